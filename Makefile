@@ -1,0 +1,26 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+# Both install missing Debian packages first, then configure and build.
+BUILD_DIR ?= build
+ARGS ?=
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j2
+
+run: build
+	$(BUILD_DIR)/src/chengji $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2
+
+clean:
+	rm -rf $(BUILD_DIR)

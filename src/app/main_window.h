@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+
+class QAction;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace app {
+
+// The MDI area: the shop's light blue, with the background picture at the
+// top left when one is stored.
+class BackgroundArea : public QMdiArea {
+public:
+    explicit BackgroundArea(QWidget* parent = nullptr);
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+};
+
+// The main window: the frame every function opens in.
+class MdiFcjhy : public QMainWindow {
+    Q_OBJECT
+public:
+    MdiFcjhy();
+    ~MdiFcjhy() override;
+
+    // The one main window, or nullptr before it exists.
+    static MdiFcjhy* instance();
+
+    // Reads the background picture from the database.
+    void Load();
+
+    void LockMainMenu();
+    void SetMainMenuByLevel();
+
+    // The exit command: the set-up gate, the scratch tables, the question.
+    void XExit_Click();
+
+    // Shows a window as a child of the main window, placed as all children are.
+    QMdiSubWindow* showChild(QWidget* window);
+    // Opens a window by name; false when that window is not part of the program yet.
+    bool openWindow(const QString& name);
+
+    BackgroundArea* area() const { return m_area; }
+
+signals:
+    // The program is ending; the application leaves its event loop.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void endProgram();
+
+    BackgroundArea* m_area = nullptr;
+    QMenu* Zldl = nullptr;
+    QMenu* Zlfd = nullptr;
+    QMenu* Xtwh = nullptr;
+    QMenu* Xtsm = nullptr;
+    QAction* XExit = nullptr;
+    QToolBar* MainBar = nullptr;
+    bool m_ending = false;
+};
+
+}  // namespace app

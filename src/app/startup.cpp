@@ -1,0 +1,115 @@
+#include "app/startup.h"
+
+#include "app/data_folder.h"
+#include "app/main_window.h"
+#include "app/session.h"
+#include "app/setup_check.h"
+#include "app/window_registry.h"
+#include "db/schema.h"
+#include "ui/msgbox.h"
+#include "ui/wait_cursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+std::unique_ptr<QLockFile>& instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+std::unique_ptr<MdiFcjhy>& mainWindowHolder()
+{
+    static std::unique_ptr<MdiFcjhy> w;
+    return w;
+}
+
+}  // namespace
+
+MdiFcjhy* showMainWindow()
+{
+    auto& holder = mainWindowHolder();
+    if (!holder)
+        holder = std::make_unique<MdiFcjhy>();
+    holder->showMaximized();
+    holder->Load();
+    return holder.get();
+}
+
+void OpenFirstWindow()
+{
+    Session& s = session();
+    if (!hasOperators(s.db())) {
+        s.UserLevel = 5;
+        MdiFcjhy* w = showMainWindow();
+        w->SetMainMenuByLevel();
+        w->openWindow(QStringLiteral("Frmmmwh"));
+        return;
+    }
+    if (QWidget* login = createWindow(QStringLiteral("frmLogin"))) {
+        login->setAttribute(Qt::WA_DeleteOnClose);
+        login->show();
+        return;
+    }
+    // Without a login window nobody can log in: the frame with only the exit.
+    s.UserLevel = 0;
+    showMainWindow()->SetMainMenuByLevel();
+}
+
+std::optional<int> Main(const QStringList& args)
+{
+    Session& s = session();
+    s.dataDir = resolveDataDir(args);
+    if (!QDir().mkpath(s.dataDir)) {
+        msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, msgbox::ErrorVariant::StartUp);
+        return 1;
+    }
+
+    auto lock = std::make_unique<QLockFile>(QDir(s.dataDir).filePath(QStringLiteral("chengji.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        msgbox::info(QStringLiteral("程序已经开始运行"));
+        return 0;
+    }
+    instanceLock() = std::move(lock);
+
+    registerWindows();
+
+    try {
+        WaitCursor wait;
+        const QString path = databasePath(s.dataDir);
+        if (!QFileInfo::exists(path))
+            db::BuildDatabase(path, databaseKey());
+        s.database = std::make_unique<db::Database>(path, databaseKey());
+    } catch (const db::Error& e) {
+        msgbox::error(e, msgbox::ErrorVariant::StartUp);
+        shutdown();
+        return 1;
+    }
+
+    try {
+        OpenFirstWindow();
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+        shutdown();
+        return 1;
+    }
+    return std::nullopt;
+}
+
+void shutdown()
+{
+    mainWindowHolder().reset();
+    Session& s = session();
+    s.database.reset();
+    instanceLock().reset();
+}
+
+}  // namespace app

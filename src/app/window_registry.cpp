@@ -1,0 +1,41 @@
+#include "app/window_registry.h"
+
+#include <QHash>
+
+namespace app {
+
+namespace {
+QHash<QString, WindowFactory>& registry()
+{
+    static QHash<QString, WindowFactory> r;
+    return r;
+}
+}  // namespace
+
+void registerWindow(const QString& name, WindowFactory factory)
+{
+    if (factory)
+        registry().insert(name, std::move(factory));
+    else
+        registry().remove(name);
+}
+
+bool hasWindow(const QString& name)
+{
+    return registry().contains(name);
+}
+
+QWidget* createWindow(const QString& name)
+{
+    auto it = registry().constFind(name);
+    if (it == registry().constEnd())
+        return nullptr;
+    return (*it)();
+}
+
+void registerWindows()
+{
+    // Windows add themselves here as they are built.
+}
+
+}  // namespace app

@@ -1,0 +1,394 @@
+#include "db/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCollator>
+#include <QLocale>
+
+#include <atomic>
+
+namespace db {
+
+Error::Error(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+{
+}
+
+namespace {
+
+// Chinese text sorts in pinyin order, as the shop's lists always did.
+int zhCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
+{
+    auto* collator = static_cast<QCollator*>(arg);
+    const int r = collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
+                                    QString::fromUtf8(static_cast<const char*>(s2), n2));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void deleteCollator(void* arg)
+{
+    delete static_cast<QCollator*>(arg);
+}
+
+[[noreturn]] void throwFrom(sqlite3* db)
+{
+    if (!db)
+        throw Error(SQLITE_NOMEM, QStringLiteral("out of memory"));
+    throw Error(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+}  // namespace
+
+Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_path(path)
+{
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error err = m_db ? Error(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)))
+                         : Error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw err;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        if (!key.isEmpty())
+            check(sqlite3_key(m_db, key.constData(), int(key.size())));
+        // Reading the schema is the first use of the key: a wrong key fails here.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
+        const int crc = sqlite3_create_collation_v2(m_db, "zh", SQLITE_UTF8, collator, zhCompare, deleteCollator);
+        if (crc != SQLITE_OK) {
+            delete collator;
+            check(crc);
+        }
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3* Database::handle() const
+{
+    if (!m_db)
+        throw Error(kNotOpen, QStringLiteral("数据库没有打开"));
+    return m_db;
+}
+
+void Database::check(int rc) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throwFrom(m_db);
+}
+
+void Database::exec(const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw Error(sqlite3_extended_errcode(m_db), msg);
+    }
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    return Statement(*this, sql);
+}
+
+void Database::attach(const QString& path, const QString& schema, const QByteArray& key)
+{
+    Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS ? KEY ?"));
+    st.bind(1, path).bind(2, schema);
+    // A NULL key would make SQLCipher reuse the main key; a plain file
+    // needs the empty text.
+    if (key.isEmpty())
+        st.bind(3, QStringLiteral(""));
+    else
+        st.bind(3, key);
+    st.exec();
+}
+
+void Database::detach(const QString& schema)
+{
+    Statement st(*this, QStringLiteral("DETACH DATABASE ?"));
+    st.bind(1, schema);
+    st.exec();
+}
+
+bool Database::tableExists(const QString& table, const QString& schema)
+{
+    // The schema name cannot be bound; allow only the fixed ones.
+    QString master;
+    if (schema == u"main")
+        master = QStringLiteral("main.sqlite_master");
+    else if (schema == u"temp")
+        master = QStringLiteral("sqlite_temp_master");
+    else
+        throw Error(SQLITE_MISUSE, QStringLiteral("unknown schema: ") + schema);
+    return scalar<int>(QStringLiteral("SELECT count(*) FROM %1 WHERE type='table' AND name=?").arg(master), table) > 0;
+}
+
+std::int64_t Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(handle());
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(handle());
+}
+
+// --- Statement ---------------------------------------------------------------
+
+Statement::Statement(Database& db, const QString& sql) : m_db(db.handle())
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throwFrom(m_db);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow)
+{
+    other.m_stmt = nullptr;
+    other.m_hasRow = false;
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throwFrom(m_db);
+}
+
+Statement& Statement::bind(int index, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind(int index, Currency value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value.units()));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QDate& value)
+{
+    if (!value.isValid())
+        return bind(index, nullptr);
+    return bind(index, toSqlDate(value));
+}
+
+Statement& Statement::bind(int index, const QDateTime& value)
+{
+    if (!value.isValid())
+        return bind(index, nullptr);
+    return bind(index, toSqlDateTime(value));
+}
+
+Statement& Statement::bind(int index, int value)
+{
+    check(sqlite3_bind_int(m_stmt, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QByteArray& blob)
+{
+    if (blob.isNull())
+        return bind(index, nullptr);
+    check(sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::nullptr_t)
+{
+    check(sqlite3_bind_null(m_stmt, index));
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_hasRow = true;
+        return true;
+    }
+    m_hasRow = false;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The error code of a failed step is only reliable after a reset.
+    sqlite3_reset(m_stmt);
+    throwFrom(m_db);
+}
+
+int Statement::exec()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Statement::reset()
+{
+    m_hasRow = false;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int col) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
+void Statement::checkColumn(int col) const
+{
+    if (!m_hasRow || col < 0 || col >= sqlite3_data_count(m_stmt))
+        throw Error(kColumnRange, QStringLiteral("没有第 %1 列的数据").arg(col));
+}
+
+bool Statement::isNull(int col) const
+{
+    checkColumn(col);
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+QString Statement::text(int col) const
+{
+    checkColumn(col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    if (!p)
+        return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+}
+
+Currency Statement::currency(int col) const
+{
+    checkColumn(col);
+    return Currency::fromUnits(sqlite3_column_int64(m_stmt, col));
+}
+
+QDate Statement::date(int col) const
+{
+    checkColumn(col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    if (!p || n < 10)
+        return QDate();
+    return QDate::fromString(QString::fromLatin1(p, 10), Qt::ISODate);
+}
+
+QDateTime Statement::dateTime(int col) const
+{
+    checkColumn(col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    if (!p || n < 10)
+        return QDateTime();
+    const QString s = QString::fromLatin1(p, n);
+    if (n == 10)
+        return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+    return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int Statement::integer(int col) const
+{
+    checkColumn(col);
+    return sqlite3_column_int(m_stmt, col);
+}
+
+std::int64_t Statement::int64(int col) const
+{
+    checkColumn(col);
+    return sqlite3_column_int64(m_stmt, col);
+}
+
+QByteArray Statement::blob(int col) const
+{
+    checkColumn(col);
+    const void* p = sqlite3_column_blob(m_stmt, col);
+    if (!p)
+        return QByteArray();
+    return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, col));
+}
+
+// --- Transaction -------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("tx%1").arg(++counter);
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    } catch (...) {
+        // A destructor must not throw; the connection reports the next use.
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_done = true;
+}
+
+QString toSqlDate(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+QString toSqlDateTime(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace db

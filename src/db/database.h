@@ -1,0 +1,203 @@
+#pragma once
+
+#include "db/currency.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Every failure of the database layer. `code` is SQLite's extended result
+// code (or one of ours, see below), `message` the engine's text. The layer
+// never shows a message; windows catch this and show the error box.
+class Error : public std::runtime_error {
+public:
+    Error(int code, const QString& message);
+    int code() const { return m_code; }
+    const QString& message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+// Our own error numbers, above SQLite's range of extended codes.
+enum OwnError : int {
+    kNotOpen = 90001,       // used after close
+    kColumnRange = 90002,   // read of a column the row does not have
+    kFileError = 90003,     // a file operation around the database failed
+};
+
+class Statement;
+
+// One connection to the encrypted database file. Open it with the key;
+// SQLCipher derives the page key on first use, so the constructor reads the
+// schema once to fail early on a wrong key ("file is encrypted or is not a
+// database").
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    Database(const QString& path, const QByteArray& key, Mode mode = Mode::ReadWrite);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+    // Runs one or more statements without values (DDL, BEGIN, PRAGMA).
+    void exec(const QString& sql);
+
+    Statement prepare(const QString& sql);
+
+    // Prepares, binds the values in order and steps to the end; returns the
+    // number of rows changed.
+    template <typename... Args>
+    int execute(const QString& sql, Args&&... args);
+
+    // First column of the first row, as the given type; std::nullopt-like
+    // defaults are the caller's business: use prepare() for that.
+    template <typename T, typename... Args>
+    T scalar(const QString& sql, Args&&... args);
+
+    // Attaches another database file under `schema`; an empty key attaches
+    // a plain file, otherwise the file is opened with that key.
+    void attach(const QString& path, const QString& schema, const QByteArray& key);
+    void detach(const QString& schema);
+
+    bool tableExists(const QString& table, const QString& schema = QStringLiteral("main"));
+
+    std::int64_t lastInsertRowId() const;
+    int changes() const;
+
+    sqlite3* handle() const;
+
+private:
+    void check(int rc) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+class Statement {
+public:
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds are 1-based as in SQL; the NULL-able overloads bind NULL for an
+    // invalid QDate / QDateTime.
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, const char16_t* value) { return bind(index, QString::fromUtf16(value)); }
+    Statement& bind(int index, Currency value);
+    Statement& bind(int index, const QDate& value);
+    Statement& bind(int index, const QDateTime& value);
+    Statement& bind(int index, int value);
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, const QByteArray& blob);
+    Statement& bind(int index, std::nullptr_t);
+    Statement& bindNull(int index) { return bind(index, nullptr); }
+
+    template <typename... Args>
+    Statement& bindAll(Args&&... args)
+    {
+        int i = 0;
+        (bind(++i, std::forward<Args>(args)), ...);
+        return *this;
+    }
+
+    // Steps once; true while there is a row to read.
+    bool step();
+    // Steps to the end; returns the rows changed.
+    int exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    bool isNull(int col) const;
+
+    // Reads are 0-based, as DAO's fields by position. Text of a NULL is the
+    // empty string; numbers of a NULL are zero; dates of a NULL are invalid.
+    QString text(int col) const;
+    Currency currency(int col) const;
+    QDate date(int col) const;
+    QDateTime dateTime(int col) const;
+    int integer(int col) const;
+    std::int64_t int64(int col) const;
+    QByteArray blob(int col) const;
+
+private:
+    void check(int rc) const;
+    void checkColumn(int col) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_hasRow = false;
+};
+
+// All or nothing: rolls back in its destructor unless committed. Built on
+// savepoints, so a transaction inside another one nests.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& m_db;
+    QString m_name;
+    bool m_done = false;
+};
+
+// Dates travel as ISO text: "YYYY-MM-DD", and "YYYY-MM-DD HH:MM:SS" where a
+// column also keeps the time.
+QString toSqlDate(const QDate& d);
+QString toSqlDateTime(const QDateTime& dt);
+
+template <typename... Args>
+int Database::execute(const QString& sql, Args&&... args)
+{
+    Statement st(*this, sql);
+    st.bindAll(std::forward<Args>(args)...);
+    return st.exec();
+}
+
+namespace detail {
+template <typename T>
+T read(const Statement& st, int col);
+template <> inline QString read<QString>(const Statement& st, int col) { return st.text(col); }
+template <> inline Currency read<Currency>(const Statement& st, int col) { return st.currency(col); }
+template <> inline QDate read<QDate>(const Statement& st, int col) { return st.date(col); }
+template <> inline int read<int>(const Statement& st, int col) { return st.integer(col); }
+template <> inline std::int64_t read<std::int64_t>(const Statement& st, int col) { return st.int64(col); }
+template <> inline QByteArray read<QByteArray>(const Statement& st, int col) { return st.blob(col); }
+}  // namespace detail
+
+template <typename T, typename... Args>
+T Database::scalar(const QString& sql, Args&&... args)
+{
+    Statement st(*this, sql);
+    st.bindAll(std::forward<Args>(args)...);
+    if (!st.step())
+        return T{};
+    return detail::read<T>(st, 0);
+}
+
+}  // namespace db

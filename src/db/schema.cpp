@@ -1,0 +1,252 @@
+#include "db/schema.h"
+
+#include "db/database.h"
+
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace db {
+namespace schema {
+
+namespace {
+
+Column T(const char16_t* name, int size) { return {QString::fromUtf16(name), Type::Text, size}; }
+Column M(const char16_t* name) { return {QString::fromUtf16(name), Type::Memo, 0}; }
+Column D(const char16_t* name) { return {QString::fromUtf16(name), Type::Date, 0}; }
+Column C(const char16_t* name) { return {QString::fromUtf16(name), Type::Currency, 0}; }
+Column I(const char16_t* name) { return {QString::fromUtf16(name), Type::Integer, 0}; }
+Column L(const QString& name) { return {name, Type::Long, 0}; }
+Column B(const char16_t* name) { return {QString::fromUtf16(name), Type::Binary, 0}; }
+
+Index idx(const char16_t* name, QStringList columns, bool unique, bool required)
+{
+    return {QString::fromUtf16(name), std::move(columns), unique, required};
+}
+
+std::vector<Table> buildTables()
+{
+    std::vector<Table> t;
+    t.push_back({u"会员资料"_s,
+                 {T(u"编码", 20), T(u"姓名", 20), T(u"性别", 2), T(u"民族", 2), T(u"学历", 15), D(u"生日"),
+                  T(u"身份", 20), T(u"单位", 80), T(u"职业", 20), T(u"地址", 80), T(u"电话", 30), T(u"信箱", 50),
+                  D(u"入会"), T(u"邮编", 20), T(u"爱好", 120), M(u"补充"), C(u"消费"), D(u"时间"), T(u"等级", 2)},
+                 {idx(u"khbmi", {u"编码"_s}, true, true)}});
+    t.push_back({u"员工资料"_s,
+                 {T(u"编码", 20), T(u"姓名", 20), T(u"性别", 2), T(u"民族", 2), T(u"学历", 15), D(u"生日"),
+                  T(u"身份", 20), T(u"地址", 80), T(u"电话", 30), T(u"信箱", 50), D(u"加盟"), T(u"邮编", 20),
+                  T(u"爱好", 200), T(u"补充", 200)},
+                 {idx(u"xsbmi", {u"编码"_s}, true, true)}});
+    t.push_back({u"商品资料"_s,
+                 {T(u"编码", 20), T(u"名称", 30), T(u"类别", 20), T(u"规格", 30), T(u"产地", 50), T(u"单位", 20),
+                  C(u"售价"), T(u"用途", 240), C(u"点数")},
+                 {idx(u"hwbmi", {u"编码"_s}, true, true)}});
+    t.push_back({u"商品销售"_s,
+                 {T(u"销单", 20), D(u"销时"), T(u"会员", 20), T(u"员工", 20), T(u"商品", 20), C(u"销量"), C(u"销价"),
+                  C(u"金额"), T(u"地址", 20)},
+                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true)}});
+    t.push_back({u"销售订单"_s,
+                 {T(u"号码", 20), T(u"部门", 20), D(u"登记"), D(u"交货"), T(u"会员", 20), T(u"商品", 20), C(u"数量"),
+                  T(u"员工", 20), I(u"完成")},
+                 {idx(u"xddz", {u"号码"_s, u"部门"_s}, true, true)}});
+    t.push_back({u"销售单表"_s,
+                 {T(u"销单", 20), T(u"摘要", 200), T(u"方式", 100), T(u"比例", 50), T(u"部门", 20), C(u"应收"),
+                  C(u"实收"), C(u"合计"), C(u"初余"), C(u"末余"), C(u"欠款")},
+                 {idx(u"xsdz", {u"销单"_s, u"部门"_s}, true, true)}});
+    t.push_back({u"会员资金"_s,
+                 {T(u"会员", 20), D(u"时间"), T(u"流向", 50), C(u"增加"), C(u"减少")},
+                 {idx(u"khbmi", {u"会员"_s, u"流向"_s}, false, true)}});
+    t.push_back({u"联系情况"_s,
+                 {T(u"会员", 20), D(u"联系"), T(u"内容", 240), T(u"结果", 2), T(u"情况", 240), D(u"登录")},
+                 {idx(u"khbmi", {u"会员"_s, u"联系"_s}, true, true)}});
+    t.push_back({u"销售部门"_s, {T(u"编码", 20), T(u"部门", 50)}, {idx(u"xsbm", {u"编码"_s}, true, true)}});
+    t.push_back({u"积点返利"_s,
+                 {T(u"会员", 20), D(u"时间"), T(u"说明", 240)},
+                 {idx(u"jdbm", {u"会员"_s, u"时间"_s}, true, true)}});
+    t.push_back({u"折价类型"_s,
+                 {T(u"编码", 20), T(u"类型", 100), C(u"比例"), T(u"说明", 240), I(u"用途")},
+                 {idx(u"zjbm", {u"编码"_s}, true, true), idx(u"zjlx", {u"类型"_s}, true, true)}});
+    t.push_back({u"折价会员"_s,
+                 {T(u"编码", 20), T(u"类型", 20), C(u"比例"), T(u"说明", 200)},
+                 {idx(u"hyzj", {u"编码"_s, u"类型"_s}, true, true)}});
+    {
+        Table fb{u"附表"_s, {}, {idx(u"fbxh", {u"000"_s}, true, true)}};
+        for (int i = 0; i <= 21; ++i)
+            fb.columns.push_back(L(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))));
+        t.push_back(std::move(fb));
+    }
+    t.push_back({u"用户设置"_s,
+                 {I(u"联系"), I(u"预购"), I(u"生日"), C(u"A"), C(u"B"), C(u"C"), C(u"点数"), C(u"折价"), C(u"限额"),
+                  I(u"选择"), I(u"票据"), I(u"计算")},
+                 {}});
+    t.push_back({u"用户资料"_s,
+                 {T(u"用户单位名称", 50), T(u"税务登记号码", 20), T(u"经营地址", 50), T(u"电话", 50),
+                  T(u"开户银行", 50), T(u"帐号", 200), T(u"信箱", 200), T(u"密码", 20)},
+                 {}});
+    t.push_back({u"usezl"_s, {B(u"cj003")}, {}});
+    // 密码 holds the Argon2id hash string of the operator's password (up to
+    // 128 characters), never the password itself. Hashes are salted, so the
+    // no-two-operators-share-a-password rule is checked by verifying, and the
+    // unique index only guards against the same hash twice.
+    t.push_back({u"密码表"_s,
+                 {T(u"姓名", 20), T(u"密码", 128), I(u"级别")},
+                 {idx(u"useri", {u"姓名"_s}, true, true), idx(u"passi", {u"密码"_s}, true, true)}});
+    return t;
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', u"\"\""_s);
+    return u'"' + s + u'"';
+}
+
+}  // namespace
+
+const std::vector<Table>& tables()
+{
+    static const std::vector<Table> all = buildTables();
+    return all;
+}
+
+QString sqlIndexName(const QString& table, const QString& index)
+{
+    return table + u'_' + index;
+}
+
+QString createTableSql(const Table& table)
+{
+    QStringList required;
+    for (const Index& ix : table.indexes)
+        if (ix.required)
+            required += ix.columns;
+
+    QStringList defs;
+    for (const Column& c : table.columns) {
+        const QString q = quoted(c.name);
+        QString def = q;
+        switch (c.type) {
+        case Type::Text:
+            def += QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(q).arg(c.size);
+            break;
+        case Type::Memo:
+        case Type::Date:
+            def += u" TEXT"_s;
+            break;
+        case Type::Currency:
+        case Type::Integer:
+        case Type::Long:
+            def += u" INTEGER"_s;
+            break;
+        case Type::Binary:
+            def += u" BLOB"_s;
+            break;
+        }
+        if (required.contains(c.name))
+            def += u" NOT NULL"_s;
+        defs += def;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), defs.join(u", "_s));
+}
+
+QStringList createIndexSql(const Table& table)
+{
+    QStringList out;
+    for (const Index& ix : table.indexes) {
+        QStringList cols;
+        for (const QString& c : ix.columns)
+            cols += quoted(c);
+        out += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? u"UNIQUE "_s : QString(), quoted(sqlIndexName(table.name, ix.name)),
+                        quoted(table.name), cols.join(u", "_s));
+    }
+    return out;
+}
+
+}  // namespace schema
+
+void BuildDatabase(const QString& path, const QByteArray& key)
+{
+    const QString building = path + u".building"_s;
+    QFile::remove(building);
+    try {
+        Database db(building, key, Database::Mode::ReadWriteCreate);
+        Transaction tx(db);
+        for (const schema::Table& t : schema::tables()) {
+            db.exec(schema::createTableSql(t));
+            for (const QString& sql : schema::createIndexSql(t))
+                db.exec(sql);
+        }
+        tx.commit();
+        db.close();
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
+    if (!QFile::rename(building, path)) {
+        QFile::remove(building);
+        throw Error(kFileError, QStringLiteral("无法建立数据库文件：") + path);
+    }
+}
+
+// --- scratch tables ----------------------------------------------------------
+
+namespace {
+
+struct ScratchDef {
+    Scratch which;
+    const char16_t* name;
+    const char16_t* columns;  // amounts and quantities are INTEGER ten-thousandths
+};
+
+constexpr ScratchDef kScratch[] = {
+    {Scratch::LxTx, u"事务提醒", u"会员名称 TEXT, 联系 TEXT, 内容 TEXT, 结果 TEXT, 电话 TEXT, 会员 TEXT"},
+    {Scratch::SrTx, u"生日提醒",
+     u"生日时间 TEXT, 姓名 TEXT, 性别 TEXT, 民族 TEXT, 学历 TEXT, 住址 TEXT, 电话 TEXT, 信箱 TEXT, 情况说明 TEXT"},
+    {Scratch::YdTx, u"预订提醒",
+     u"号码 TEXT, 销售地点 TEXT, 交货 TEXT, 会员姓名 TEXT, 商品名称 TEXT, 数量 INTEGER, 员工姓名 TEXT, "
+     u"完成状态 INTEGER, 电话 TEXT"},
+    {Scratch::Srqk, u"生日情况", u"姓名 TEXT, 时间 TEXT"},
+    {Scratch::MemberShort, u"会员", u"编码 TEXT, 姓名 TEXT, 电话 TEXT"},
+    {Scratch::MemberLong, u"会员", u"编码 TEXT, 姓名 TEXT, 电话 TEXT, 地址 TEXT, 点数 INTEGER"},
+    {Scratch::GoodsShort, u"商品", u"编码 TEXT, 名称 TEXT"},
+    {Scratch::GoodsPrice, u"商品", u"编码 TEXT, 名称 TEXT, 规格 TEXT, 产地 TEXT, 售价 INTEGER, 点数 INTEGER"},
+    {Scratch::GoodsSale, u"商品", u"编码 TEXT, 名称 TEXT, 规格 TEXT, 单位 TEXT, 单价 INTEGER"},
+};
+
+const ScratchDef& scratchDef(Scratch which)
+{
+    for (const ScratchDef& d : kScratch)
+        if (d.which == which)
+            return d;
+    return kScratch[0];
+}
+
+}  // namespace
+
+QString scratchTableName(Scratch which)
+{
+    return QString::fromUtf16(scratchDef(which).name);
+}
+
+void rebuildScratch(Database& db, Scratch which)
+{
+    const ScratchDef& d = scratchDef(which);
+    const QString name = QString::fromUtf16(d.name);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name));
+    db.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, QString::fromUtf16(d.columns)));
+}
+
+void dropScratchTables(Database& db) noexcept
+{
+    static const char16_t* const order[] = {u"生日提醒", u"预订提醒", u"事务提醒", u"生日情况", u"会员", u"商品"};
+    for (const char16_t* name : order) {
+        try {
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QString::fromUtf16(name)));
+        } catch (...) {
+            // Leaving is never stopped by a scratch table.
+        }
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+
+class Database;
+
+namespace schema {
+
+// Field types of the stored tables and how they land in SQLite:
+// Text(n) and Memo as TEXT (Text with a length CHECK), Date as ISO TEXT,
+// Currency as INTEGER ten-thousandths, Integer and Long as INTEGER,
+// Binary (long binary) as BLOB.
+enum class Type { Text, Memo, Date, Currency, Integer, Long, Binary };
+
+struct Column {
+    QString name;
+    Type type;
+    int size = 0;  // characters, Text only
+};
+
+struct Index {
+    QString name;        // the index's own name, unique per table
+    QStringList columns;
+    bool unique = false;
+    bool required = false;  // no NULL in the indexed columns
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    std::vector<Index> indexes;
+};
+
+// The seventeen stored tables in creation order.
+const std::vector<Table>& tables();
+
+// SQLite keeps index names per database, not per table, and "khbmi" stands
+// on three tables; the stored name is therefore "<table>_<index>".
+QString sqlIndexName(const QString& table, const QString& index);
+
+QString createTableSql(const Table& table);
+QStringList createIndexSql(const Table& table);
+
+}  // namespace schema
+
+// Creates the encrypted database file with every stored table and index and
+// no rows. Builds into a side file and renames it into place, so a failure
+// never leaves a half-built database behind. Throws db::Error.
+void BuildDatabase(const QString& path, const QByteArray& key);
+
+// The scratch tables: TEMP tables, private to the connection, each dropped
+// and rebuilt by its owner.
+enum class Scratch {
+    LxTx,         // 事务提醒: due contacts
+    SrTx,         // 生日提醒: coming birthdays
+    YdTx,         // 预订提醒: due deliveries
+    Srqk,         // 生日情况: birthday query
+    MemberShort,  // 会员 (编码, 姓名, 电话)
+    MemberLong,   // 会员 (…, 地址, 点数)
+    GoodsShort,   // 商品 (编码, 名称)
+    GoodsPrice,   // 商品 (…, 规格, 产地, 售价, 点数)
+    GoodsSale,    // 商品 (…, 规格, 单位, 单价)
+};
+
+QString scratchTableName(Scratch which);
+
+// Drops the scratch table (if present) and creates it empty.
+void rebuildScratch(Database& db, Scratch which);
+
+// Drops every scratch table, in the exit command's order, ignoring errors.
+void dropScratchTables(Database& db) noexcept;
+
+}  // namespace db

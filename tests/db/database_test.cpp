@@ -1,0 +1,179 @@
+#include "db/database.h"
+#include "db/schema.h"
+#include "support/temp_database.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sqlcipher/sqlite3.h>
+
+using testing_support::TempDatabase;
+using testing_support::testKey;
+
+namespace {
+
+int count(db::Database& d, const QString& table)
+{
+    return d.scalar<int>(QStringLiteral("SELECT count(*) FROM ") + table);
+}
+
+TEST(DatabaseKey, FileCannotBeReadWithoutTheKey)
+{
+    TempDatabase t;
+    t.db().execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"门市部ZZSECRET");
+    t.db().close();
+
+    try {
+        db::Database wrong(t.path(), QByteArrayLiteral("another key"));
+        FAIL() << "opened with a wrong key";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), SQLITE_NOTADB);
+        EXPECT_EQ(e.message(), u"file is encrypted or is not a database");
+    }
+    EXPECT_THROW(db::Database(t.path(), QByteArray()), db::Error);
+
+    // The pages are not readable as plain text.
+    QFile f(t.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("ZZSECRET"));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("会员资料").toUtf8()));
+
+    db::Database right(t.path(), testKey());
+    EXPECT_EQ(right.scalar<QString>(QStringLiteral("SELECT 部门 FROM 销售部门 WHERE 编码 = ?"), u"0001"),
+              u"门市部ZZSECRET");
+}
+
+TEST(DatabaseValues, RoundTripEveryType)
+{
+    TempDatabase t;
+    auto& d = t.db();
+    const QString name = QStringLiteral("O'Brien 张'三");
+    d.execute(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 生日, 消费, 补充) VALUES (?, ?, ?, ?, ?)"), u"0001", name,
+              QDate(2002, 10, 5), *Currency::parse(u"-1234.5678"), nullptr);
+
+    auto st = d.prepare(QStringLiteral("SELECT 姓名, 生日, 消费, 补充, 时间 FROM 会员资料 WHERE 编码 = ?"));
+    st.bind(1, u"0001");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), name);
+    EXPECT_EQ(st.date(1), QDate(2002, 10, 5));
+    EXPECT_EQ(st.currency(2).units(), -12345678);
+    EXPECT_TRUE(st.isNull(3));
+    EXPECT_EQ(st.text(3), QString());
+    EXPECT_FALSE(st.date(4).isValid());
+    EXPECT_THROW(st.text(9), db::Error);
+    EXPECT_FALSE(st.step());
+
+    // Dates are stored as ISO text, so they compare and sort as dates.
+    EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT 生日 FROM 会员资料")), u"2002-10-05");
+    EXPECT_EQ(d.scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 生日 BETWEEN ? AND ?"),
+                            QDate(2002, 10, 5), QDate(2002, 10, 31)),
+              1);
+    // A sum over no rows is NULL, read as zero.
+    EXPECT_EQ(d.scalar<Currency>(QStringLiteral("SELECT sum(增加) FROM 会员资金")), Currency());
+}
+
+TEST(DatabaseTransaction, ThrowingLeavesNothingWritten)
+{
+    TempDatabase t;
+    auto& d = t.db();
+    try {
+        db::Transaction tx(d);
+        d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"一部");
+        d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"重复");
+        tx.commit();
+        FAIL() << "duplicate key accepted";
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(count(d, QStringLiteral("销售部门")), 0);
+
+    {
+        db::Transaction outer(d);
+        d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"一部");
+        {
+            db::Transaction inner(d);
+            d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0002", u"二部");
+            // not committed: only the inner part goes
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(count(d, QStringLiteral("销售部门")), 1);
+    t.reopen();
+    EXPECT_EQ(count(t.db(), QStringLiteral("销售部门")), 1);
+}
+
+TEST(DatabaseConstraints, TooLongTextAndDuplicateKeyFailButInsertOrIgnoreSkips)
+{
+    TempDatabase t;
+    auto& d = t.db();
+    const QString insert = QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)");
+    // Text(20) counts characters, not bytes: twenty Chinese characters fit.
+    d.execute(insert, QString(20, QChar(u'码')), u"满");
+    EXPECT_THROW(d.execute(insert, QString(21, QChar(u'码')), u"超长"), db::Error);
+
+    d.execute(insert, u"0001", u"一部");
+    try {
+        d.execute(insert, u"0001", u"二部");
+        FAIL() << "duplicate code accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_UNIQUE);
+    }
+    // R: the indexed column may not be NULL.
+    EXPECT_THROW(d.execute(insert, nullptr, u"无码"), db::Error);
+
+    const int written = d.execute(QStringLiteral("INSERT OR IGNORE INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001",
+                                  u"二部");
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT 部门 FROM 销售部门 WHERE 编码 = ?"), u"0001"), u"一部");
+
+    // Two fund rows of the same member and kind are allowed; two contacts on one day are not.
+    const QString fund = QStringLiteral("INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES (?, ?, ?, ?, ?)");
+    d.execute(fund, u"0001", QDate(2026, 1, 1), u"充值", Currency::fromInt(5), Currency());
+    d.execute(fund, u"0001", QDate(2026, 1, 2), u"充值", Currency::fromInt(5), Currency());
+    EXPECT_EQ(count(d, QStringLiteral("会员资金")), 2);
+    const QString contact = QStringLiteral("INSERT INTO 联系情况 (会员, 联系, 内容) VALUES (?, ?, ?)");
+    d.execute(contact, u"0001", QDate(2026, 1, 1), u"回访");
+    EXPECT_THROW(d.execute(contact, u"0001", QDate(2026, 1, 1), u"再访"), db::Error);
+}
+
+TEST(DatabaseCollation, ChineseSortsByPinyin)
+{
+    TempDatabase t;
+    auto& d = t.db();
+    for (const char16_t* name : {u"张三", u"王五", u"李四", u"安康"})
+        d.execute(QStringLiteral("INSERT INTO 员工资料 (编码, 姓名) VALUES (?, ?)"), QString::fromUtf16(name),
+                  QString::fromUtf16(name));
+    auto st = d.prepare(QStringLiteral("SELECT 姓名 FROM 员工资料 ORDER BY 姓名 COLLATE zh"));
+    QStringList order;
+    while (st.step())
+        order << st.text(0);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("安康"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
+}
+
+TEST(DatabaseAttach, PlainAndKeyedFiles)
+{
+    TempDatabase t;
+    const QString other = t.dir() + QStringLiteral("/other.db");
+    db::BuildDatabase(other, QByteArrayLiteral("other-key"));
+    {
+        db::Database o(other, QByteArrayLiteral("other-key"));
+        o.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0009", u"外部");
+    }
+    t.db().attach(other, QStringLiteral("src"), QByteArrayLiteral("other-key"));
+    EXPECT_EQ(t.db().scalar<QString>(QStringLiteral("SELECT 部门 FROM src.销售部门")), u"外部");
+    t.db().detach(QStringLiteral("src"));
+    EXPECT_THROW(t.db().attach(other, QStringLiteral("src"), QByteArrayLiteral("bad")), db::Error);
+
+    t.db().close();
+    EXPECT_FALSE(t.db().isOpen());
+    try {
+        t.db().exec(QStringLiteral("SELECT 1"));
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::kNotOpen);
+    }
+}
+
+}  // namespace

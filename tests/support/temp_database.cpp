@@ -1,0 +1,41 @@
+#include "support/temp_database.h"
+
+#include "app/data_folder.h"
+#include "db/schema.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+TempDatabase::TempDatabase() : m_dirPath(m_dir.path())
+{
+    EXPECT_TRUE(m_dir.isValid());
+    db::BuildDatabase(path(), testKey());
+    m_db = std::make_unique<db::Database>(path(), testKey());
+}
+
+QString TempDatabase::path() const
+{
+    return app::databasePath(m_dirPath);
+}
+
+void TempDatabase::reopen()
+{
+    m_db.reset();
+    m_db = std::make_unique<db::Database>(path(), testKey());
+}
+
+void fillSetupTables(db::Database& db, int count)
+{
+    const char* const rows[] = {
+        "INSERT INTO 密码表 (姓名, 密码, 级别) VALUES ('管理员', 'not-a-real-hash', 1)",
+        "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        "VALUES (3, 3, 7, 0, 0, 0, 10000, 10000, 2000, 0, 0, 0)",
+        "INSERT INTO 用户资料 (用户单位名称) VALUES ('澄霁小店')",
+        "INSERT INTO 折价类型 (编码, 类型, 比例, 说明, 用途) VALUES ('0000', '现金', 10000, ' ', 1)",
+    };
+    for (int i = 0; i < count && i < 4; ++i)
+        db.exec(QString::fromUtf8(rows[i]));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,57 @@
+#include "db/database.h"
+#include "support/msgbox_script.h"
+#include "ui/msgbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using msgbox::ErrorVariant;
+using msgbox::Icon;
+
+TEST(ErrorBox, FiveVariants)
+{
+    struct Case {
+        ErrorVariant variant;
+        const char16_t* text;
+        Icon icon;
+    };
+    const Case cases[] = {
+        {ErrorVariant::Standard, u"错误号码：19\n\n错误内容：UNIQUE constraint failed", Icon::Information},
+        {ErrorVariant::Warning, u"错误号码：19\n\n错误内容：UNIQUE constraint failed", Icon::Warning},
+        {ErrorVariant::SingleBreak, u"错误号码：19\n错误内容：UNIQUE constraint failed", Icon::Information},
+        {ErrorVariant::StartUp, u"错误号码：19\n错误内容：UNIQUE constraint failed", Icon::None},
+        {ErrorVariant::DescriptionOnly, u"UNIQUE constraint failed", Icon::Information},
+    };
+    for (const auto& c : cases) {
+        const msgbox::Box box = msgbox::errorBox(c.variant, 19, QStringLiteral("UNIQUE constraint failed"));
+        EXPECT_EQ(box.text, QString::fromUtf16(c.text));
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, msgbox::Buttons::Ok);
+        EXPECT_TRUE(box.title.isEmpty());
+    }
+}
+
+TEST(MessageBoxes, IconsButtonsAndAnswers)
+{
+    testing_support::MsgBoxScript script;
+    script.expectInfo(QStringLiteral("保存完毕"))
+        .expectWarning(QStringLiteral("请输入编码"))
+        .expectQuestion(QStringLiteral("删除吗？"), true)
+        .expectQuestion(QStringLiteral("删除吗？"), false)
+        .expect(Icon::Question, QStringLiteral("继续吗？"), msgbox::Answer::Cancel)
+        .expect(Icon::Information, QStringLiteral("错误号码：90001\n\n错误内容：数据库没有打开"));
+
+    msgbox::info(QStringLiteral("保存完毕"));
+    msgbox::warning(QStringLiteral("请输入编码"));
+    EXPECT_TRUE(msgbox::question(QStringLiteral("删除吗？")));
+    EXPECT_FALSE(msgbox::question(QStringLiteral("删除吗？")));
+    EXPECT_FALSE(msgbox::okCancel(QStringLiteral("继续吗？")));
+    msgbox::error(db::Error(db::kNotOpen, QStringLiteral("数据库没有打开")));
+
+    ASSERT_EQ(script.shown().size(), 6u);
+    EXPECT_EQ(script.shown()[2].buttons, msgbox::Buttons::YesNo);
+    EXPECT_EQ(script.shown()[4].buttons, msgbox::Buttons::OkCancel);
+}
+
+}  // namespace
