@@ -93,8 +93,8 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
     for (const auto& e : expected()) {
         const QString table = QString::fromUtf16(e.name);
         SCOPED_TRACE(table.toStdString());
-        const QString colSpec = e.columns ? QString::fromUtf16(e.columns) : fb();
-        const QStringList cols = colSpec.split(QStringLiteral(", "));
+        const QString colList = e.columns ? QString::fromUtf16(e.columns) : fb();
+        const QStringList cols = colList.split(QStringLiteral(", "));
 
         const QString createSql =
             d.scalar<QString>(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), table);
