@@ -1,0 +1,180 @@
+#include "ui/lookups.h"
+
+#include "app/session.h"
+#include "ui/msgbox.h"
+#include "ui/wait_cursor.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+namespace {
+
+using db::lookup::Key;
+
+QString codeOrName(Key key, QString& value)
+{
+    value = value.trimmed();
+    WaitCursor wait;
+    try {
+        if (auto found = db::lookup::find(app::session().db(), key, value))
+            return *found;
+    } catch (const db::Error& e) {
+        wait.release();
+        msgbox::error(e);
+        return QString();
+    }
+    wait.release();
+    msgbox::warning(db::lookup::notFoundMessage(key));
+    return QStringLiteral(" ");
+}
+
+template <typename F>
+QString methodLookup(F f, msgbox::ErrorVariant variant = msgbox::ErrorVariant::Standard)
+{
+    try {
+        return f(app::session().db());
+    } catch (const db::Error& e) {
+        msgbox::error(e, variant);
+        return QString();
+    }
+}
+
+QString memberLookup(QString& code, QString (*f)(db::Database&, const QString&))
+{
+    code = code.trimmed();
+    return methodLookup([&](db::Database& d) { return f(d, code); }, msgbox::ErrorVariant::Warning);
+}
+
+const QColor kFocusColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
+
+void setBase(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+class FocusColourer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                setBase(line, in ? kFocusColour : QColor(Qt::white));
+                if (in)
+                    QMetaObject::invokeMethod(line, &QLineEdit::selectAll, Qt::QueuedConnection);
+            } else if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+                in ? MarkComboFocus(combo) : UnmarkComboFocus(combo);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+QString FindBmCode(QString& name) { return codeOrName(Key::BmCode, name); }
+QString FindBmName(QString& code) { return codeOrName(Key::BmName, code); }
+QString FindYgCode(QString& name) { return codeOrName(Key::YgCode, name); }
+QString FindYgName(QString& code) { return codeOrName(Key::YgName, code); }
+QString FindHyCode(QString& name) { return codeOrName(Key::HyCode, name); }
+QString FindHyName(QString& code) { return codeOrName(Key::HyName, code); }
+QString FindSpCode(QString& name) { return codeOrName(Key::SpCode, name); }
+QString FindSpName(QString& code) { return codeOrName(Key::SpName, code); }
+
+QString FindZjBl(const QString& name)
+{
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZjBl(d, name); });
+}
+
+QString FindZjCode(const QString& name)
+{
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZjCode(d, name); });
+}
+
+QString FindZjName(const QString& code)
+{
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZjName(d, code); });
+}
+
+QString FindHyDj(QString& code) { return memberLookup(code, db::lookup::FindHyDj); }
+QString FindHyZj(QString& code) { return memberLookup(code, db::lookup::FindHyZj); }
+QString FindHyZj2(QString& code) { return memberLookup(code, db::lookup::FindHyZj2); }
+
+bool runCheck(db::lookup::Check check)
+{
+    auto& s = app::session();
+    s.CheckFail = 1;
+    WaitCursor wait;
+    try {
+        if (auto message = db::lookup::checkMessage(s.db(), check)) {
+            wait.release();
+            msgbox::info(*message);
+            return false;
+        }
+    } catch (const db::Error& e) {
+        wait.release();
+        msgbox::error(e);
+        return false;
+    }
+    s.CheckFail = 0;
+    return true;
+}
+
+void CheckHyzl() { runCheck(db::lookup::Check::Hyzl); }
+void CheckYgzl() { runCheck(db::lookup::Check::Ygzl); }
+void CheckSpzl() { runCheck(db::lookup::Check::Spzl); }
+void CheckXsbm() { runCheck(db::lookup::Check::Xsbm); }
+void CheckZjlx() { runCheck(db::lookup::Check::Zjlx); }
+void CheckYwbm() { runCheck(db::lookup::Check::Ywbm); }
+void CheckXffs() { runCheck(db::lookup::Check::Xffs); }
+
+void MarkFocus(QLineEdit* box)
+{
+    box->selectAll();
+    setBase(box, kFocusColour);
+    box->setFocus();
+}
+
+void UnmarkFocus(QLineEdit* box)
+{
+    setBase(box, Qt::white);
+}
+
+void MarkComboFocus(QComboBox* box)
+{
+    if (box->lineEdit())
+        box->lineEdit()->selectAll();
+    setBase(box, kFocusColour);
+    if (box->lineEdit())
+        setBase(box->lineEdit(), kFocusColour);
+}
+
+void UnmarkComboFocus(QComboBox* box)
+{
+    setBase(box, Qt::white);
+    if (box->lineEdit())
+        setBase(box->lineEdit(), Qt::white);
+}
+
+void colourOnFocus(QLineEdit* box)
+{
+    box->installEventFilter(new FocusColourer(box));
+}
+
+void colourOnFocus(QComboBox* box)
+{
+    auto* f = new FocusColourer(box);
+    box->installEventFilter(f);
+    if (box->lineEdit())
+        box->lineEdit()->installEventFilter(f);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/lookups.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QTextEdit;
+
+// The shared lookups as the windows call them: the argument is trimmed in
+// place, a miss shows its message, a database error shows the error box and
+// gives the empty text.
+namespace ui {
+
+QString FindBmCode(QString& name);
+QString FindBmName(QString& code);
+QString FindYgCode(QString& name);
+QString FindYgName(QString& code);
+QString FindHyCode(QString& name);
+QString FindHyName(QString& code);
+QString FindSpCode(QString& name);
+QString FindSpName(QString& code);
+
+QString FindZjBl(const QString& name);
+QString FindZjCode(const QString& name);
+QString FindZjName(const QString& code);
+
+QString FindHyDj(QString& code);
+QString FindHyZj(QString& code);
+QString FindHyZj2(QString& code);
+
+// The prerequisite checks: CheckFail is 1 after a refusal (message shown)
+// or an error, 0 when the table holds rows. Returns true when passed.
+bool runCheck(db::lookup::Check check);
+void CheckHyzl();
+void CheckYgzl();
+void CheckSpzl();
+void CheckXsbm();
+void CheckZjlx();
+void CheckYwbm();
+void CheckXffs();
+
+// Focus colouring of entry fields: light blue with the text selected while
+// the field has the focus, white after.
+void MarkFocus(QLineEdit* box);
+void UnmarkFocus(QLineEdit* box);
+void MarkComboFocus(QComboBox* box);
+void UnmarkComboFocus(QComboBox* box);
+
+// Colours every given field on focus in and out, so windows need not wire
+// the two calls per field by hand.
+void colourOnFocus(QLineEdit* box);
+void colourOnFocus(QComboBox* box);
+
+}  // namespace ui
