@@ -1,0 +1,56 @@
+#include "app/session.h"
+#include "support/msgbox_script.h"
+#include "support/temp_database.h"
+#include "ui/lookups.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::MsgBoxScript;
+
+namespace {
+
+class UiLookups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('0001', '张三')"));
+        app::session().database = t.release();
+    }
+    void TearDown() override { app::session() = {}; }
+    testing_support::TempDatabase t;
+};
+
+TEST_F(UiLookups, TrimTheCallersValueAndTellAMiss)
+{
+    QString code = QStringLiteral("  0001  ");
+    EXPECT_EQ(ui::FindHyName(code), u"张三");
+    EXPECT_EQ(code, u"0001");
+
+    MsgBoxScript script;
+    script.expectWarning(QStringLiteral("该会员资料系统没有登录"));
+    QString missing = QStringLiteral(" 0002");
+    EXPECT_EQ(ui::FindHyName(missing), u" ");
+    EXPECT_EQ(missing, u"0002");
+    // Method lookups stay silent on a miss.
+    EXPECT_EQ(ui::FindZjName(QStringLiteral("0009")), u" ");
+}
+
+TEST_F(UiLookups, ChecksSetCheckFail)
+{
+    ui::CheckHyzl();
+    EXPECT_EQ(app::session().CheckFail, 0);
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("员工资料没有登录，功能不能使用"));
+        ui::CheckYgzl();
+        EXPECT_EQ(app::session().CheckFail, 1);
+    }
+    // A database error is reported and counts as a refusal.
+    app::session().database->close();
+    MsgBoxScript script;
+    script.expectPrefix(msgbox::Icon::Information, QStringLiteral("错误号码：90001"));
+    ui::CheckHyzl();
+    EXPECT_EQ(app::session().CheckFail, 1);
+}
+
+}  // namespace
