@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/setup_check.h"
+#include "app/startup.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
 #include "ui/msgbox.h"
@@ -167,11 +168,9 @@ void MdiFcjhy::XExit_Click()
 void MdiFcjhy::endProgram()
 {
     m_ending = true;
-    if (session().database)
-        session().database->close();
     emit programEnded();
-    // exit(), not quit(): quit() would ask this window to close, and it refuses.
-    QCoreApplication::exit(0);
+    // Not quit(): quit() would ask this window to close, and it refuses.
+    EndProgram();
 }
 
 void MdiFcjhy::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -102,6 +103,29 @@ std::optional<int> Main(const QStringList& args)
         return 1;
     }
     return std::nullopt;
+}
+
+namespace {
+std::function<void()>& endHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+}  // namespace
+
+void setEndProgramHook(std::function<void()> hook)
+{
+    endHook() = std::move(hook);
+}
+
+void EndProgram()
+{
+    if (session().database)
+        session().database->close();
+    if (endHook())
+        endHook()();
+    else
+        QCoreApplication::exit(0);
 }
 
 void shutdown()

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -21,5 +22,10 @@ MdiFcjhy* showMainWindow();
 
 // Closes the windows, the database and the single-instance lock.
 void shutdown();
+
+// Ends the program: closes the database and leaves the event loop.
+void EndProgram();
+// Tests see the end through this hook instead of the event loop ending.
+void setEndProgramHook(std::function<void()> hook);
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/window_registry.h"
 
+#include "app/login_window.h"
+#include "app/operator_window.h"
+
 #include <QHash>
 
 namespace app {
@@ -35,7 +38,8 @@ QWidget* createWindow(const QString& name)
 
 void registerWindows()
 {
-    // Windows add themselves here as they are built.
+    registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
+    registerWindow(QStringLiteral("Frmmmwh"), [] { return new Frmmmwh; });
 }
 
 }  // namespace app

@@ -12,6 +12,9 @@ class Error;
 // unless given, the icon the message calls for) and one hook for tests.
 namespace msgbox {
 
+// The title of the few boxes that carry the program's name.
+inline const QString kProgramTitle = QStringLiteral("澄霁会员消费管理系统");
+
 enum class Icon { None, Information, Warning, Question };
 enum class Buttons { Ok, YesNo, OkCancel };
 enum class Answer { Ok, Cancel, Yes, No };

@@ -2,11 +2,19 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QWidget;
 
 namespace ui {
 
-// Child windows sit at the top of the main window, centred horizontally
-// when the main window is wider than 12120 twips (808 px).
+// Where a child window opens: at the top; centred horizontally once the
+// main window is wider than the usual child.
 void placeChild(QMdiArea* area, QMdiSubWindow* child);
+
+// Horizontally centred, the top at a third of the free height: inside the
+// main window for a child, on the screen otherwise.
+void placeCentredThird(QWidget* window);
+
+// Closes a window, together with its frame when it is a child of the main window.
+void closeChild(QWidget* window);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "support/temp_database.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -180,15 +181,16 @@ TEST_F(StartUp, DatabaseWithOperatorsGoesToTheLogin)
         db::Database d(dir.path() + QStringLiteral("/cjhygl.db"), QByteArrayLiteral("Tr8Wp2Kd6Ls4Hm9Xe7Vq"));
         testing_support::fillSetupTables(d, 1);
     }
-    bool loginShown = false;
-    app::registerWindow(QStringLiteral("frmLogin"), [&] {
-        loginShown = true;
-        return new QWidget;
-    });
     ASSERT_FALSE(start().has_value());
-    EXPECT_TRUE(loginShown);
+    QWidget* login = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmLogin" && w->isVisible())
+            login = w;
+    EXPECT_NE(login, nullptr);
+    // The main window waits for a successful login.
+    EXPECT_TRUE(app::MdiFcjhy::instance() == nullptr || !app::MdiFcjhy::instance()->isVisible());
     EXPECT_NE(app::session().UserLevel, 5);
-    app::registerWindow(QStringLiteral("frmLogin"), nullptr);
+    delete login;
 }
 
 }  // namespace

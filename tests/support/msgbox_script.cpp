@@ -31,13 +31,20 @@ MsgBoxScript::~MsgBoxScript()
 
 MsgBoxScript& MsgBoxScript::expect(msgbox::Icon icon, const QString& text, msgbox::Answer answer)
 {
-    m_expected.push_back({icon, text, answer, false});
+    m_expected.push_back({icon, text, answer, false, {}});
+    return *this;
+}
+
+MsgBoxScript& MsgBoxScript::expectTitled(msgbox::Icon icon, const QString& text, const QString& title,
+                                         msgbox::Answer answer)
+{
+    m_expected.push_back({icon, text, answer, false, title});
     return *this;
 }
 
 MsgBoxScript& MsgBoxScript::expectPrefix(msgbox::Icon icon, const QString& prefix)
 {
-    m_expected.push_back({icon, prefix, msgbox::Answer::Ok, true});
+    m_expected.push_back({icon, prefix, msgbox::Answer::Ok, true, {}});
     return *this;
 }
 
@@ -57,7 +64,7 @@ msgbox::Answer MsgBoxScript::answer(const msgbox::Box& box)
     else
         EXPECT_EQ(box.text.toStdString(), e.text.toStdString());
     EXPECT_EQ(iconName(box.icon), std::string(iconName(e.icon))) << "for box: " << box.text.toStdString();
-    EXPECT_TRUE(box.title.isEmpty()) << "title: " << box.title.toStdString();
+    EXPECT_EQ(box.title.toStdString(), e.title.toStdString()) << "for box: " << box.text.toStdString();
     return e.answer;
 }
 

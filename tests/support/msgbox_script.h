@@ -26,6 +26,9 @@ public:
     {
         return expect(msgbox::Icon::Question, text, yes ? msgbox::Answer::Yes : msgbox::Answer::No);
     }
+    // A box that carries a title ("登录", the program's name).
+    MsgBoxScript& expectTitled(msgbox::Icon icon, const QString& text, const QString& title,
+                               msgbox::Answer answer = msgbox::Answer::Ok);
     // Accepts any box whose text starts with the prefix (error boxes whose
     // description is the engine's).
     MsgBoxScript& expectPrefix(msgbox::Icon icon, const QString& prefix);
@@ -40,6 +43,7 @@ private:
         QString text;
         msgbox::Answer answer;
         bool prefix;
+        QString title;
     };
     msgbox::Answer answer(const msgbox::Box& box);
 
