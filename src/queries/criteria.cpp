@@ -1,0 +1,78 @@
+#include "queries/criteria.h"
+
+#include "db/database.h"
+
+QString Criteria::likePattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
+}
+
+Criteria& Criteria::like(const QString& column, const QString& text)
+{
+    m_conditions << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    m_values.emplace_back(likePattern(text));
+    return *this;
+}
+
+Criteria& Criteria::dateRange(const QString& column, const QDate& from, const QDate& to)
+{
+    m_conditions << column + QStringLiteral(" BETWEEN ? AND ?");
+    m_values.emplace_back(from);
+    m_values.emplace_back(to);
+    return *this;
+}
+
+Criteria& Criteria::amountRange(const QString& column, Currency min, Currency max)
+{
+    m_conditions << column + QStringLiteral(" BETWEEN ? AND ?");
+    m_values.emplace_back(min);
+    m_values.emplace_back(max);
+    return *this;
+}
+
+Criteria& Criteria::equals(const QString& column, const QString& value)
+{
+    m_conditions << column + QStringLiteral(" = ?");
+    m_values.emplace_back(value);
+    return *this;
+}
+
+Criteria& Criteria::raw(const QString& condition)
+{
+    m_conditions << condition;
+    return *this;
+}
+
+QString Criteria::conditions() const
+{
+    return m_conditions.join(QStringLiteral(" AND "));
+}
+
+QString Criteria::where() const
+{
+    return isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions();
+}
+
+void Criteria::bind(db::Statement& st, int first) const
+{
+    int i = first;
+    for (const Value& v : m_values)
+        std::visit([&](const auto& x) { st.bind(i++, x); }, v);
+}
+
+QString orderBy(const std::vector<std::pair<QString, QString>>& choices, const QString& caption, bool descending)
+{
+    for (const auto& [shown, column] : choices)
+        if (shown == caption)
+            return QStringLiteral(" ORDER BY ") + column + (descending ? QStringLiteral(" DESC") : QString());
+    return QString();
+}
