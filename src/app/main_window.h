@@ -39,7 +39,10 @@ public:
     // Reads the background picture from the database.
     void Load();
 
+    // One function at a time: a command that opens a child window disables
+    // the top menus, the exit and the toolbar first ...
     void LockMainMenu();
+    // ... and the child's own exit enables them again by UserLevel.
     void SetMainMenuByLevel();
 
     // The exit command: the set-up gate, the scratch tables, the question.

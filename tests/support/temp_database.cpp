@@ -12,6 +12,13 @@ TempDatabase::TempDatabase() : m_dirPath(m_dir.path())
     EXPECT_TRUE(m_dir.isValid());
     db::BuildDatabase(path(), testKey());
     m_db = std::make_unique<db::Database>(path(), testKey());
+    fast();
+}
+
+void TempDatabase::fast()
+{
+    // Tests need no protection against power loss, and fsync is slow here.
+    m_db->exec(QStringLiteral("PRAGMA synchronous = OFF"));
 }
 
 QString TempDatabase::path() const
@@ -23,6 +30,7 @@ void TempDatabase::reopen()
 {
     m_db.reset();
     m_db = std::make_unique<db::Database>(path(), testKey());
+    fast();
 }
 
 void fillSetupTables(db::Database& db, int count)

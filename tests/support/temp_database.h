@@ -28,6 +28,7 @@ public:
     std::unique_ptr<db::Database> release() { return std::move(m_db); }
 
 private:
+    void fast();
     QTemporaryDir m_dir;
     QString m_dirPath;
     std::unique_ptr<db::Database> m_db;

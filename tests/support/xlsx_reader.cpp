@@ -39,6 +39,15 @@ XlsxReader::XlsxReader(const QString& path)
         return;
     auto entry = [](const QMap<QString, QByteArray>& z, const QString& name) { return z.value(name); };
 
+    {
+        QXmlStreamReader x(entry(zip, QStringLiteral("xl/workbook.xml")));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == u"sheet")
+                m_sheets << x.attributes().value(QLatin1String("name")).toString();
+        }
+    }
+
     QStringList shared;
     {
         QXmlStreamReader x(entry(zip, QStringLiteral("xl/sharedStrings.xml")));
@@ -139,6 +148,22 @@ XlsxReader::XlsxReader(const QString& path)
         }
     }
     m_ok = true;
+}
+
+QStringList XlsxReader::row(int row) const
+{
+    QStringList out;
+    int last = -1;
+    for (int c = 0; c < 702; ++c) {
+        QString letter;
+        for (int n = c + 1; n > 0; n = (n - 1) / 26)
+            letter.prepend(QChar(u'A' + (n - 1) % 26));
+        const QString ref = letter + QString::number(row);
+        out << m_cells.value(ref).value;
+        if (m_cells.contains(ref))
+            last = c;
+    }
+    return out.mid(0, last + 1);
 }
 
 }  // namespace testing_support

@@ -30,6 +30,9 @@ public:
     // The number format a column's default style carries.
     QString columnFormat(int column) const { return m_colFormats.value(column); }
     int lastRow() const { return m_lastRow; }
+    QStringList sheetNames() const { return m_sheets; }
+    // The values of one row (1-based) from A up to its last filled cell.
+    QStringList row(int row) const;
 
 private:
     bool m_ok = false;
@@ -38,6 +41,7 @@ private:
     QMap<int, double> m_widths;
     QMap<int, QString> m_colFormats;
     int m_lastRow = 0;
+    QStringList m_sheets;
 };
 
 }  // namespace testing_support

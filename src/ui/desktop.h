@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Handing a file to the desktop: workbooks we write are opened with
+// whatever spreadsheet program the operator has.
+namespace ui {
+
+// Opens the file with the desktop's default program for its type. Failures
+// are not reported: without such a program nothing happens.
+void openWithDefaultProgram(const QString& path);
+
+// Test hook: while set, files are handed to the hook instead of the desktop.
+using OpenHook = std::function<void(const QString& path)>;
+void setOpenHook(OpenHook hook);
+
+}  // namespace ui
