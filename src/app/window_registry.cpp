@@ -2,6 +2,7 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/member_window.h"
 
 #include <QHash>
 
@@ -40,6 +41,7 @@ void registerWindows()
 {
     registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     registerWindow(QStringLiteral("Frmmmwh"), [] { return new Frmmmwh; });
+    registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
 }
 
 }  // namespace app

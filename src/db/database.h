@@ -35,6 +35,7 @@ enum OwnError : int {
     kNotOpen = 90001,       // used after close
     kColumnRange = 90002,   // read of a column the row does not have
     kFileError = 90003,     // a file operation around the database failed
+    kEmptyField = 90004,    // a field that must hold text was left empty
 };
 
 class Statement;

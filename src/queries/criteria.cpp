@@ -1,19 +1,11 @@
 #include "queries/criteria.h"
 
 #include "db/database.h"
+#include "db/search.h"
 
 QString Criteria::likePattern(const QString& text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += u'%';
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    escaped += u'%';
-    return escaped;
+    return db::containsPattern(text);
 }
 
 Criteria& Criteria::like(const QString& column, const QString& text)

@@ -22,6 +22,15 @@ void openWithDefaultProgram(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void openUrl(const QUrl& url)
+{
+    if (openHook()) {
+        openHook()(url.toString());
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
 void setOpenHook(OpenHook hook)
 {
     openHook() = std::move(hook);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -11,6 +12,10 @@ namespace ui {
 // Opens the file with the desktop's default program for its type. Failures
 // are not reported: without such a program nothing happens.
 void openWithDefaultProgram(const QString& path);
+
+// Opens a link (a "mailto:" address) with the desktop's program for it.
+// Goes through the same test hook, as the link's text.
+void openUrl(const QUrl& url);
 
 // Test hook: while set, files are handed to the hook instead of the desktop.
 using OpenHook = std::function<void(const QString& path)>;

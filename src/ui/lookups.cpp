@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace ui {
 
@@ -70,6 +71,10 @@ protected:
                 setBase(line, in ? kFocusColour : QColor(Qt::white));
                 if (in)
                     QMetaObject::invokeMethod(line, &QLineEdit::selectAll, Qt::QueuedConnection);
+            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
+                setBase(memo, in ? kFocusColour : QColor(Qt::white));
+                if (in)
+                    memo->selectAll();
             } else if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                 in ? MarkComboFocus(combo) : UnmarkComboFocus(combo);
             }
@@ -165,6 +170,11 @@ void UnmarkComboFocus(QComboBox* box)
 }
 
 void colourOnFocus(QLineEdit* box)
+{
+    box->installEventFilter(new FocusColourer(box));
+}
+
+void colourOnFocus(QPlainTextEdit* box)
 {
     box->installEventFilter(new FocusColourer(box));
 }

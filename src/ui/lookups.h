@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QTextEdit;
 
 // The shared lookups as the windows call them: the argument is trimmed in
@@ -52,5 +53,6 @@ void UnmarkComboFocus(QComboBox* box);
 // the two calls per field by hand.
 void colourOnFocus(QLineEdit* box);
 void colourOnFocus(QComboBox* box);
+void colourOnFocus(QPlainTextEdit* box);
 
 }  // namespace ui

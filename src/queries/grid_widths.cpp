@@ -1,0 +1,38 @@
+#include "queries/grid_widths.h"
+
+#include "app/session.h"
+#include "queries/column_widths.h"
+#include "ui/flex_grid.h"
+
+namespace queries {
+
+void ReadColW(ui::FlexGrid* grid, int windowNumber, int columns, bool headerHeight)
+{
+    std::vector<int> widths;
+    bool stored = false;
+    try {
+        db::Database& d = app::session().db();
+        widths = ColumnWidthStore::ReadColW(d, windowNumber, columns);
+        stored = widths != ColumnWidthStore::defaultWidths(windowNumber);
+    } catch (const db::Error&) {
+        widths = ColumnWidthStore::defaultWidths(windowNumber);
+    }
+    for (int c = 0; c < columns && c < int(widths.size()); ++c)
+        grid->setColWidth(c, widths[size_t(c)]);
+    if (!stored && headerHeight)
+        grid->setHeaderHeight(300);
+}
+
+void WriteColW(ui::FlexGrid* grid, int windowNumber, int columns)
+{
+    std::vector<int> widths;
+    for (int c = 0; c < columns; ++c)
+        widths.push_back(grid->colWidth(c));
+    try {
+        ColumnWidthStore::WriteColW(app::session().db(), windowNumber, widths);
+    } catch (const db::Error&) {
+        // No connection: the widths are simply not kept.
+    }
+}
+
+}  // namespace queries
