@@ -22,5 +22,9 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2
 
+# Benchmarks (Release numbers need a Release build: BUILD_DIR=build-release).
+bench: build
+	$(BUILD_DIR)/bench/member_grid_bench
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,129 @@
+#include "data_generator.h"
+
+#include "db/currency.h"
+#include "db/database.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <random>
+
+namespace bench {
+
+namespace {
+
+const QStringList& surnames()
+{
+    static const QStringList s = QStringLiteral(
+        "王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡")
+                                     .split(u' ');
+    return s;
+}
+
+const QStringList& givenChars()
+{
+    static const QStringList s = QStringLiteral(
+        "伟 芳 娜 秀 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 霞 平 刚 桂 英 华 玉 兰 红 建 文 辉 力 晨 宇 欣 怡 博 浩 然 婷 雪")
+                                     .split(u' ');
+    return s;
+}
+
+const QStringList& streets()
+{
+    static const QStringList s =
+        QStringLiteral("人民路 解放路 中山路 建设路 和平街 新华街 长江路 黄河路 文化路 胜利街").split(u' ');
+    return s;
+}
+
+}  // namespace
+
+void generateShop(db::Database& db, const ShopSize& size)
+{
+    std::mt19937 rng(20261213);
+    auto pick = [&](const QStringList& list) { return list[int(rng() % list.size())]; };
+    auto name = [&] {
+        QString n = pick(surnames()) + pick(givenChars());
+        if (rng() % 3)
+            n += pick(givenChars());
+        return n;
+    };
+
+    db::Transaction tx(db);
+    {
+        auto st = db.prepare(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"));
+        for (int i = 0; i < size.departments; ++i) {
+            st.bindAll(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("第%1门市部").arg(i + 1));
+            st.exec();
+            st.reset();
+        }
+    }
+    {
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO 员工资料 (编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充) "
+            "VALUES (?, ?, ?, '汉', '大专', ?, ' ', ' ', ?, '    ', ?, ' ', ' ', ' ')"));
+        for (int i = 0; i < size.employees; ++i) {
+            st.bindAll(QStringLiteral("Y%1").arg(i, 4, 10, QLatin1Char('0')), name(),
+                       rng() % 2 ? QStringLiteral("男") : QStringLiteral("女"), QDate(1970 + int(rng() % 30), 1 + int(rng() % 12), 1 + int(rng() % 28)),
+                       QStringLiteral("139%1").arg(int(rng() % 100000000), 8, 10, QLatin1Char('0')),
+                       QDate(2015 + int(rng() % 10), 1 + int(rng() % 12), 1 + int(rng() % 28)));
+            st.exec();
+            st.reset();
+        }
+    }
+    {
+        static const QStringList kinds = QStringLiteral("食品 饮料 日用 服装 文具 家电").split(u' ');
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO 商品资料 (编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途, 点数) VALUES (?, ?, ?, ?, ?, ?, ?, ' ', ?)"));
+        for (int i = 0; i < size.goods; ++i) {
+            const QString kind = pick(kinds);
+            st.bindAll(QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')), kind + QStringLiteral("%1号").arg(i + 1), kind,
+                       QStringLiteral("%1克").arg(100 * (1 + int(rng() % 10))), pick(streets()).left(2) + QStringLiteral("厂"),
+                       QStringLiteral("件"), Currency::fromUnits(std::int64_t(100 + rng() % 100000) * 100),
+                       Currency::fromInt(int(rng() % 5)));
+            st.exec();
+            st.reset();
+        }
+    }
+    {
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO 会员资料 (编码, 姓名, 性别, 民族, 学历, 生日, 身份, 单位, 职业, 地址, 电话, 信箱, 入会, 邮编, 爱好, "
+            "补充, 消费, 时间, 等级) VALUES (?, ?, ?, '汉', ?, ?, ' ', ?, ?, ?, ?, ?, ?, ?, ' ', ' ', ?, ?, ?)"));
+        static const QStringList education = QStringLiteral("初中 高中 中专 大专 本科 硕士").split(u' ');
+        static const QStringList jobs = QStringLiteral("教师 医生 工人 职员 个体 学生 退休").split(u' ');
+        static const QStringList levels = QStringLiteral("A B C").split(u' ');
+        for (int i = 0; i < size.members; ++i) {
+            const QDate joined(2010 + int(rng() % 16), 1 + int(rng() % 12), 1 + int(rng() % 28));
+            st.bindAll(QStringLiteral("1%1").arg(i, 6, 10, QLatin1Char('0')), name(),
+                       rng() % 2 ? QStringLiteral("男") : QStringLiteral("女"), pick(education),
+                       QDate(1950 + int(rng() % 55), 1 + int(rng() % 12), 1 + int(rng() % 28)),
+                       QStringLiteral("某某有限公司"), pick(jobs),
+                       QStringLiteral("%1%2号").arg(pick(streets())).arg(1 + int(rng() % 300)),
+                       QStringLiteral("13%1").arg(int(rng() % 1000000000), 9, 10, QLatin1Char('0')),
+                       QStringLiteral("m%1@example.com").arg(i), joined, QStringLiteral("%1").arg(100000 + int(rng() % 900000)),
+                       Currency::fromInt(int(rng() % 500)), joined, pick(levels));
+            st.exec();
+            st.reset();
+        }
+    }
+    if (size.saleLines > 0 && size.members > 0 && size.goods > 0) {
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+        for (int i = 0; i < size.saleLines; ++i) {
+            const Currency qty = Currency::fromInt(1 + int(rng() % 5));
+            const Currency price = Currency::fromUnits(std::int64_t(100 + rng() % 100000) * 100);
+            st.bindAll(QStringLiteral("D%1").arg(i / 3, 8, 10, QLatin1Char('0')),
+                       start.addSecs(qint64(rng() % (730 * 86400))),
+                       QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0')),
+                       QStringLiteral("Y%1").arg(int(rng() % std::max(1, size.employees)), 4, 10, QLatin1Char('0')),
+                       QStringLiteral("S%1").arg(int(rng() % size.goods), 6, 10, QLatin1Char('0')), qty, price,
+                       (price * qty).round2(),
+                       QStringLiteral("%1").arg(int(rng() % std::max(1, size.departments)), 4, 10, QLatin1Char('0')));
+            st.exec();
+            st.reset();
+        }
+    }
+    tx.commit();
+}
+
+}  // namespace bench
