@@ -3,11 +3,41 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 namespace ui {
 
-void placeChild(QMdiArea* area, QMdiSubWindow* child)
+namespace {
+
+// Children are not movable: they keep their place when the main window's
+// area changes size, and the main window is often still being maximised
+// (the window manager answers later) when the first child opens.
+class Placer : public QObject {
+public:
+    Placer(QWidget* child, QWidget* viewport, std::function<void()> place)
+        : QObject(child), m_place(std::move(place))
+    {
+        viewport->installEventFilter(this);
+        m_place();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_place();
+        return false;
+    }
+
+private:
+    std::function<void()> m_place;
+};
+
+void doPlaceChild(QMdiArea* area, QMdiSubWindow* child)
 {
     constexpr int kCentreFromWidth = 12120 / 15;
     const int areaWidth = area->viewport()->width();
@@ -17,7 +47,7 @@ void placeChild(QMdiArea* area, QMdiSubWindow* child)
     child->move(x, 0);
 }
 
-void placeCentredThird(QWidget* window)
+void doPlaceCentredThird(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         if (QMdiArea* area = sub->mdiArea()) {
@@ -30,6 +60,31 @@ void placeCentredThird(QWidget* window)
         const QRect free = screen->availableGeometry();
         window->move(free.x() + (free.width() - window->width()) / 2, free.y() + (free.height() - window->height()) / 3);
     }
+}
+
+}  // namespace
+
+void placeChild(QMdiArea* area, QMdiSubWindow* child)
+{
+    QPointer<QMdiArea> a(area);
+    new Placer(child, area->viewport(), [a, child] {
+        if (a)
+            doPlaceChild(a, child);
+    });
+}
+
+void placeCentredThird(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && sub->mdiArea()) {
+        // Replaces the default placement of the child.
+        for (QObject* o : sub->children())
+            if (auto* p = dynamic_cast<Placer*>(o))
+                delete p;
+        new Placer(sub, sub->mdiArea()->viewport(), [window] { doPlaceCentredThird(window); });
+        return;
+    }
+    doPlaceCentredThird(window);
 }
 
 void closeChild(QWidget* window)
