@@ -70,7 +70,7 @@ protected:
             if (auto* line = qobject_cast<QLineEdit*>(watched)) {
                 setBase(line, in ? kFocusColour : QColor(Qt::white));
                 if (in)
-                    QMetaObject::invokeMethod(line, &QLineEdit::selectAll, Qt::QueuedConnection);
+                    line->selectAll();
             } else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
                 setBase(memo, in ? kFocusColour : QColor(Qt::white));
                 if (in)
