@@ -5,6 +5,7 @@
 #include "masterdata/member_methods_window.h"
 #include "masterdata/member_window.h"
 #include "masterdata/methods_window.h"
+#include "masterdata/parameters_window.h"
 
 #include <QHash>
 
@@ -46,6 +47,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
     registerWindow(QStringLiteral("FrmZjLx"), [] { return new masterdata::FrmZjLx; });
     registerWindow(QStringLiteral("FrmHyKl"), [] { return new masterdata::FrmHyKl; });
+    registerWindow(QStringLiteral("FrmHwds"), [] { return new masterdata::FrmHwds; });
 }
 
 }  // namespace app
