@@ -6,6 +6,7 @@
 #include "masterdata/member_window.h"
 #include "masterdata/methods_window.h"
 #include "masterdata/parameters_window.h"
+#include "masterdata/shop_window.h"
 
 #include <QHash>
 
@@ -48,6 +49,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmZjLx"), [] { return new masterdata::FrmZjLx; });
     registerWindow(QStringLiteral("FrmHyKl"), [] { return new masterdata::FrmHyKl; });
     registerWindow(QStringLiteral("FrmHwds"), [] { return new masterdata::FrmHwds; });
+    registerWindow(QStringLiteral("FrmYhzl"), [] { return new masterdata::FrmYhzl; });
 }
 
 }  // namespace app
