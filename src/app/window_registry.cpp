@@ -2,7 +2,11 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/member_methods_window.h"
 #include "masterdata/member_window.h"
+#include "masterdata/methods_window.h"
+#include "masterdata/parameters_window.h"
+#include "masterdata/shop_window.h"
 
 #include <QHash>
 
@@ -42,6 +46,10 @@ void registerWindows()
     registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     registerWindow(QStringLiteral("Frmmmwh"), [] { return new Frmmmwh; });
     registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
+    registerWindow(QStringLiteral("FrmZjLx"), [] { return new masterdata::FrmZjLx; });
+    registerWindow(QStringLiteral("FrmHyKl"), [] { return new masterdata::FrmHyKl; });
+    registerWindow(QStringLiteral("FrmHwds"), [] { return new masterdata::FrmHwds; });
+    registerWindow(QStringLiteral("FrmYhzl"), [] { return new masterdata::FrmYhzl; });
 }
 
 }  // namespace app
