@@ -24,6 +24,7 @@ namespace app {
 
 namespace {
 MdiFcjhy* g_main = nullptr;
+const char* const kWindowNameProperty = "chengjiWindowName";
 const QColor kBackColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
 
 struct MenuEntry {
@@ -288,9 +289,18 @@ QMdiSubWindow* MdiFcjhy::showChild(QWidget* window)
 
 bool MdiFcjhy::openWindow(const QString& name)
 {
+    // Each window exists once: opening one that is already open brings it
+    // to the front instead of making a second copy.
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->widget() && sub->widget()->property(kWindowNameProperty).toString() == name) {
+            m_area->setActiveSubWindow(sub);
+            return true;
+        }
+    }
     QWidget* w = createWindow(name);
     if (!w)
         return false;
+    w->setProperty(kWindowNameProperty, name);
     showChild(w);
     return true;
 }

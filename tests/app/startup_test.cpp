@@ -147,6 +147,19 @@ TEST_F(StartUp, ExitCommandWalksTheSetUpTablesInOrder)
     }
 }
 
+TEST_F(StartUp, AWindowAlreadyOpenComesToTheFrontInsteadOfASecondCopy)
+{
+    ASSERT_FALSE(start().has_value());
+    auto* w = app::MdiFcjhy::instance();
+    ASSERT_EQ(w->area()->subWindowList().size(), 1);  // the operator window of the first start
+    for (int i = 0; i < 2; ++i) {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("请登录系统登录密码"));
+        w->XExit_Click();
+    }
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
+}
+
 TEST_F(StartUp, ExitQuestionNoKeepsRunningWithScratchTablesGoneYesEnds)
 {
     ASSERT_FALSE(start().has_value());
