@@ -2,6 +2,7 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/goods_window.h"
 #include "masterdata/member_window.h"
 
 #include <QHash>
@@ -42,6 +43,7 @@ void registerWindows()
     registerWindow(QStringLiteral("frmLogin"), [] { return new frmLogin; });
     registerWindow(QStringLiteral("Frmmmwh"), [] { return new Frmmmwh; });
     registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
+    registerWindow(QStringLiteral("FrmSpqk"), [] { return new masterdata::FrmSpqk; });
 }
 
 }  // namespace app
