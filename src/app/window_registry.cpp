@@ -4,6 +4,7 @@
 #include "app/operator_window.h"
 #include "masterdata/goods_window.h"
 #include "masterdata/member_window.h"
+#include "masterdata/price_window.h"
 
 #include <QHash>
 
@@ -44,6 +45,7 @@ void registerWindows()
     registerWindow(QStringLiteral("Frmmmwh"), [] { return new Frmmmwh; });
     registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
     registerWindow(QStringLiteral("FrmSpqk"), [] { return new masterdata::FrmSpqk; });
+    registerWindow(QStringLiteral("FrmSpsj"), [] { return new masterdata::FrmSpsj; });
 }
 
 }  // namespace app
