@@ -2,6 +2,7 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/employee_window.h"
 #include "masterdata/goods_window.h"
 #include "masterdata/member_window.h"
 #include "masterdata/price_window.h"
@@ -46,6 +47,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyzl"), [] { return new masterdata::FrmHyzl; });
     registerWindow(QStringLiteral("FrmSpqk"), [] { return new masterdata::FrmSpqk; });
     registerWindow(QStringLiteral("FrmSpsj"), [] { return new masterdata::FrmSpsj; });
+    registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
 }
 
 }  // namespace app
