@@ -2,6 +2,7 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/department_window.h"
 #include "masterdata/employee_window.h"
 #include "masterdata/goods_window.h"
 #include "masterdata/member_window.h"
@@ -48,6 +49,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmSpqk"), [] { return new masterdata::FrmSpqk; });
     registerWindow(QStringLiteral("FrmSpsj"), [] { return new masterdata::FrmSpsj; });
     registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
+    registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
 }
 
 }  // namespace app
