@@ -2,10 +2,14 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/department_window.h"
+#include "masterdata/employee_window.h"
+#include "masterdata/goods_window.h"
 #include "masterdata/member_methods_window.h"
 #include "masterdata/member_window.h"
 #include "masterdata/methods_window.h"
 #include "masterdata/parameters_window.h"
+#include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 
 #include <QHash>
@@ -50,6 +54,10 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyKl"), [] { return new masterdata::FrmHyKl; });
     registerWindow(QStringLiteral("FrmHwds"), [] { return new masterdata::FrmHwds; });
     registerWindow(QStringLiteral("FrmYhzl"), [] { return new masterdata::FrmYhzl; });
+    registerWindow(QStringLiteral("FrmSpqk"), [] { return new masterdata::FrmSpqk; });
+    registerWindow(QStringLiteral("FrmSpsj"), [] { return new masterdata::FrmSpsj; });
+    registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
+    registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
 }
 
 }  // namespace app

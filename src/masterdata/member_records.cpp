@@ -6,14 +6,7 @@ namespace masterdata {
 
 namespace {
 
-const QString kBlank = QStringLiteral(" ");
 const QString kMailBlank = QStringLiteral("    ");
-
-void blankIfEmpty(QString& s, const QString& blank = kBlank)
-{
-    if (s.isEmpty())
-        s = blank;
-}
 
 // Column order of 会员资料 up to 补充, then 等级: the grid shows them so.
 const char* const kGridColumns =
@@ -21,16 +14,10 @@ const char* const kGridColumns =
 
 }  // namespace
 
-bool plausibleMail(const QString& address)
-{
-    return address.isEmpty() || (address.contains(u'.') && address.contains(u'@'));
-}
-
 std::optional<ValidationFailure> SrNrJy(MemberRecord& r, const QDate& today)
 {
-    for (QString* s : {&r.name, &r.code, &r.telephone, &r.email, &r.address, &r.employer, &r.identity, &r.postcode,
-                       &r.notes, &r.interests, &r.nation, &r.education, &r.occupation})
-        *s = s->trimmed();
+    trimInPlace({&r.name, &r.code, &r.telephone, &r.email, &r.address, &r.employer, &r.identity, &r.postcode,
+                 &r.notes, &r.interests, &r.nation, &r.education, &r.occupation});
 
     if (r.code.size() < 5)
         return ValidationFailure{QStringLiteral("输入会员，会员编码不能少于5位字符"), MemberField::Code, 5};
@@ -83,27 +70,13 @@ QString memberGridSql(MemberSort key, bool descending)
 
 std::vector<QStringList> memberGridRows(db::Database& db, MemberSort key, bool descending)
 {
-    std::vector<QStringList> rows;
-    auto st = db.prepare(memberGridSql(key, descending));
-    while (st.step()) {
-        QStringList row;
-        row.reserve(17);
-        for (int c = 0; c < 17; ++c)
-            row << st.text(c);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return gridRows(db, memberGridSql(key, descending), 17);
 }
 
 QStringList distinctValues(db::Database& db, const QString& column)
 {
     // Only the window's own column names arrive here.
-    QStringList out;
-    auto st = db.prepare(QStringLiteral("SELECT DISTINCT %1 FROM 会员资料 WHERE %1 IS NOT NULL ORDER BY %1 COLLATE zh")
-                             .arg(column));
-    while (st.step())
-        out << st.text(0);
-    return out;
+    return distinctValues(db, QStringLiteral("会员资料"), column);
 }
 
 std::optional<MemberRecord> findMember(db::Database& db, const QString& code)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/record_rules.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,20 +40,12 @@ struct MemberRecord {
 // Where a refused record sends the operator.
 enum class MemberField { Code, Name, Sex, Joined, Telephone, Postcode, Identity, Address, Email };
 
-struct ValidationFailure {
-    QString message;
-    MemberField field;
-    int select = -1;        // characters to select from the start; -1 all
-    bool question = false;  // shown with the question icon
-};
+using ValidationFailure = FieldFailure<MemberField>;
 
 // SrNrJy: trims the record's text fields in place, checks them in the
 // window's order, and on success fills the optional blanks with the
 // stored blank (" ", "    " for the e-mail address).
 std::optional<ValidationFailure> SrNrJy(MemberRecord& r, const QDate& today);
-
-// An e-mail address the window accepts: empty, or holding "." and "@".
-bool plausibleMail(const QString& address);
 
 // The grid's sort choices: 排序内容 key → column.
 enum class MemberSort { Code, Name, Education, Occupation, Joined, Level };

@@ -1,106 +1,26 @@
 #include "masterdata/member_window.h"
 
+#include "masterdata/record_window_support.h"
+
 #include "app/clock.h"
-#include "app/main_window.h"
 #include "app/session.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
-#include "ui/desktop.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
-#include "ui/placement.h"
-#include "ui/text_limits.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 
 namespace masterdata {
-
-namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip = {})
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(limit);
-    if (!tip.isEmpty())
-        e->setToolTip(tip);
-    return e;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, bool editable)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    if (editable)
-        c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(kDateFormat);
-    return d;
-}
-
-QPlainTextEdit* memo(QWidget* parent, const char* name, int limit)
-{
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName(QString::fromLatin1(name));
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setTabChangesFocus(true);
-    m->setFixedHeight(48);
-    ui::limitLength(m, limit);
-    return m;
-}
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-void focusSelect(QWidget* w, int select = -1)
-{
-    w->setFocus();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (select < 0)
-            e->selectAll();
-        else
-            e->setSelection(0, select);
-    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) {
-        c->lineEdit()->selectAll();
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        m->selectAll();
-    }
-}
-
-void setComboText(QComboBox* c, const QString& text)
-{
-    if (c->isEditable()) {
-        c->setEditText(text);
-        return;
-    }
-    c->setCurrentIndex(c->findText(text));
-}
-
-}  // namespace
 
 FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
 {
@@ -124,7 +44,6 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
     TxtYzbm = lineEdit(this, "TxtYzbm", 20);
     TxtTele = lineEdit(this, "TxtTele", 30);
     TxtMail = lineEdit(this, "TxtMail", 50);
-    TxtMail->setMouseTracking(true);
     TxtXqah = memo(this, "TxtXqah", 100);
     TxtBcsm = memo(this, "TxtBcsm", 100);
 
@@ -152,52 +71,30 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
     entry->addWidget(new QLabel(QStringLiteral("补充说明"), this), 6, 0);
     entry->addWidget(TxtBcsm, 6, 1, 1, 5);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    CmdSave = button("CmdSave", QStringLiteral("保存(&B)"));
-    CmdEdit = button("CmdEdit", QStringLiteral("修改(&X)"));
-    CmdDele = button("CmdDele", QStringLiteral("删除(&D)"));
-    CmdLink = button("CmdLink", QStringLiteral("导入(&L)"));
-    CmdInto = button("CmdInto", QStringLiteral("导出(&I)"));
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏(&Q)"));
-    Command1 = button("Command1", QStringLiteral("消费方式(&X)"));
-    CmdExit = button("CmdExit", QStringLiteral("退出(&T)"));
+    CmdSave = commandButton(this, "CmdSave", QStringLiteral("保存(&B)"));
+    CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
+    CmdDele = commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdLink = commandButton(this, "CmdLink", QStringLiteral("导入(&L)"));
+    CmdInto = commandButton(this, "CmdInto", QStringLiteral("导出(&I)"));
+    CmdQcls = commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    Command1 = commandButton(this, "Command1", QStringLiteral("消费方式(&X)"));
+    CmdExit = commandButton(this, "CmdExit", QStringLiteral("退出(&T)"));
     LabHysl = new QLabel(this);
     LabHysl->setObjectName(QStringLiteral("LabHysl"));
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit})
-        buttons->addWidget(b);
-    buttons->addWidget(LabHysl);
-    buttons->addStretch();
+    auto* buttons =
+        buttonColumn({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, {LabHysl});
 
-    auto radio = [this](const char* name, const QString& caption) {
-        auto* r = new QRadioButton(caption, this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto* order = new QGroupBox(QStringLiteral("排序方法"), this);
-    OptPlxs = radio("OptPlxs", QStringLiteral("升序"));
-    OptPljs = radio("OptPljs", QStringLiteral("降序"));
-    OptPlxs->setChecked(true);
-    auto* orderLayout = new QHBoxLayout(order);
-    orderLayout->addWidget(OptPlxs);
-    orderLayout->addWidget(OptPljs);
-    auto* keys = new QGroupBox(QStringLiteral("排序内容"), this);
-    OptPlbm = radio("OptPlbm", QStringLiteral("编码"));
-    OptPlmc = radio("OptPlmc", QStringLiteral("名称"));
-    OptPlxl = radio("OptPlxl", QStringLiteral("学历"));
-    OptPlzy = radio("OptPlzy", QStringLiteral("职业"));
-    OptPlsj = radio("OptPlsj", QStringLiteral("入会时间"));
-    OptPlxq = radio("OptPlxq", QStringLiteral("信用等级"));
-    OptPlbm->setChecked(true);
-    auto* keyLayout = new QHBoxLayout(keys);
-    for (QRadioButton* r : {OptPlbm, OptPlmc, OptPlxl, OptPlzy, OptPlsj, OptPlxq})
-        keyLayout->addWidget(r);
+    OptPlxs = optionButton(this, "OptPlxs", QStringLiteral("升序"), true);
+    OptPljs = optionButton(this, "OptPljs", QStringLiteral("降序"));
+    auto* order = optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
+    OptPlbm = optionButton(this, "OptPlbm", QStringLiteral("编码"), true);
+    OptPlmc = optionButton(this, "OptPlmc", QStringLiteral("名称"));
+    OptPlxl = optionButton(this, "OptPlxl", QStringLiteral("学历"));
+    OptPlzy = optionButton(this, "OptPlzy", QStringLiteral("职业"));
+    OptPlsj = optionButton(this, "OptPlsj", QStringLiteral("入会时间"));
+    OptPlxq = optionButton(this, "OptPlxq", QStringLiteral("信用等级"));
+    auto* keys = optionFrame(this, QStringLiteral("排序内容"), {OptPlbm, OptPlmc, OptPlxl, OptPlzy, OptPlsj, OptPlxq});
     for (QRadioButton* r : {OptPlxs, OptPljs, OptPlbm, OptPlmc, OptPlxl, OptPlzy, OptPlsj, OptPlxq})
         connect(r, &QRadioButton::clicked, this, &FrmHyzl::MsfAddHy);
 
@@ -239,35 +136,20 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
     ui::colourOnFocus(TxtBcsm);
 
     // The Enter chain and the swallowed blanks.
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm,
-                                                      TxtWork, CboKhzy, CboKhdj, TxtRhsj, TxtKhdz, TxtYzbm, TxtTele,
-                                                      TxtMail, TxtXqah, TxtBcsm}) {
-        w->installEventFilter(this);
-        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-            c->lineEdit()->installEventFilter(this);
-    }
-    setMouseTracking(true);
-    installEventFilter(this);
+    auto* entryKeys = new EntryKeys(this, [this](QWidget* w) {
+        enterPressed(w);
+        return true;
+    });
+    entryKeys->watch({TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtWork, CboKhzy, CboKhdj, TxtRhsj,
+                   TxtKhdz, TxtYzbm, TxtTele, TxtMail, TxtXqah, TxtBcsm});
+    entryKeys->keepBlanks(TxtBcsm);
+    watchMailField(this, TxtMail);
+    // Every activation, the first display and each return from a window
+    // opened here (consumption methods, import), starts afresh.
+    onActivation(this, [this] { Qpcls(); });
 
     // Load
     ReadColW();
-}
-
-void FrmHyzl::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        Qpcls();
-    }
-}
-
-void FrmHyzl::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Back from the consumption-method or import window: start afresh.
-    if (event->type() == QEvent::EnabledChange && isEnabled() && m_shown)
-        Qpcls();
 }
 
 void FrmHyzl::ReadColW()
@@ -282,8 +164,7 @@ void FrmHyzl::WriteColW()
 
 void FrmHyzl::setButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit})
-        b->setEnabled(on);
+    masterdata::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, on);
 }
 
 void FrmHyzl::Qpcls()
@@ -292,8 +173,8 @@ void FrmHyzl::Qpcls()
     LabHysl->clear();
     for (QLineEdit* e : {TxtKhbm, TxtKhmc, TxtSfhm, TxtWork, TxtKhdz, TxtYzbm, TxtTele, TxtMail})
         e->clear();
-    TxtXqah->clear();
-    TxtBcsm->clear();
+    setMemoText(TxtXqah, QString());
+    setMemoText(TxtBcsm, QString());
     CboKhxb->clear();
     CboKhxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CboKhxb->setCurrentIndex(-1);
@@ -404,8 +285,8 @@ void FrmHyzl::showRecord(const MemberRecord& r)
     if (r.joined.isValid())
         TxtRhsj->setDate(r.joined);
     TxtYzbm->setText(r.postcode.trimmed());
-    TxtXqah->setPlainText(r.interests.trimmed());
-    TxtBcsm->setPlainText(r.notes.trimmed());
+    setMemoText(TxtXqah, r.interests.trimmed());
+    setMemoText(TxtBcsm, r.notes.trimmed());
     setComboText(CboKhdj, r.level.trimmed());
 }
 
@@ -439,15 +320,13 @@ void FrmHyzl::SrNrJy()
     TxtWork->setText(r.employer);
     TxtSfhm->setText(r.identity);
     TxtYzbm->setText(r.postcode);
-    TxtBcsm->setPlainText(r.notes);
-    TxtXqah->setPlainText(r.interests);
+    setMemoText(TxtBcsm, r.notes);
+    setMemoText(TxtXqah, r.interests);
     CboKhmz->setEditText(r.nation);
     CboKhxl->setEditText(r.education);
     CboKhzy->setEditText(r.occupation);
     if (failure) {
-        msgbox::show({failure->question ? msgbox::Icon::Question : msgbox::Icon::Information, msgbox::Buttons::Ok,
-                      failure->message, {}});
-        focusSelect(fieldWidget(failure->field), failure->select);
+        showFailure(failure->message, failure->question, fieldWidget(failure->field), failure->select);
         return;
     }
     JyBl = 0;
@@ -551,12 +430,9 @@ void FrmHyzl::Command1_Click()
         return;
     s.HyMode = QStringLiteral("HyBj");
     s.OpenerTag = code;
-    setEnabled(false);
-    auto* main = app::MdiFcjhy::instance();
-    if (!main || !main->openWindow(QStringLiteral("FrmHyKl"))) {
+    if (!openOver(this, QStringLiteral("FrmHyKl"))) {
         s.HyMode.clear();
         s.OpenerTag.clear();
-        setEnabled(true);
     }
 }
 
@@ -564,12 +440,8 @@ void FrmHyzl::CmdLink_Click()
 {
     auto& s = app::session();
     s.LinkKind = QStringLiteral("Hyzl");
-    setEnabled(false);
-    auto* main = app::MdiFcjhy::instance();
-    if (!main || !main->openWindow(QStringLiteral("FrmLink"))) {
+    if (!openOver(this, QStringLiteral("FrmLink")))
         s.LinkKind.clear();
-        setEnabled(true);
-    }
 }
 
 void FrmHyzl::CmdInto_Click()
@@ -606,14 +478,12 @@ void FrmHyzl::CmdQcls_Click()
 void FrmHyzl::CmdExit_Click()
 {
     WriteColW();
-    ui::closeChild(this);
-    if (auto* main = app::MdiFcjhy::instance())
-        main->SetMainMenuByLevel();
+    closeRecordWindow(this);
 }
 
 void FrmHyzl::MSFGrid_Click(int row)
 {
-    if (MSFGrid->rows() <= 1 || row < 1 || row > MSFGrid->rows() - 1)
+    if (!isDataRow(MSFGrid, row))
         return;
     MSFGrid->setRow(row);
     auto cell = [&](int c) { return MSFGrid->text(row, c).trimmed(); };
@@ -631,8 +501,8 @@ void FrmHyzl::MSFGrid_Click(int row)
     TxtMail->setText(cell(11));
     TxtRhsj->setDate(QDate::fromString(cell(12), kDateFormat));
     TxtYzbm->setText(cell(13));
-    TxtXqah->setPlainText(cell(14));
-    TxtBcsm->setPlainText(cell(15));
+    setMemoText(TxtXqah, cell(14));
+    setMemoText(TxtBcsm, cell(15));
     setComboText(CboKhdj, cell(16));
 }
 
@@ -729,65 +599,6 @@ void FrmHyzl::enterPressed(QWidget* w)
     } else if (w == TxtBcsm) {
         CmdSave->setFocus();
     }
-}
-
-void FrmHyzl::mailHover(bool over)
-{
-    const QString mail = TxtMail->text();
-    const bool link = over && mail.contains(u'.') && mail.contains(u'@');
-    QFont f = TxtMail->font();
-    f.setItalic(link);
-    f.setUnderline(link);
-    TxtMail->setFont(f);
-    QPalette p = TxtMail->palette();
-    p.setColor(QPalette::Text, link ? QColor(Qt::red) : palette().color(QPalette::WindowText));
-    TxtMail->setPalette(p);
-}
-
-void FrmHyzl::mailPressed()
-{
-    const QString mail = TxtMail->text().trimmed();
-    if (mail.isEmpty())
-        return;
-    if (!mail.contains(u'@') || !mail.contains(u'.')) {
-        msgbox::info(QStringLiteral("信箱输入错误"));
-        TxtMail->selectAll();
-        return;
-    }
-    ui::openUrl(QUrl(QStringLiteral("mailto:") + mail));
-}
-
-bool FrmHyzl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == this) {
-        if (event->type() == QEvent::MouseMove)
-            mailHover(false);
-        return false;
-    }
-    QWidget* w = qobject_cast<QWidget*>(watched);
-    // A combo's own line edit speaks for the combo.
-    if (auto* parentCombo = qobject_cast<QComboBox*>(w ? w->parentWidget() : nullptr);
-        parentCombo && parentCombo->lineEdit() == w)
-        w = parentCombo;
-
-    if (w == TxtMail) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
-            mailHover(true);
-        else if (event->type() == QEvent::Leave)
-            mailHover(false);
-        else if (event->type() == QEvent::MouseButtonPress)
-            mailPressed();
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && w != TxtBcsm)
-        return true;
-    if (isEnter(key)) {
-        enterPressed(w);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace masterdata

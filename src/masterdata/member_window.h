@@ -41,11 +41,6 @@ public:
 
     int JyBl = 0;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CboAdd();
     void SrNrJy();
@@ -58,8 +53,6 @@ private:
     void showRecord(const MemberRecord& r);
     QWidget* fieldWidget(MemberField f) const;
     MemberSort sortKey() const;
-    void mailHover(bool over);
-    void mailPressed();
 
     QLineEdit* TxtKhbm = nullptr;
     QLineEdit* TxtKhmc = nullptr;
@@ -99,7 +92,6 @@ private:
     QRadioButton* OptPlxq = nullptr;
 
     ui::FlexGrid* MSFGrid = nullptr;
-    bool m_shown = false;
 };
 
 }  // namespace masterdata

@@ -5,7 +5,7 @@
 #include "masterdata/methods.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
-#include "ui/text_limits.h"
+#include "masterdata/record_window_support.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,11 +41,8 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
     TxtZjFs->setMaxLength(50);
     CboZjBl = new QComboBox(this);
     CboZjBl->setObjectName(QStringLiteral("CboZjBl"));
-    TxtZjSm = new QPlainTextEdit(this);
-    TxtZjSm->setObjectName(QStringLiteral("TxtZjSm"));
-    TxtZjSm->setTabChangesFocus(true);
+    TxtZjSm = memo(this, "TxtZjSm", 100, false);
     TxtZjSm->setFixedHeight(60);
-    ui::limitLength(TxtZjSm, 100);
 
     auto* use = new QGroupBox(QStringLiteral("用途"), this);
     OptYtXf = new QRadioButton(QStringLiteral("消费"), use);
@@ -177,7 +174,7 @@ void FrmZjLx::ListZjFs_Click()
         m_unlistedRatio.reset();
         if (listed < 0)
             m_unlistedRatio = m->ratio;
-        TxtZjSm->setPlainText(m->description.trimmed());
+        setMemoText(TxtZjSm, m->description.trimmed());
         (m->use == 1 ? OptYtXf : OptYtCz)->setChecked(true);
         TxtZjFs->setFocus();
         TxtZjFs->selectAll();
@@ -193,7 +190,7 @@ void FrmZjLx::SrNrJy()
     QString description = TxtZjSm->toPlainText();
     const bool passed = masterdata::SrNrJy(name, description);
     TxtZjFs->setText(name);
-    TxtZjSm->setPlainText(description);
+    setMemoText(TxtZjSm, description);
     if (!passed) {
         msgbox::warning(QStringLiteral("折价方式内容至少需要输入二位字符"));
         TxtZjFs->setFocus();

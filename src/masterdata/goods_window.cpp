@@ -1,0 +1,471 @@
+#include "masterdata/goods_window.h"
+
+#include "masterdata/record_window_support.h"
+
+#include "app/routing.h"
+#include "app/session.h"
+#include "queries/export_grid.h"
+#include "queries/grid_widths.h"
+#include "ui/flex_grid.h"
+#include "ui/lookups.h"
+#include "ui/msgbox.h"
+#include "ui/wait_cursor.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace masterdata {
+
+FrmSpqk::FrmSpqk(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmSpqk"));
+    // The caption is one ideographic space: the frame's title says what this is.
+    setWindowTitle(QString(QChar(0x3000)));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+
+    TxtHwbm = lineEdit(this, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
+    TxtHWmc = lineEdit(this, "TxtHWmc", 15, QStringLiteral("输入二位以上汉字"));
+    CboHwlb = combo(this, "CboHwlb", true);
+    TxtHwgg = lineEdit(this, "TxtHwgg", 20);
+    TxtHwgg->setAlignment(Qt::AlignHCenter);
+    TxtHwcd = lineEdit(this, "TxtHwcd", 30, QStringLiteral("输入二位以上汉字"));
+    TxtJldw = lineEdit(this, "TxtJldw", 10);
+    TxtJldw->setAlignment(Qt::AlignHCenter);
+    TxtHwsj = lineEdit(this, "TxtHwsj", 20);
+    TxtHwsj->setAlignment(Qt::AlignHCenter);
+    TxtHwsj->setEnabled(false);
+    TxtHwyt = memo(this, "TxtHwyt", 100, false);
+
+    auto* frame = new QGroupBox(QStringLiteral("商品资料编辑"), this);
+    auto* entry = new QGridLayout(frame);
+    struct Row {
+        const char* label;
+        QWidget* control;
+    };
+    const Row rows[] = {
+        {"货物编码", TxtHwbm}, {"名称", TxtHWmc},     {"货物类别", CboHwlb}, {"货物规格", TxtHwgg},
+        {"货物产地", TxtHwcd}, {"单位", TxtJldw},     {"售价", TxtHwsj},
+    };
+    int i = 0;
+    for (const Row& r : rows) {
+        entry->addWidget(new QLabel(QString::fromUtf8(r.label), frame), i / 2, (i % 2) * 2);
+        entry->addWidget(r.control, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    auto* note = new QLabel(QStringLiteral("* 商品售价及点数编辑在系统中进行"), frame);
+    entry->addWidget(note, 3, 2, 1, 2);
+    entry->addWidget(new QLabel(QStringLiteral("商品货物用途"), frame), 4, 0);
+    entry->addWidget(TxtHwyt, 4, 1, 1, 3);
+
+    CmdSave = commandButton(this, "CmdSave", QStringLiteral("保存(&B)"));
+    CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
+    CmdDele = commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdLink = commandButton(this, "CmdLink", QStringLiteral("导入(&L)"));
+    CmdLink->setToolTip(QStringLiteral("从EXECL表中导入商品信息"));
+    CmdInto = commandButton(this, "CmdInto", QStringLiteral("导出(&I)"));
+    CmdInto->setToolTip(QStringLiteral("将商品情况表导出到Execl表中"));
+    CmdQcls = commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdHelp = commandButton(this, "CmdHelp", QStringLiteral("帮助(&H)"));
+    CmdExit = commandButton(this, "CmdExit", QStringLiteral("退出(&T)"));
+    auto* buttons = buttonColumn({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, CmdHelp, CmdExit});
+
+    OptPlxs = optionButton(this, "OptPlxs", QStringLiteral("升序"), true);
+    OptPljs = optionButton(this, "OptPljs", QStringLiteral("降序"));
+    auto* order = optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
+    OptPlbm = optionButton(this, "OptPlbm", QStringLiteral("商品编码"), true);
+    OptPlmc = optionButton(this, "OptPlmc", QStringLiteral("商品名称"));
+    OptPlcd = optionButton(this, "OptPlcd", QStringLiteral("商品产地"));
+    OptPlxj = optionButton(this, "OptPlxj", QStringLiteral("商品售价"));
+    auto* keys = optionFrame(this, QStringLiteral("排序内容"), {OptPlbm, OptPlmc, OptPlcd, OptPlxj});
+    for (QRadioButton* r : {OptPlxs, OptPljs, OptPlbm, OptPlmc, OptPlcd, OptPlxj})
+        connect(r, &QRadioButton::clicked, this, &FrmSpqk::MsfAddSp);
+
+    MSFGrid = new ui::FlexGrid(this);
+    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid->setFormatString(QStringLiteral("<商品|<商品名称|<类别|<商品规格|<商品产地|<单位|>商品售价|<商品用途"));
+    MSFGrid->setHeaderHeight(380);
+    MSFGrid->setRowHeight(300);
+    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, &FrmSpqk::MSFGrid_Click);
+
+    LabSpbt = new QLabel(QStringLiteral("登录商品数量："), this);
+    LabSpbt->setObjectName(QStringLiteral("LabSpbt"));
+    LabSpsl = new QLabel(this);
+    LabSpsl->setObjectName(QStringLiteral("LabSpsl"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(frame, 1);
+    top->addLayout(buttons);
+    auto* sorts = new QHBoxLayout;
+    sorts->addWidget(order);
+    sorts->addWidget(keys, 1);
+    auto* count = new QHBoxLayout;
+    count->addWidget(LabSpbt);
+    count->addWidget(LabSpsl);
+    count->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(sorts);
+    layout->addWidget(MSFGrid, 1);
+    layout->addLayout(count);
+    resize(11805 / 15, 7125 / 15);
+
+    connect(CmdSave, &QPushButton::clicked, this, &FrmSpqk::CmdSave_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &FrmSpqk::CmdEdit_Click);
+    connect(CmdDele, &QPushButton::clicked, this, &FrmSpqk::CmdDele_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &FrmSpqk::CmdLink_Click);
+    connect(CmdInto, &QPushButton::clicked, this, &FrmSpqk::CmdInto_Click);
+    connect(CmdQcls, &QPushButton::clicked, this, &FrmSpqk::CmdQcls_Click);
+    connect(CmdHelp, &QPushButton::clicked, this, &FrmSpqk::CmdHelp_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &FrmSpqk::CmdExit_Click);
+
+    for (QLineEdit* e : {TxtHwbm, TxtHWmc, TxtHwgg, TxtHwcd, TxtJldw})
+        ui::colourOnFocus(e);
+    ui::colourOnFocus(CboHwlb);
+    ui::colourOnFocus(TxtHwyt);
+
+    auto* entryKeys = new EntryKeys(this, [this](QWidget* w) { return enterPressed(w); });
+    entryKeys->watch({TxtHwbm, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw, TxtHwyt});
+    // Back from the import or help window: start afresh.
+    onActivation(this, [this] { Qpcls(); });
+
+    // Load
+    ReadColW();
+}
+
+void FrmSpqk::ReadColW()
+{
+    // The header keeps its own height.
+    queries::ReadColW(MSFGrid, kWindowNumber, 8, false);
+}
+
+void FrmSpqk::WriteColW()
+{
+    queries::WriteColW(MSFGrid, kWindowNumber, 8);
+}
+
+void FrmSpqk::setButtonsEnabled(bool on)
+{
+    masterdata::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, CmdHelp, CmdExit}, on);
+}
+
+void FrmSpqk::Qpcls()
+{
+    setButtonsEnabled(false);
+    for (QLineEdit* e : {TxtHwbm, TxtHWmc, TxtHwgg, TxtHwcd, TxtJldw}) {
+        e->clear();
+        ui::UnmarkFocus(e);
+    }
+    setMemoText(TxtHwyt, QString());
+    TxtHwsj->setText(QStringLiteral("0.00"));
+    LabSpsl->clear();
+    ui::UnmarkComboFocus(CboHwlb);
+    CboHwlb->clear();
+    try {
+        CboHwlb->addItems(goodsCategories(app::session().db()));
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+    }
+    CboHwlb->setCurrentIndex(-1);
+    CboHwlb->setEditText(QString());
+    MSFGrid->clearRows();
+    MsfAddSp();
+    setButtonsEnabled(true);
+}
+
+GoodsSort FrmSpqk::sortKey() const
+{
+    if (OptPlmc->isChecked())
+        return GoodsSort::Name;
+    if (OptPlcd->isChecked())
+        return GoodsSort::Origin;
+    if (OptPlxj->isChecked())
+        return GoodsSort::Price;
+    return GoodsSort::Code;
+}
+
+void FrmSpqk::MsfAddSp()
+{
+    try {
+        std::vector<QStringList> rows = goodsGridRows(app::session().db(), sortKey(), OptPljs->isChecked());
+        if (rows.empty()) {
+            MSFGrid->clearRows();
+            return;
+        }
+        WaitCursor wait;
+        LabSpsl->setText(QString::number(rows.size()));
+        LabSpbt->setText(QStringLiteral("登录数量"));
+        MSFGrid->setData(std::move(rows));
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+    }
+}
+
+GoodsRecord FrmSpqk::record() const
+{
+    return GoodsRecord{TxtHwbm->text(), TxtHWmc->text(), CboHwlb->currentText(), TxtHwgg->text(),
+                       TxtHwcd->text(), TxtJldw->text(), TxtHwsj->text(),   TxtHwyt->toPlainText()};
+}
+
+QWidget* FrmSpqk::fieldWidget(GoodsField f) const
+{
+    switch (f) {
+    case GoodsField::Code: return TxtHwbm;
+    case GoodsField::Name: return TxtHWmc;
+    case GoodsField::Category: return CboHwlb;
+    case GoodsField::Guige: return TxtHwgg;
+    case GoodsField::Unit: return TxtJldw;
+    }
+    return TxtHwbm;
+}
+
+void FrmSpqk::SrNrJy()
+{
+    JyBl = 1;
+    GoodsRecord r = record();
+    const auto failure = masterdata::SrNrJy(r);
+    // The trimmed (and, on success, blank-filled) values go back on screen.
+    TxtHwbm->setText(r.code);
+    TxtHWmc->setText(r.name);
+    CboHwlb->setEditText(r.category);
+    TxtJldw->setText(r.unit);
+    TxtHwsj->setText(r.price);
+    TxtHwgg->setText(r.guige);
+    TxtHwcd->setText(r.origin);
+    setMemoText(TxtHwyt, r.use);
+    if (failure) {
+        showFailure(failure->message, failure->question, fieldWidget(failure->field), failure->select);
+        return;
+    }
+    JyBl = 0;
+}
+
+void FrmSpqk::CmdSave_Click()
+{
+    SrNrJy();
+    // A refused entry is not saved.
+    if (JyBl == 1)
+        return;
+    WaitCursor wait;
+    try {
+        db::Database& d = app::session().db();
+        const GoodsRecord r = record();
+        if (goodsExists(d, r.code)) {
+            wait.release();
+            msgbox::info(QStringLiteral("系统中已有此货物资料，可以修改"));
+            CmdEdit->setFocus();
+            return;
+        }
+        insertGoods(d, r);
+        Qpcls();
+        TxtHwbm->setFocus();
+    } catch (const db::Error& e) {
+        wait.release();
+        msgbox::error(e);
+    }
+}
+
+void FrmSpqk::CmdEdit_Click()
+{
+    SrNrJy();
+    if (JyBl == 1)
+        return;
+    try {
+        db::Database& d = app::session().db();
+        const GoodsRecord r = record();
+        if (!goodsExists(d, r.code)) {
+            msgbox::info(QStringLiteral("系统中没有此货物资料，先保存后修改"));
+            CmdSave->setFocus();
+            return;
+        }
+        updateGoods(d, r);
+        Qpcls();
+        TxtHwbm->setFocus();
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+    }
+}
+
+void FrmSpqk::CmdDele_Click()
+{
+    if (app::session().UserLevel != 1) {
+        msgbox::warning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
+        return;
+    }
+    if (!msgbox::question(QStringLiteral("的确要删除此货物资料吗，删除资料后，") + QStringLiteral("\n\n") +
+                          QStringLiteral("该货物购货纪录也将被删除，继续吗？")))
+        return;
+    SrNrJy();
+    if (JyBl == 1)
+        return;
+    try {
+        db::Database& d = app::session().db();
+        const QString code = TxtHwbm->text().trimmed();
+        if (!goodsExists(d, code)) {
+            msgbox::info(QStringLiteral("此货物资料系统尚未登录，不能删除"));
+            CmdSave->setFocus();
+            return;
+        }
+        if (goodsHasSales(d, code)) {
+            const QString text =
+                QStringLiteral("商品销售表中已经登录了该会员的消费信息，如果删除该会员信息，则该商品的历史销售数据信息，") +
+                QStringLiteral("\n\n") +
+                QStringLiteral("      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
+            if (!msgbox::question(text)) {
+                CmdEdit->setFocus();
+                return;
+            }
+        }
+        deleteGoodsWithSales(d, code);
+        Qpcls();
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+    }
+}
+
+void FrmSpqk::CmdLink_Click()
+{
+    auto& s = app::session();
+    s.LinkKind = QStringLiteral("Spzl");
+    if (!openOver(this, QStringLiteral("FrmLink")))
+        s.LinkKind.clear();
+}
+
+void FrmSpqk::CmdHelp_Click()
+{
+    auto& s = app::session();
+    s.HelpTopic = QStringLiteral("HWQK");
+    if (!openOver(this, app::helpWindowName()))
+        s.HelpTopic.clear();
+}
+
+void FrmSpqk::CmdInto_Click()
+{
+    using P = ExportLayout::Property;
+    ExportLayout l;
+    l.lastColumn = 7;  // H
+    l.title = QStringLiteral("商品基本情况查询浏览明细表");
+    l.titleSize = 12;
+    l.headerRow = 2;
+    l.headerSize = 9;
+    l.headerAlign = {0, 7};
+    l.headerFont = {0, 7};
+    l.captions = QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
+                             QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")};
+    l.formats = {
+        {{0, 0}, P::Width, 7.2}, {{1, 3}, P::Width, 9.2}, {{0, 5}, P::Text, 0},   {{4, 4}, P::Width, 12},
+        {{5, 5}, P::Width, 6.2}, {{6, 6}, P::Width, 9},   {{6, 6}, P::Money, 0},  {{7, 7}, P::Width, 15},
+        {{7, 7}, P::Text, 0},
+    };
+    l.gridColumns = 8;
+    queries::ExportGrid(MSFGrid, l, CmdInto);
+}
+
+void FrmSpqk::CmdQcls_Click()
+{
+    Qpcls();
+    TxtHwbm->setFocus();
+}
+
+void FrmSpqk::CmdExit_Click()
+{
+    WriteColW();
+    closeRecordWindow(this);
+}
+
+void FrmSpqk::MSFGrid_Click(int row)
+{
+    if (!isDataRow(MSFGrid, row))
+        return;
+    MSFGrid->setRow(row);
+    auto cell = [&](int c) { return MSFGrid->text(row, c).trimmed(); };
+    TxtHwbm->setText(cell(0));
+    TxtHWmc->setText(cell(1));
+    setComboText(CboHwlb, cell(2));
+    TxtHwgg->setText(cell(3));
+    TxtHwcd->setText(cell(4));
+    TxtJldw->setText(cell(5));
+    TxtHwsj->setText(cell(6));  // formatted as the grid shows it
+    setMemoText(TxtHwyt, cell(7));
+}
+
+void FrmSpqk::lookupByCode()
+{
+    const QString code = TxtHwbm->text().trimmed();
+    if (code.size() <= 4) {
+        msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, QStringLiteral("货物代码不能小于五位字符。"), {}});
+        TxtHwbm->setFocus();
+        return;
+    }
+    try {
+        const auto found = findGoodsRecord(app::session().db(), code);
+        if (!found) {
+            focusSelect(TxtHWmc);
+            return;
+        }
+        TxtHwbm->setText(found->code.trimmed());
+        TxtHWmc->setText(found->name.trimmed());
+        setComboText(CboHwlb, found->category.trimmed());
+        TxtHwgg->setText(found->guige.trimmed());
+        TxtHwcd->setText(found->origin.trimmed());
+        TxtJldw->setText(found->unit.trimmed());
+        TxtHwsj->setText(found->price);
+        setMemoText(TxtHwyt, found->use);
+        CmdEdit->setFocus();
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+    }
+}
+
+bool FrmSpqk::enterPressed(QWidget* w)
+{
+    auto next = [](QWidget* to) { focusSelect(to); };
+    auto ask = [](const QString& text) { msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, text, {}}); };
+    if (w == TxtHwbm) {
+        lookupByCode();
+    } else if (w == TxtHWmc) {
+        if (!TxtHWmc->text().trimmed().isEmpty()) {
+            next(CboHwlb);
+        } else {
+            msgbox::info(QStringLiteral("货物名称至少需要输入二位汉字。"));
+            focusSelect(TxtHWmc, 2);
+        }
+    } else if (w == CboHwlb) {
+        if (CboHwlb->currentText().trimmed().isEmpty()) {
+            msgbox::info(QStringLiteral("货物类别输入不完整"));
+            focusSelect(CboHwlb);
+        } else {
+            next(TxtHwgg);
+        }
+    } else if (w == TxtHwgg) {
+        if (!TxtHwgg->text().trimmed().isEmpty())
+            next(TxtHwcd);
+        else
+            ask(QStringLiteral("货物规格输入不完整。"));
+    } else if (w == TxtHwcd) {
+        if (TxtHwcd->text().trimmed().size() > 1) {
+            next(TxtJldw);
+        } else {
+            ask(QStringLiteral("货物产地至少需要输入二位汉字"));
+            focusSelect(TxtHwcd);
+        }
+    } else if (w == TxtJldw) {
+        if (!TxtJldw->text().trimmed().isEmpty())
+            next(TxtHwyt);
+        else
+            ask(QStringLiteral("货物计量单位输入不完整。"));
+    } else if (w == TxtHwyt) {
+        // Enter in a filled use box starts a new line.
+        if (!TxtHwyt->toPlainText().isEmpty())
+            return false;
+        CmdSave->setFocus();
+    }
+    return true;
+}
+
+}  // namespace masterdata

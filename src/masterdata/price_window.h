@@ -1,0 +1,66 @@
+#pragma once
+
+#include "masterdata/price_records.h"
+#include "ui/opener.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace db {
+class Error;
+}
+
+namespace masterdata {
+
+// 商品售价点数维护: the selling price and the points per unit of one goods
+// item, or of every goods item ticked in the list.
+class FrmSpsj : public QWidget {
+    Q_OBJECT
+public:
+    // OpenerTag of the goods query when it opens this window.
+    static inline const QString kFromGoodsQuery = QStringLiteral("SPDSSJ");
+
+    explicit FrmSpsj(QWidget* parent = nullptr);
+
+    // The goods query's way in: shows its goods item here and keeps the
+    // query disabled until this window closes, then gives it back instead
+    // of the main menus.
+    void openFromGoodsQuery(QWidget* query, const QString& code, const QString& name, const QString& price);
+
+    void Qpcls();
+    void FindSP();
+    void CmdEdit_Click();
+    void CmdPdit_Click();
+    void CmdExit_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool enterPressed(QWidget* control);
+    void TxtSpbm_Change();
+    QString Spbmzh(const QListWidgetItem* entry) const;
+    bool checkCommand(PriceAndPoints& values);
+    void showUpdateError(const db::Error& e);
+    void clearAfterUpdate();
+
+    QLineEdit* TxtSpbm = nullptr;
+    QLineEdit* TxtSpmc = nullptr;
+    QLineEdit* TxtSpgg = nullptr;
+    QLineEdit* TxtSpcd = nullptr;
+    QLineEdit* TxtSpsj = nullptr;
+    QLineEdit* TxtSpds = nullptr;
+    QListWidget* LstSpbm = nullptr;
+    QPushButton* CmdEdit = nullptr;
+    QPushButton* CmdPdit = nullptr;
+    QPushButton* CmdExit = nullptr;
+
+    ui::OpenerLock m_goodsQuery;
+    bool m_placed = false;
+};
+
+}  // namespace masterdata

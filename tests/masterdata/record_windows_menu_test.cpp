@@ -1,0 +1,102 @@
+#include "app/main_window.h"
+#include "app/session.h"
+#include "app/startup.h"
+#include "support/msgbox_script.h"
+#include "ui/flex_grid.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::MsgBoxScript;
+
+namespace {
+
+// The member, goods, price, employee and department windows as the operator reaches
+// them: from the main window's menu, and back through their own exit.
+class MasterdataMenus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
+        main = app::MdiFcjhy::instance();
+        ASSERT_NE(main, nullptr);
+        // The empty folder opened the operator window; these cases start with none.
+        main->area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app::session().UserLevel = 1;
+        main->SetMainMenuByLevel();
+    }
+    void TearDown() override
+    {
+        app::shutdown();
+        app::session() = {};
+    }
+
+    QWidget* open(const char* command, const char* window)
+    {
+        main->findChild<QAction*>(QString::fromLatin1(command))->trigger();
+        for (QMdiSubWindow* sub : main->area()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(window))
+                return sub->widget();
+        return nullptr;
+    }
+    void exit(QWidget* window)
+    {
+        window->findChild<QPushButton*>(QStringLiteral("CmdExit"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The top menu 资料录入 stands for all of them.
+    bool menusEnabled()
+    {
+        for (QAction* a : main->menuBar()->actions())
+            if (a->objectName() == QLatin1String("Zldl"))
+                return a->isEnabled();
+        return false;
+    }
+
+    QTemporaryDir dir;
+    app::MdiFcjhy* main = nullptr;
+};
+
+TEST_F(MasterdataMenus, EachCommandOpensItsWindowAndItsExitGivesTheMenusBack)
+{
+    const std::pair<const char*, const char*> commands[] = {
+        {"ZldlKh", "FrmHyzl"}, {"ZldlHw", "FrmSpqk"}, {"XtwhSpsj", "FrmSpsj"}, {"ZldlYw", "FrmXszl"}, {"XsBmSd", "FrmXsBm"}};
+    MsgBoxScript script;
+    for (const auto& [command, window] : commands) {
+        SCOPED_TRACE(window);
+        QWidget* w = open(command, window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(menusEnabled());
+        exit(w);
+        EXPECT_TRUE(menusEnabled());
+        EXPECT_TRUE(main->area()->subWindowList().isEmpty());
+    }
+}
+
+TEST_F(MasterdataMenus, GridWidthsSurviveTheExit)
+{
+    const std::pair<const char*, const char*> windows[] = {
+        {"ZldlKh", "FrmHyzl"}, {"ZldlHw", "FrmSpqk"}, {"ZldlYw", "FrmXszl"}};
+    for (const auto& [command, window] : windows) {
+        SCOPED_TRACE(window);
+        QWidget* w = open(command, window);
+        ASSERT_NE(w, nullptr);
+        auto* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"));
+        const int defaultWidth = grid->colWidth(1);
+        grid->setColWidth(1, defaultWidth + 600);
+        exit(w);
+
+        w = open(command, window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"))->colWidth(1), defaultWidth + 600);
+        exit(w);
+    }
+}
+
+}  // namespace
