@@ -179,13 +179,7 @@ void FrmXszl::CboAdd()
         db::Database& d = app::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboKhmz, "民族"}, {CboKhxl, "学历"}};
         for (const auto& [box, column] : lists) {
-            const QStringList values = employeeValues(d, QString::fromUtf8(column));
-            if (values.isEmpty())
-                continue;
-            box->clear();
-            box->addItems(values);
-            box->setCurrentIndex(-1);
-            box->setEditText(QString());
+            refillList(box, employeeValues(d, QString::fromUtf8(column)));
         }
     } catch (const db::Error& e) {
         msgbox::error(e);

@@ -200,13 +200,7 @@ void FrmHyzl::CboAdd()
         db::Database& d = app::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboKhmz, "民族"}, {CboKhzy, "职业"}, {CboKhxl, "学历"}};
         for (const auto& [box, column] : lists) {
-            const QStringList values = distinctValues(d, QString::fromUtf8(column));
-            if (values.isEmpty())
-                continue;
-            box->clear();
-            box->addItems(values);
-            box->setCurrentIndex(-1);
-            box->setEditText(QString());
+            refillList(box, distinctValues(d, QString::fromUtf8(column)));
         }
     } catch (const db::Error& e) {
         msgbox::error(e);

@@ -355,4 +355,14 @@ void closeRecordWindow(QWidget* window)
         main->SetMainMenuByLevel();
 }
 
+void refillList(QComboBox* box, const QStringList& values)
+{
+    if (values.isEmpty())
+        return;
+    box->clear();
+    box->addItems(values);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
 }  // namespace masterdata

@@ -53,6 +53,9 @@ void setButtonsEnabled(std::initializer_list<QPushButton*> buttons, bool on);
 void focusSelect(QWidget* w, int select = -1);
 // Shows the text in a combo: typed into an editable one, chosen in a list.
 void setComboText(QComboBox* c, const QString& text);
+// An editable list offering exactly the stored values, nothing chosen. An
+// empty set of values leaves the list as it was.
+void refillList(QComboBox* box, const QStringList& values);
 // A refused entry: the message (information icon, or question), then the
 // focus on the field with its text selected.
 void showFailure(const QString& message, bool question, QWidget* field, int select);
