@@ -20,7 +20,7 @@ run: build
 	$(BUILD_DIR)/src/chengji $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2 --timeout 300
 
 # Benchmarks (Release numbers need a Release build: BUILD_DIR=build-release).
 bench: build

@@ -4,6 +4,7 @@
 #include "app/operators.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
 
@@ -73,14 +74,14 @@ frmLogin::frmLogin(QWidget* parent)
     LabBt->setFont(f);
 
     auto* lbl0 = new QLabel(QStringLiteral("用户名"), this);
-    lbl0->setObjectName(QStringLiteral("lblLabels0"));
+    lbl0->setObjectName(QStringLiteral("lblLabels(0)"));
     Cboyhmc = new QComboBox(this);
     Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
     Cboyhmc->setEditable(false);
     paintBase(Cboyhmc);
 
     auto* lbl1 = new QLabel(QStringLiteral("密码(&P):"), this);
-    lbl1->setObjectName(QStringLiteral("lblLabels1"));
+    lbl1->setObjectName(QStringLiteral("lblLabels(1)"));
     Txtpass = new QLineEdit(this);
     Txtpass->setObjectName(QStringLiteral("Txtpass"));
     Txtpass->setEchoMode(QLineEdit::Password);
@@ -90,10 +91,10 @@ frmLogin::frmLogin(QWidget* parent)
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
+    ui::enterPresses(cmdOK);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    ui::enterPresses(cmdCancel);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabBt, 0, 0, 1, 2);

@@ -4,6 +4,7 @@
 #include "app/operators.h"
 #include "app/session.h"
 #include "ui/lookups.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -64,7 +65,7 @@ Frmmmwh::Frmmmwh(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        ui::enterPresses(b);
         return b;
     };
     CmdSave = button("CmdSave", QStringLiteral("保存&B"));

@@ -99,7 +99,7 @@ QString FindHyDj(Database& db, const QString& code)
     const auto level = firstText(db, "SELECT 等级 FROM 会员资料 WHERE 编码 = ?", code);
     if (!level)
         return QStringLiteral(" ");
-    return level->trimmed().toUpper();
+    return level->toUpper();
 }
 
 Currency balance(Database& db, const QString& code)

@@ -208,7 +208,7 @@ void FrmXszl::MsfAddHy()
             return;
         }
         WaitCursor wait;
-        LabHysl->setText(QStringLiteral("员工人数：%1").arg(rows.size()));
+        LabHysl->setText(QString::number(rows.size()));
         MSFGrid->setData(std::move(rows));
     } catch (const db::Error& e) {
         msgbox::error(e);

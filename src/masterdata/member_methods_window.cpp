@@ -1,9 +1,11 @@
+#include "masterdata/record_window_support.h"
 #include "masterdata/member_methods_window.h"
 
 #include "app/session.h"
 #include "masterdata/methods.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -82,7 +84,7 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     TxtXfSm = new QLineEdit(this);
     TxtXfSm->setObjectName(QStringLiteral("TxtXfSm"));
     TxtXfSm->setAlignment(Qt::AlignCenter);
-    TxtXfSm->setMaxLength(50);
+    limitTyping(TxtXfSm, 50);
     TxtXfSm->setFrame(false);
     for (QWidget* editor : std::initializer_list<QWidget*>{CboXfFs, CboZjBl, TxtXfSm}) {
         paintEditor(editor);
@@ -93,7 +95,7 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        ui::enterPresses(b);
         return b;
     };
     CmdSave = button("CmdSave", QStringLiteral("保存修改(&O)"));
@@ -332,6 +334,9 @@ void FrmHyKl::CmdSave_Click()
     // Without a member there is nobody to save the rows for.
     if (m_member.isEmpty())
         return;
+    // A note still in its editor is part of what the operator saves.
+    if (TxtXfSm->isVisible())
+        MSFGrid->setText(m_row, 2, TxtXfSm->text().trimmed());
     std::vector<MemberMethodRow> rows;
     for (int r = 1; r < MSFGrid->rows(); ++r)
         rows.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 1), MSFGrid->text(r, 2)});

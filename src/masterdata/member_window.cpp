@@ -231,7 +231,7 @@ void FrmHyzl::MsfAddHy()
             return;
         }
         WaitCursor wait;
-        LabHysl->setText(QStringLiteral("会员人数：%1").arg(rows.size()));
+        LabHysl->setText(QString::number(rows.size()));
         MSFGrid->setData(std::move(rows));
     } catch (const db::Error& e) {
         msgbox::error(e);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/session.h"
 #include "masterdata/methods.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "masterdata/record_window_support.h"
@@ -38,7 +39,7 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
 
     TxtZjFs = new QLineEdit(this);
     TxtZjFs->setObjectName(QStringLiteral("TxtZjFs"));
-    TxtZjFs->setMaxLength(50);
+    limitTyping(TxtZjFs, 50);
     CboZjBl = new QComboBox(this);
     CboZjBl->setObjectName(QStringLiteral("CboZjBl"));
     TxtZjSm = memo(this, "TxtZjSm", 100, false);
@@ -61,7 +62,7 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        ui::enterPresses(b);
         return b;
     };
     CmdSave = button("CmdSave", QStringLiteral("保存(&S)"));

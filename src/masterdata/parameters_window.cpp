@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/session.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -145,7 +146,7 @@ FrmHwds::FrmHwds(QWidget* parent) : QWidget(parent)
     CboYhsr = list("CboYhsr");
     CmdExit = new QPushButton(QStringLiteral("保存退出"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    CmdExit->setAutoDefault(false);
+    ui::enterPresses(CmdExit);
     connect(CmdExit, &QPushButton::clicked, this, &FrmHwds::CmdExit_Click);
 
     auto* others = new QGridLayout;

@@ -5,6 +5,7 @@
 #include "masterdata/record_rules.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 
@@ -122,6 +123,7 @@ protected:
         case QEvent::Enter: hover(true); break;
         case QEvent::Leave: hover(false); break;
         case QEvent::MouseButtonPress: pressed(); break;
+        case QEvent::FocusIn: m_mail->setText(m_mail->text().trimmed()); break;
         default: break;
         }
         return false;
@@ -151,7 +153,8 @@ private:
             m_mail->selectAll();
             return;
         }
-        ui::openUrl(QUrl(QStringLiteral("mailto:") + mail));
+        if (!ui::openUrl(QUrl(QStringLiteral("mailto:") + mail)))
+            msgbox::error(0, QStringLiteral("没有可以打开邮件地址的程序"), msgbox::ErrorVariant::DescriptionOnly);
     }
 
     QWidget* m_window;
@@ -160,11 +163,16 @@ private:
 
 }  // namespace
 
+void limitTyping(QLineEdit* box, int limit)
+{
+    box->setValidator(new TypedLengthLimit(box, limit));
+}
+
 QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setValidator(new TypedLengthLimit(e, limit));
+    limitTyping(e, limit);
     if (!tip.isEmpty())
         e->setToolTip(tip);
     return e;
@@ -210,7 +218,7 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& cap
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    ui::enterPresses(b);
     return b;
 }
 

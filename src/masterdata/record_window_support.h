@@ -36,6 +36,8 @@ inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // record back does not cut it.
 QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip = {});
 QComboBox* combo(QWidget* parent, const char* name, bool editable);
+// The same typing-only limit for a box made elsewhere.
+void limitTyping(QLineEdit* box, int limit);
 QDateEdit* datePicker(QWidget* parent, const char* name);
 QPlainTextEdit* memo(QWidget* parent, const char* name, int limit, bool scrollBar = true);
 // Puts a stored value into a memo made by memo(), whole.

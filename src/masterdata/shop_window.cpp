@@ -1,8 +1,10 @@
+#include "masterdata/record_window_support.h"
 #include "masterdata/shop_window.h"
 
 #include "app/main_window.h"
 #include "app/session.h"
 #include "ui/lookups.h"
+#include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 
@@ -64,7 +66,7 @@ FrmYhzl::FrmYhzl(QWidget* parent) : QWidget(parent)
         const BoxDef& d = kBoxes[i];
         auto* e = new QLineEdit(frame);
         e->setObjectName(QString::fromLatin1(d.name));
-        e->setMaxLength(d.limit);
+        limitTyping(e, d.limit);
         e->setToolTip(QString::fromUtf8(d.tip));
         ui::colourOnFocus(e);
         e->installEventFilter(this);
@@ -88,7 +90,7 @@ FrmYhzl::FrmYhzl(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        ui::enterPresses(b);
         return b;
     };
     CmdSave = button("CmdSave", QStringLiteral("保存"));

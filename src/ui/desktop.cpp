@@ -22,13 +22,13 @@ void openWithDefaultProgram(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void openUrl(const QUrl& url)
+bool openUrl(const QUrl& url)
 {
     if (openHook()) {
         openHook()(url.toString());
-        return;
+        return true;
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void setOpenHook(OpenHook hook)

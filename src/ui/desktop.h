@@ -15,7 +15,8 @@ void openWithDefaultProgram(const QString& path);
 
 // Opens a link (a "mailto:" address) with the desktop's program for it.
 // Goes through the same test hook, as the link's text.
-void openUrl(const QUrl& url);
+// False when the desktop has no program for the link.
+bool openUrl(const QUrl& url);
 
 // Test hook: while set, files are handed to the hook instead of the desktop.
 using OpenHook = std::function<void(const QString& path)>;

@@ -113,6 +113,19 @@ TEST_F(Login, SuccessAtTheFourthAttemptOpensTheMainWindowWithTheLevel)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
+TEST_F(Login, EnterInThePasswordThenEnterOnTheButtonLogsIn)
+{
+    login->findChild<QComboBox*>(QStringLiteral("Cboyhmc"))->setCurrentText(QStringLiteral("张三"));
+    auto* pass = login->findChild<QLineEdit*>(QStringLiteral("Txtpass"));
+    pass->setText(QStringLiteral("zhang333"));
+    QTest::keyClick(pass, Qt::Key_Return);
+    QWidget* ok = login->focusWidget();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->objectName(), u"cmdOK");
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(app::session().UserLevel, 1);
+}
+
 TEST_F(Login, FourthWrongAttemptEndsTheProgram)
 {
     MsgBoxScript script;

@@ -99,7 +99,7 @@ TEST_F(EmployeeWindow, EnterWantsAFullIdentityAndAddressWhileSaveTakesThemEmpty)
     EXPECT_EQ(count("SELECT count(*) FROM 员工资料 WHERE 编码 = 'Y0002' AND 身份 = ' ' AND 地址 = ' ' AND 信箱 = '    ' "
                     "AND 邮编 IS NULL AND 加盟 = '2026-12-13'"),
               1);
-    EXPECT_EQ(find<QLabel>("LabHysl")->text(), u"员工人数：2");
+    EXPECT_EQ(find<QLabel>("LabHysl")->text(), u"2");
 }
 
 TEST_F(EmployeeWindow, RowClickThenChangeKeepsThePostcode)

@@ -120,6 +120,18 @@ TEST_F(MemberWindow, EnterChainRefusesWithItsMessages)
     }
 }
 
+TEST_F(MemberWindow, TheChainEndsOnSaveAndEnterPressesIt)
+{
+    auto* notes = find<QPlainTextEdit>("TxtBcsm");
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_Return);
+    auto* save = find<QPushButton>("CmdSave");
+    EXPECT_EQ(w->focusWidget(), save);
+    MsgBoxScript script;
+    script.expectQuestion(QStringLiteral("确认保存吗？"), false);
+    QTest::keyClick(save, Qt::Key_Return);
+}
+
 TEST_F(MemberWindow, BlanksAreSwallowedExceptInTheNotes)
 {
     edit("TxtKhmc")->setFocus();

@@ -371,6 +371,28 @@ TEST_F(MemberMethods, StoredRowsShowTheirOwnRatioAndCellClicksFollowTheRules)
     EXPECT_TRUE(stored(QStringLiteral("10002")).isEmpty());
 }
 
+TEST_F(MemberMethods, ANoteStillBeingTypedIsSavedAndALongStoredNoteIsNotCut)
+{
+    const QString longNote = QString(80, QChar(u'备'));
+    masterdata::saveMemberMethods(db(), QStringLiteral("10001"),
+                                  {{QStringLiteral("贵宾卡"), QStringLiteral("50%"), longNote},
+                                   {QStringLiteral("现金卡"), QStringLiteral("5%"), QString()}});
+    open(QStringLiteral("10001"));
+    ASSERT_TRUE(kl);
+    // Opening the long note in its editor keeps it whole.
+    kl->MSFGrid_Click(1, 2);
+    ASSERT_TRUE(note()->isVisible());
+    EXPECT_EQ(note()->text(), longNote);
+    QTest::keyClick(note(), Qt::Key_Return);
+    // The second note is typed, and 保存修改 pressed without Enter or Escape.
+    kl->MSFGrid_Click(2, 2);
+    ASSERT_TRUE(note()->isVisible());
+    note()->setText(QStringLiteral("新会员"));
+    saveAnswering(true);
+    EXPECT_EQ(stored(QStringLiteral("10001")),
+              (QStringList{QStringLiteral("贵宾卡|50%|") + longNote, QStringLiteral("现金卡|5%|新会员")}));
+}
+
 TEST_F(MemberMethods, ACounterOperatorMayLookButNotSave)
 {
     masterdata::saveMemberMethods(db(), QStringLiteral("10001"),

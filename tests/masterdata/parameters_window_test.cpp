@@ -200,6 +200,8 @@ TEST_F(ParametersWindow, EnterChecksReformatsAndMovesOn)
     QStringList visited;
     for (int i = 0; i < 8 && at; ++i) {
         visited << at->objectName();
+        if (at->objectName() == u"CmdExit")
+            break;  // the next Enter presses it
         QTest::keyClick(at, Qt::Key_Return);
         at = w->focusWidget();
     }
