@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
+#include "ui/placement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -102,8 +103,8 @@ void FrmDlck::fill(const PickerLayout& layout, std::vector<QStringList>&& rows)
 void FrmDlck::showPlaced()
 {
     if (MdiFcjhy* main = MdiFcjhy::instance()) {
-        QMdiSubWindow* sub = main->showChild(this);
-        sub->move(pickerPosition(main->area()->viewport()->size(), sub->size()));
+        main->showChild(this);
+        ui::placeChildBy(this, pickerPosition);
         return;
     }
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

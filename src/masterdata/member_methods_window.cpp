@@ -146,10 +146,9 @@ void FrmHyKl::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     // Centred across the main window, near its top.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea())
-            sub->move(qMax(0, (area->viewport()->width() - sub->width()) / 2), 100 / ui::FlexGrid::kTwipsPerPixel);
-    }
+    ui::placeChildBy(this, [](QSize free, QSize child) {
+        return QPoint(qMax(0, (free.width() - child.width()) / 2), 100 / ui::FlexGrid::kTwipsPerPixel);
+    });
     Activate();
 }
 

@@ -123,12 +123,9 @@ void FrmZjLx::showEvent(QShowEvent* event)
         return;
     m_placed = true;
     // Centred across the main window, a seventh of the free height down.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea()) {
-            const QSize room = area->viewport()->size();
-            sub->move(qMax(0, (room.width() - sub->width()) / 2), qMax(0, (room.height() - sub->height()) / 7));
-        }
-    }
+    ui::placeChildBy(this, [](QSize room, QSize child) {
+        return QPoint(qMax(0, (room.width() - child.width()) / 2), qMax(0, (room.height() - child.height()) / 7));
+    });
 }
 
 void FrmZjLx::Qpcls()

@@ -185,9 +185,7 @@ void FrmHwds::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (QMdiArea* area = sub->mdiArea())
-            sub->move(qMax(0, (area->viewport()->width() - sub->width()) / 2), 0);
+    ui::placeChildBy(this, [](QSize free, QSize child) { return QPoint(qMax(0, (free.width() - child.width()) / 2), 0); });
 }
 
 void FrmHwds::Qpcls()

@@ -105,10 +105,9 @@ void FrmSpsj::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Centred at the top, whatever the width of the main window.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !m_placed) {
+    if (!m_placed) {
         m_placed = true;
-        if (QMdiArea* area = sub->mdiArea())
-            sub->move(qMax(0, (area->viewport()->width() - sub->width()) / 2), 0);
+        ui::placeChildBy(this, [](QSize free, QSize child) { return QPoint(qMax(0, (free.width() - child.width()) / 2), 0); });
     }
 }
 

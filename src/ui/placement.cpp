@@ -19,23 +19,45 @@ namespace {
 class Placer : public QObject {
 public:
     Placer(QWidget* child, QWidget* viewport, std::function<void()> place)
-        : QObject(child), m_place(std::move(place))
+        : QObject(child), m_child(child), m_place(std::move(place))
     {
         viewport->installEventFilter(this);
-        m_place();
+        child->installEventFilter(this);
+        placeNow();
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
-            m_place();
+        // The area changed size, or the operator dragged the frame away.
+        if ((watched != m_child && event->type() == QEvent::Resize) ||
+            (watched == m_child && event->type() == QEvent::Move))
+            placeNow();
         return false;
     }
 
 private:
+    void placeNow()
+    {
+        if (m_placing)
+            return;
+        m_placing = true;
+        m_place();
+        m_placing = false;
+    }
+
+    QWidget* m_child;
     std::function<void()> m_place;
+    bool m_placing = false;
 };
+
+void replacePlacer(QMdiSubWindow* sub, std::function<void()> place)
+{
+    for (QObject* o : sub->children())
+        if (auto* p = dynamic_cast<Placer*>(o))
+            delete p;
+    new Placer(sub, sub->mdiArea()->viewport(), std::move(place));
+}
 
 void doPlaceChild(QMdiArea* area, QMdiSubWindow* child)
 {
@@ -77,14 +99,21 @@ void placeCentredThird(QWidget* window)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (sub && sub->mdiArea()) {
-        // Replaces the default placement of the child.
-        for (QObject* o : sub->children())
-            if (auto* p = dynamic_cast<Placer*>(o))
-                delete p;
-        new Placer(sub, sub->mdiArea()->viewport(), [window] { doPlaceCentredThird(window); });
+        replacePlacer(sub, [window] { doPlaceCentredThird(window); });
         return;
     }
     doPlaceCentredThird(window);
+}
+
+void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)> where)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    replacePlacer(sub, [sub, where = std::move(where)] {
+        if (QMdiArea* area = sub->mdiArea())
+            sub->move(where(area->viewport()->size(), sub->size()));
+    });
 }
 
 void closeChild(QWidget* window)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -13,6 +18,10 @@ void placeChild(QMdiArea* area, QMdiSubWindow* child);
 // Horizontally centred, the top at a third of the free height: inside the
 // main window for a child, on the screen otherwise.
 void placeCentredThird(QWidget* window);
+
+// A child's own placement rule: where its frame goes in the area's free
+// room. It holds while the area changes size, like the default one.
+void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)> where);
 
 // Closes a window, together with its frame when it is a child of the main window.
 void closeChild(QWidget* window);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -158,6 +159,16 @@ TEST_F(StartUp, AWindowAlreadyOpenComesToTheFrontInsteadOfASecondCopy)
         w->XExit_Click();
     }
     EXPECT_EQ(w->area()->subWindowList().size(), 1);
+}
+
+TEST_F(StartUp, ChildWindowsCannotBeDraggedAway)
+{
+    ASSERT_FALSE(start().has_value());
+    QMdiSubWindow* sub = app::MdiFcjhy::instance()->area()->subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    const QPoint placed = sub->pos();
+    sub->move(placed + QPoint(40, 30));
+    EXPECT_EQ(sub->pos(), placed);
 }
 
 TEST_F(StartUp, ExitQuestionNoKeepsRunningWithScratchTablesGoneYesEnds)
