@@ -54,7 +54,7 @@ SearchResult run(const SearchCall& call, Find find, std::function<QStringList(co
             found = find(session().db());
         } catch (const db::Error& e) {
             wait.release();
-            msgbox::error(e);
+            msgbox::error(e, call.errorBox);
             return SearchResult::Failed;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/picker_window.h"
 #include "db/search.h"
+#include "ui/msgbox.h"
 
 #include <QString>
 
@@ -19,6 +20,8 @@ struct SearchCall {
     QWidget* caller = nullptr;  // disabled while the picker is open
     QString tag;                // OpenerTag while the picker is open
     PickerLayout picker;        // caption, headers and widths of the picker
+    // How a database error is shown; a few windows use the warning icon.
+    msgbox::ErrorVariant errorBox = msgbox::ErrorVariant::Standard;
 };
 
 enum class SearchResult {

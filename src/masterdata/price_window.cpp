@@ -167,7 +167,8 @@ void FrmSpsj::FindSP()
 {
     QPointer<FrmSpsj> self(this);
     app::SearchCall call{TxtSpbm->text(), TxtSpbm, this, QStringLiteral("5555"),
-                         app::PickerLayout{QStringLiteral("选择商品"), QStringLiteral("<商品编码|<商品名称"), {3800, 2200}}};
+                         app::PickerLayout{QStringLiteral("选择商品"), QStringLiteral("<商品编码|<商品名称"), {3800, 2200}},
+                         msgbox::ErrorVariant::Warning};
     const auto fill = [self](const db::GoodsHit& hit) {
         if (!self)
             return;

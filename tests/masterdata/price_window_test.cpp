@@ -200,6 +200,12 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     type("TxtSpbm", QStringLiteral("S000"));
     EXPECT_TRUE(box("TxtSpmc")->text().isEmpty());
     EXPECT_EQ(box("TxtSpsj")->text(), u"0.00");
+
+    // A search that fails in the database shows the error box with the warning icon.
+    app::session().database->close();
+    type("TxtSpbm", QStringLiteral("苹果"));
+    script.expectPrefix(msgbox::Icon::Warning, QStringLiteral("错误号码：90001"));
+    QTest::keyClick(box("TxtSpbm"), Qt::Key_Return);
 }
 
 TEST_F(PriceWindow, OpenedFromTheGoodsQueryItGivesTheQueryBackOnClosing)
