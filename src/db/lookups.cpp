@@ -2,6 +2,8 @@
 
 #include "db/database.h"
 
+#include <QSet>
+
 namespace db {
 namespace lookup {
 
@@ -141,6 +143,21 @@ QString PadCode(int n)
     if (n < 0 || n >= 10000)
         return QString();
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> lowestFreeCode(Database& db, const QString& table)
+{
+    // One read of the taken codes instead of a lookup per candidate.
+    QSet<QString> taken;
+    auto st = db.prepare(QStringLiteral("SELECT 编码 FROM \"%1\"").arg(table));
+    while (st.step())
+        taken.insert(st.text(0));
+    for (int i = 0; i < 10000; ++i) {
+        const QString code = PadCode(i);
+        if (!taken.contains(code))
+            return code;
+    }
+    return std::nullopt;
 }
 
 QString LeadingCode(QString& text)

@@ -61,6 +61,11 @@ std::optional<QString> checkMessage(Database& db, Check check);
 // 10000 and above → "" (no code left).
 QString PadCode(int n);
 
+// The lowest four-digit code ("0000" … "9999") not yet in the 编码 column
+// of a table (销售部门, 折价类型), or nothing when all are taken. The table
+// name comes from the caller's code, never from input.
+std::optional<QString> lowestFreeCode(Database& db, const QString& table);
+
 // The code at the front of a list entry "code name": trims the text in
 // place and returns up to ten characters before the first blank.
 QString LeadingCode(QString& text);

@@ -3,8 +3,6 @@
 #include "db/database.h"
 #include "db/lookups.h"
 
-#include <QSet>
-
 namespace masterdata {
 
 QStringList departmentNames(db::Database& db)
@@ -32,16 +30,7 @@ bool departmentNameExists(db::Database& db, const QString& name)
 
 std::optional<QString> freeDepartmentCode(db::Database& db)
 {
-    QSet<QString> taken;
-    auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 销售部门"));
-    while (st.step())
-        taken.insert(st.text(0));
-    for (int i = 0; i < 10000; ++i) {
-        const QString code = db::PadCode(i);
-        if (!taken.contains(code))
-            return code;
-    }
-    return std::nullopt;
+    return db::lowestFreeCode(db, QStringLiteral("销售部门"));
 }
 
 std::optional<QString> insertDepartment(db::Database& db, const QString& name)

@@ -3,8 +3,6 @@
 #include "db/database.h"
 #include "db/lookups.h"
 
-#include <QSet>
-
 namespace masterdata {
 
 namespace {
@@ -57,16 +55,7 @@ std::optional<Method> findMethodByName(db::Database& db, const QString& name)
 
 QString freeMethodCode(db::Database& db)
 {
-    QSet<QString> taken;
-    auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 折价类型"));
-    while (st.step())
-        taken.insert(st.text(0));
-    for (int i = 0; i < 10000; ++i) {
-        const QString code = db::PadCode(i);
-        if (!taken.contains(code))
-            return code;
-    }
-    return QString();
+    return db::lowestFreeCode(db, QStringLiteral("折价类型")).value_or(QString());
 }
 
 QString addMethod(db::Database& db, const Method& m)
