@@ -202,14 +202,7 @@ EmployeeSort FrmXszl::sortKey() const
 void FrmXszl::MsfAddHy()
 {
     try {
-        std::vector<QStringList> rows = employeeGridRows(app::session().db(), sortKey(), OptPljs->isChecked());
-        if (rows.empty()) {
-            MSFGrid->clearRows();
-            return;
-        }
-        WaitCursor wait;
-        LabHysl->setText(QString::number(rows.size()));
-        MSFGrid->setData(std::move(rows));
+        fillGrid(MSFGrid, employeeGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabHysl);
     } catch (const db::Error& e) {
         msgbox::error(e);
     }

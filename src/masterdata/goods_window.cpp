@@ -192,15 +192,8 @@ GoodsSort FrmSpqk::sortKey() const
 void FrmSpqk::MsfAddSp()
 {
     try {
-        std::vector<QStringList> rows = goodsGridRows(app::session().db(), sortKey(), OptPljs->isChecked());
-        if (rows.empty()) {
-            MSFGrid->clearRows();
-            return;
-        }
-        WaitCursor wait;
-        LabSpsl->setText(QString::number(rows.size()));
-        LabSpbt->setText(QStringLiteral("登录数量"));
-        MSFGrid->setData(std::move(rows));
+        if (fillGrid(MSFGrid, goodsGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabSpsl))
+            LabSpbt->setText(QStringLiteral("登录数量"));
     } catch (const db::Error& e) {
         msgbox::error(e);
     }

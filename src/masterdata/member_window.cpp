@@ -225,14 +225,7 @@ MemberSort FrmHyzl::sortKey() const
 void FrmHyzl::MsfAddHy()
 {
     try {
-        std::vector<QStringList> rows = memberGridRows(app::session().db(), sortKey(), OptPljs->isChecked());
-        if (rows.empty()) {
-            MSFGrid->clearRows();
-            return;
-        }
-        WaitCursor wait;
-        LabHysl->setText(QString::number(rows.size()));
-        MSFGrid->setData(std::move(rows));
+        fillGrid(MSFGrid, memberGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabHysl);
     } catch (const db::Error& e) {
         msgbox::error(e);
     }

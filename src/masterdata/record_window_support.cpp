@@ -5,6 +5,7 @@
 #include "masterdata/record_rules.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
+#include "ui/wait_cursor.h"
 #include "ui/buttons.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
@@ -371,6 +372,18 @@ void refillList(QComboBox* box, const QStringList& values)
     box->addItems(values);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+}
+
+bool fillGrid(ui::FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count)
+{
+    if (rows.empty()) {
+        grid->clearRows();
+        return false;
+    }
+    WaitCursor wait;
+    count->setText(QString::number(rows.size()));
+    grid->setData(std::move(rows));
+    return true;
 }
 
 }  // namespace masterdata

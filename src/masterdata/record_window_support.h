@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -64,6 +66,9 @@ void showFailure(const QString& message, bool question, QWidget* field, int sele
 
 // A click the grid's row-click handlers act on: a data row of a grid that has one.
 bool isDataRow(const ui::FlexGrid* grid, int row);
+// The browse grid from its query's rows, with their count in the label; no
+// rows leave the header row alone and the label as it was. False when empty.
+bool fillGrid(ui::FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count);
 
 // Enter and blanks in the entry controls: Enter goes to the window's chain
 // (which returns false to leave the key to the control, as a memo taking a
