@@ -286,10 +286,8 @@ void FrmSpqk::CmdEdit_Click()
 
 void FrmSpqk::CmdDele_Click()
 {
-    if (app::session().UserLevel != 1) {
-        msgbox::warning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
+    if (!administratorOnly())
         return;
-    }
     if (!msgbox::question(QStringLiteral("的确要删除此货物资料吗，删除资料后，") + QStringLiteral("\n\n") +
                           QStringLiteral("该货物购货纪录也将被删除，继续吗？")))
         return;

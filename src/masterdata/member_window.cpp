@@ -367,10 +367,8 @@ void FrmHyzl::CmdEdit_Click()
 
 void FrmHyzl::CmdDele_Click()
 {
-    if (app::session().UserLevel != 1) {
-        msgbox::warning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
+    if (!administratorOnly())
         return;
-    }
     const QString verb = CmdDele->text().trimmed().left(2);
     if (!msgbox::question(QStringLiteral("确认") + verb + QStringLiteral("吗？")))
         return;

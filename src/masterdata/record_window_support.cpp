@@ -4,6 +4,7 @@
 #include "app/window_registry.h"
 #include "masterdata/record_rules.h"
 #include "ui/desktop.h"
+#include "app/session.h"
 #include "ui/flex_grid.h"
 #include "ui/wait_cursor.h"
 #include "ui/buttons.h"
@@ -384,6 +385,14 @@ bool fillGrid(ui::FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count
     count->setText(QString::number(rows.size()));
     grid->setData(std::move(rows));
     return true;
+}
+
+bool administratorOnly()
+{
+    if (app::session().UserLevel == 1)
+        return true;
+    msgbox::warning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
+    return false;
 }
 
 }  // namespace masterdata

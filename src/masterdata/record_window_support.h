@@ -66,6 +66,9 @@ void showFailure(const QString& message, bool question, QWidget* field, int sele
 
 // A click the grid's row-click handlers act on: a data row of a grid that has one.
 bool isDataRow(const ui::FlexGrid* grid, int row);
+// Deleting is the administrator's: anyone else is told so. True for level 1.
+bool administratorOnly();
+
 // The browse grid from its query's rows, with their count in the label; no
 // rows leave the header row alone and the label as it was. False when empty.
 bool fillGrid(ui::FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count);
