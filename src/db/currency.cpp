@@ -1,5 +1,7 @@
 #include "db/currency.h"
 
+#include <algorithm>
+
 #include <limits>
 
 namespace {
@@ -102,6 +104,16 @@ Currency Currency::operator/(Currency o) const
     if (o.m_units == 0)
         return Currency();
     return Currency(clampToInt64(divRound(i128(m_units) * kScale, o.m_units)));
+}
+
+Currency Currency::dividedBy(Currency o, int decimals) const
+{
+    if (o.m_units == 0)
+        return Currency();
+    decimals = std::clamp(decimals, 0, 4);
+    const std::int64_t step = kPow10[4 - decimals];
+    // Quotient in steps of 10^-decimals: units × 10^4 ÷ (o.units × step).
+    return Currency(clampToInt64(divRound(i128(m_units) * kScale, i128(o.m_units) * step) * step));
 }
 
 Currency Currency::rounded(int decimals) const

@@ -45,6 +45,10 @@ public:
     // Quotient of two amounts, rounded half away from zero to four decimals.
     // Division by zero yields zero; callers check the divisor first.
     Currency operator/(Currency o) const;
+    // The quotient rounded half away from zero once, straight to the given
+    // decimals (0..4): 100.0499 / 10 to two decimals is 10.00, where
+    // rounding to four first and then to two would give 10.01.
+    Currency dividedBy(Currency o, int decimals) const;
 
     Currency abs() const { return Currency(m_units < 0 ? -m_units : m_units); }
 

@@ -101,22 +101,7 @@ std::optional<ParamFailure> saveCheck(const ParameterTexts& t)
 
 Currency pointsByAmount(Currency total, Currency amountPerPoint)
 {
-    if (amountPerPoint.isZero())
-        return Currency();
-    // Both are counts of ten-thousandths; the quotient in hundredths is
-    // total × 100 ÷ amountPerPoint, rounded once.
-    using i128 = __int128;
-    const i128 num = i128(total.units()) * 100;
-    const i128 den = amountPerPoint.units();
-    const bool negative = (num < 0) != (den < 0);
-    const i128 n = num < 0 ? -num : num;
-    const i128 d = den < 0 ? -den : den;
-    i128 q = n / d;
-    if ((n % d) * 2 >= d)
-        ++q;
-    if (negative)
-        q = -q;
-    return Currency::fromUnits(static_cast<std::int64_t>(q * 100));
+    return total.dividedBy(amountPerPoint, 2);
 }
 
 int HydSjs(db::Database& db, bool byGoods, Currency amountPerPoint)

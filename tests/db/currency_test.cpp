@@ -66,6 +66,12 @@ TEST(CurrencyArithmetic, ExactToTheCent)
     EXPECT_EQ(Currency::fromInt(200) / Currency::fromInt(3), *Currency::parse(u"66.6667"));
     EXPECT_EQ(Currency::fromInt(-200) / Currency::fromInt(3), *Currency::parse(u"-66.6667"));
     EXPECT_EQ(Currency::fromInt(5) / Currency(), Currency());
+    // Division rounded once, straight to two decimals.
+    EXPECT_EQ(Currency::parse(u"100.0499")->dividedBy(Currency::fromInt(10), 2), *Currency::parse(u"10.00"));
+    EXPECT_EQ(Currency::parse(u"100.05")->dividedBy(Currency::fromInt(10), 2), *Currency::parse(u"10.01"));
+    EXPECT_EQ(Currency::parse(u"-100.05")->dividedBy(Currency::fromInt(10), 2), *Currency::parse(u"-10.01"));
+    EXPECT_EQ(Currency::fromInt(7).dividedBy(Currency::fromInt(2), 0), Currency::fromInt(4));
+    EXPECT_EQ(Currency::fromInt(7).dividedBy(Currency(), 2), Currency());
     // Large amounts multiply without overflowing the intermediate.
     EXPECT_EQ(Currency::fromInt(90000000) * *Currency::parse(u"0.95"), Currency::fromInt(85500000));
     EXPECT_EQ((-Currency::fromInt(7)).abs(), Currency::fromInt(7));
