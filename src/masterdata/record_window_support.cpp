@@ -270,11 +270,6 @@ void focusSelect(QWidget* w, int select)
             return;
         }
         e->setSelection(0, select);
-        // Focus colouring selects the whole text once the focus has
-        // arrived; the partial selection comes after it.
-        QPointer<QLineEdit> box(e);
-        QMetaObject::invokeMethod(
-            e, [box, select] { if (box) box->setSelection(0, select); }, Qt::QueuedConnection);
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) {
         c->lineEdit()->selectAll();
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {

@@ -148,9 +148,6 @@ void FrmYhzl::refuse(const ShopFailure& failure)
     };
     e->setFocus();
     mark();
-    // Getting the focus selects the whole text, later; the refusal's own
-    // selection is put back after that.
-    QMetaObject::invokeMethod(e, mark, Qt::QueuedConnection);
 }
 
 void FrmYhzl::enterPressed(ShopField f)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -67,13 +68,18 @@ protected:
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             const bool in = event->type() == QEvent::FocusIn;
+            // Coming back to the window (after a message box, from another
+            // program) keeps the selection the field had, such as the part
+            // a refusal selected; only moving into the field selects it all.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool select = in && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
             if (auto* line = qobject_cast<QLineEdit*>(watched)) {
                 setBase(line, in ? kFocusColour : QColor(Qt::white));
-                if (in)
+                if (select)
                     line->selectAll();
             } else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
                 setBase(memo, in ? kFocusColour : QColor(Qt::white));
-                if (in)
+                if (select)
                     memo->selectAll();
             } else if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                 in ? MarkComboFocus(combo) : UnmarkComboFocus(combo);
