@@ -3,7 +3,7 @@
 // DIR must not hold a database yet.
 #include "data_generator.h"
 
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 #include "db/database.h"
 #include "db/schema.h"
 
@@ -31,14 +31,14 @@ int main(int argc, char** argv)
     }
     const QString dir = p.value(QStringLiteral("data-dir"));
     QDir().mkpath(dir);
-    const QString path = app::databasePath(dir);
+    const QString path = core::databasePath(dir);
     if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s already exists\n", qPrintable(path));
         return 2;
     }
     try {
-        db::BuildDatabase(path, app::databaseKey());
-        db::Database d(path, app::databaseKey());
+        db::BuildDatabase(path, core::databaseKey());
+        db::Database d(path, core::databaseKey());
         bench::ShopSize size;
         size.members = p.value(QStringLiteral("members")).toInt();
         size.goods = p.value(QStringLiteral("goods")).toInt();

@@ -2,10 +2,10 @@
 // of the same rows into strings. The fill should stay within 1.5x the read.
 #include "data_generator.h"
 
-#include "app/session.h"
+#include "core/session.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "masterdata/member_records.h"
+#include "masterdata/member_data.h"
 #include "masterdata/member_window.h"
 #include "ui/flex_grid.h"
 
@@ -25,11 +25,11 @@ struct Shop {
         const QString path = dir.filePath(QStringLiteral("cjhygl.db"));
         const QByteArray key = QByteArrayLiteral("bench-key");
         db::BuildDatabase(path, key);
-        app::session().database = std::make_unique<db::Database>(path, key);
-        app::session().dataDir = dir.path();
+        core::session().database = std::make_unique<db::Database>(path, key);
+        core::session().dataDir = dir.path();
         bench::ShopSize size;
         size.members = kMembers;
-        bench::generateShop(*app::session().database, size);
+        bench::generateShop(*core::session().database, size);
     }
 };
 
@@ -54,7 +54,7 @@ BENCHMARK(BM_MemberGridFill)->Unit(benchmark::kMillisecond);
 void BM_MemberBareRead(benchmark::State& state)
 {
     shop();
-    db::Database& d = *app::session().database;
+    db::Database& d = *core::session().database;
     const QString sql = masterdata::memberGridSql(masterdata::MemberSort::Code, false);
     for (auto _ : state) {
         std::vector<QStringList> rows;
@@ -81,6 +81,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    app::session() = {};
+    core::session() = {};
     return 0;
 }

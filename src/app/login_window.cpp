@@ -1,11 +1,12 @@
 #include "app/login_window.h"
 
 #include "app/main_window.h"
-#include "app/operators.h"
-#include "app/session.h"
+#include "core/operators.h"
+#include "core/session.h"
 #include "app/startup.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/msgbox.h"
+#include "ui/palette.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
@@ -30,15 +31,7 @@ std::vector<frmLogin::Reminder>& reminders()
     return r;
 }
 
-const QColor kFieldColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
 const QColor kTitleColour(0x80, 0x40, 0x40);  // &H404080
-
-void paintBase(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, kFieldColour);
-    w->setPalette(p);
-}
 
 const QString kLoginTitle = QStringLiteral("登录");
 
@@ -78,15 +71,15 @@ frmLogin::frmLogin(QWidget* parent)
     Cboyhmc = new QComboBox(this);
     Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
     Cboyhmc->setEditable(false);
-    paintBase(Cboyhmc);
+    ui::paintBase(Cboyhmc, ui::kLightBlue);
 
     auto* lbl1 = new QLabel(QStringLiteral("密码(&P):"), this);
     lbl1->setObjectName(QStringLiteral("lblLabels(1)"));
     Txtpass = new QLineEdit(this);
     Txtpass->setObjectName(QStringLiteral("Txtpass"));
-    Txtpass->setEchoMode(QLineEdit::Password);
+    ui::showStars(Txtpass);
     Txtpass->setAlignment(Qt::AlignCenter);
-    paintBase(Txtpass);
+    ui::paintBase(Txtpass, ui::kLightBlue);
     lbl1->setBuddy(Txtpass);
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
@@ -119,7 +112,10 @@ frmLogin::frmLogin(QWidget* parent)
     Timer1->setInterval(380);
     connect(Timer1, &QTimer::timeout, this, &frmLogin::Timer1_Timer);
     Timer1->start();
-    Timer1_Timer();
+    // The title starts dark; the first tick turns it blue.
+    QPalette title = LabBt->palette();
+    title.setColor(QPalette::WindowText, kTitleColour);
+    LabBt->setPalette(title);
 
     // Load
     adjustSize();
@@ -139,14 +135,12 @@ void frmLogin::place()
 
 void frmLogin::SeekuseName()
 {
-    try {
+    ui::guarded([&] {
         Cboyhmc->clear();
-        Cboyhmc->addItems(operators::names(session().db()));
+        Cboyhmc->addItems(core::operators::names(core::session().db()));
         if (Cboyhmc->count() > 0)
             Cboyhmc->setCurrentIndex(0);
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void frmLogin::Timer1_Timer()
@@ -178,7 +172,7 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (enter) {
             if (Txtpass->text().trimmed().size() <= 3) {
-                msgbox::info(QStringLiteral("请输入四位字符以上密码"));
+                ui::msgbox::info(QStringLiteral("请输入四位字符以上密码"));
                 Txtpass->setSelection(0, 3);
                 Txtpass->setFocus();
             } else {
@@ -192,11 +186,11 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 
 void frmLogin::SeekPass()
 {
-    Session& s = session();
+    core::Session& s = core::session();
     s.UserLevel = 0;
     passjy = 1;
     Txtpass->setText(Txtpass->text().trimmed());
-    if (auto level = operators::login(s.db(), Cboyhmc->currentText(), Txtpass->text())) {
+    if (auto level = core::operators::login(s.db(), Cboyhmc->currentText(), Txtpass->text())) {
         s.UserLevel = *level;
         passjy = 0;
     }
@@ -205,21 +199,21 @@ void frmLogin::SeekPass()
 void frmLogin::cmdOK_Click()
 {
     if (Txtpass->text().size() <= 3) {
-        msgbox::info(QStringLiteral("请输入四位以上密码"));
+        ui::msgbox::info(QStringLiteral("请输入四位以上密码"));
         return;
     }
-    Session& s = session();
+    core::Session& s = core::session();
     s.UserName.clear();
     ++g_attempts;
-    try {
-        WaitCursor wait;
+    ui::guarded([&] {
+        ui::WaitCursor wait;
         SeekPass();
         if (passjy == 0) {
             LoginSucceeded = true;
             s.UserName = Cboyhmc->currentText().trimmed();
             if (s.UserLevel <= 0 || s.UserLevel > 2) {
                 wait.release();
-                msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok,
+                ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok,
                               QStringLiteral("系统发生错误，请卸载后重新进行安装"), {}});
                 return;
             }
@@ -239,7 +233,7 @@ void frmLogin::cmdOK_Click()
         }
         if (g_attempts >= 4) {
             wait.release();
-            msgbox::show({msgbox::Icon::Information, msgbox::Buttons::Ok, QStringLiteral("非法用户，你无权使用本系统！"),
+            ui::msgbox::show({ui::msgbox::Icon::Information, ui::msgbox::Buttons::Ok, QStringLiteral("非法用户，你无权使用本系统！"),
                           kLoginTitle});
             hide();
             deleteLater();
@@ -247,12 +241,10 @@ void frmLogin::cmdOK_Click()
             return;
         }
         wait.release();
-        msgbox::show({msgbox::Icon::None, msgbox::Buttons::Ok, QStringLiteral("无效的密码，再试一次！"), kLoginTitle});
+        ui::msgbox::show({ui::msgbox::Icon::None, ui::msgbox::Buttons::Ok, QStringLiteral("无效的密码，再试一次！"), kLoginTitle});
         Txtpass->selectAll();
         Txtpass->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void frmLogin::cmdCancel_Click()

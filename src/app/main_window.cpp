@@ -1,12 +1,15 @@
 #include "app/main_window.h"
 
 #include "app/routing.h"
-#include "app/session.h"
-#include "app/setup_check.h"
+#include "core/background.h"
+#include "core/session.h"
+#include "core/setup_check.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
 #include "ui/msgbox.h"
+#include "ui/opener.h"
+#include "ui/palette.h"
 #include "ui/placement.h"
 
 #include <QAction>
@@ -25,7 +28,6 @@ namespace app {
 namespace {
 MdiFcjhy* g_main = nullptr;
 const char* const kWindowNameProperty = "chengjiWindowName";
-const QColor kBackColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
 
 struct MenuEntry {
     enum Kind { Item, Separator, Hidden };
@@ -158,7 +160,7 @@ const ToolButton kMainBar[] = {
 
 BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
 {
-    setBackground(kBackColour);
+    setBackground(ui::kLightBlue);
 }
 
 void BackgroundArea::setPicture(const QImage& picture)
@@ -179,6 +181,7 @@ void BackgroundArea::paintEvent(QPaintEvent* event)
 MdiFcjhy::MdiFcjhy()
 {
     g_main = this;
+    ui::setHost(this);
     setObjectName(QStringLiteral("MdiFcjhy"));
     setWindowTitle(QStringLiteral("澄霁会员消费管理系统-专业版"));
 
@@ -224,8 +227,10 @@ MdiFcjhy::MdiFcjhy()
 
 MdiFcjhy::~MdiFcjhy()
 {
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        ui::setHost(nullptr);
+    }
 }
 
 MdiFcjhy* MdiFcjhy::instance()
@@ -238,9 +243,7 @@ void MdiFcjhy::Load()
     // Nothing stored, or bytes that are no picture: the plain background.
     QImage picture;
     try {
-        db::Statement st = session().db().prepare(QStringLiteral("SELECT cj003 FROM usezl LIMIT 1"));
-        if (st.step() && !st.isNull(0))
-            picture = QImage::fromData(st.blob(0));
+        picture = QImage::fromData(core::backgroundPicture(core::session().db()));
     } catch (const db::Error&) {
         // The next real access reports a database that cannot be read.
     }
@@ -261,7 +264,7 @@ void MdiFcjhy::SetMainMenuByLevel()
 {
     bool common = false;
     bool admin = false;
-    switch (session().UserLevel) {
+    switch (core::session().UserLevel) {
     case 0:
     case 5: common = false; admin = false; break;
     case 1: common = true; admin = true; break;
@@ -287,40 +290,63 @@ QMdiSubWindow* MdiFcjhy::showChild(QWidget* window)
     return sub;
 }
 
-bool MdiFcjhy::openWindow(const QString& name)
+QWidget* MdiFcjhy::open(const QString& name, QWidget* opener, const Setup& setup)
 {
     // Each window exists once: opening one that is already open brings it
     // to the front instead of making a second copy.
     for (QMdiSubWindow* sub : m_area->subWindowList()) {
         if (sub->widget() && sub->widget()->property(kWindowNameProperty).toString() == name) {
             m_area->setActiveSubWindow(sub);
-            return true;
+            return sub->widget();
         }
     }
     QWidget* w = createWindow(name);
     if (!w)
-        return false;
+        return nullptr;
     w->setProperty(kWindowNameProperty, name);
-    showChild(w);
-    return true;
+    if (setup)
+        setup(w);
+    show(w, opener);
+    return w;
+}
+
+void MdiFcjhy::show(QWidget* window, QWidget* opener)
+{
+    ui::lockOpener(window, opener);
+    showChild(window);
+}
+
+void MdiFcjhy::close(QWidget* window)
+{
+    QWidget* opener = ui::releaseOpener(window);
+    ui::closeChild(window);
+    // A window of a command gives the menus back; one opened from another
+    // window gives that window back instead.
+    if (!opener)
+        SetMainMenuByLevel();
+}
+
+QString MdiFcjhy::helpWindowName() const
+{
+    return app::helpWindowName();
 }
 
 void MdiFcjhy::XExit_Click()
 {
     try {
-        if (auto gap = firstSetupGap(session().db())) {
-            session().UserLevel = 5;
-            msgbox::warning(gap->message);
+        if (auto gap = core::firstSetupGap(core::session().db())) {
+            core::session().UserLevel = 5;
+            ui::msgbox::warning(gap->message);
             SetMainMenuByLevel();
-            openWindow(gap->window);
+            open(gap->window);
             return;
         }
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return;
     }
-    db::dropScratchTables(session().db());
-    if (msgbox::question(QStringLiteral("退出澄霁会员消费系统吗？")))
+    db::dropScratchTables(core::session().db());
+    if (ui::msgbox::question(QStringLiteral("退出澄霁会员消费系统吗？")))
         endProgram();
 }
 

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
+#include "ui/window_host.h"
+
 class QAction;
 class QMdiSubWindow;
 class QMenu;
@@ -26,8 +28,9 @@ private:
     QImage m_picture;
 };
 
-// The main window: the frame every function opens in.
-class MdiFcjhy : public QMainWindow {
+// The main window: the frame every function opens in, and the host of
+// every window.
+class MdiFcjhy : public QMainWindow, public ui::WindowHost {
     Q_OBJECT
 public:
     MdiFcjhy();
@@ -50,10 +53,18 @@ public:
 
     // Shows a window as a child of the main window, placed as all children are.
     QMdiSubWindow* showChild(QWidget* window);
-    // Opens a window by name; false when that window is not part of the program yet.
-    bool openWindow(const QString& name);
+
+    // The window host.
+    QWidget* open(const QString& name, QWidget* opener = nullptr, const Setup& setup = {}) override;
+    void show(QWidget* window, QWidget* opener) override;
+    void close(QWidget* window) override;
+    QString helpWindowName() const override;
 
     BackgroundArea* area() const { return m_area; }
+
+    // The host's show and close hide QWidget's; the frame's own stay in reach.
+    using QMainWindow::close;
+    using QMainWindow::show;
 
 signals:
     // The program is ending; the application leaves its event loop.
@@ -61,6 +72,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // No context menu on the menu and tool bars: the toolbar cannot be hidden.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void endProgram();

@@ -1,12 +1,12 @@
 #include "app/operator_window.h"
 
-#include "app/main_window.h"
-#include "app/operators.h"
-#include "app/session.h"
+#include "core/operators.h"
+#include "core/session.h"
 #include "ui/lookups.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/window_host.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
@@ -21,20 +21,13 @@ namespace app {
 
 namespace {
 
-QLineEdit* passwordBox(QWidget* parent, const char* name)
+QLineEdit* newPasswordBox(QWidget* parent, const char* name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
+    QLineEdit* box = ui::passwordBox(parent, name);
     box->setAlignment(Qt::AlignCenter);
     box->setMaxLength(20);
     box->setToolTip(QStringLiteral("只能输入10字符"));
     return box;
-}
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -52,26 +45,20 @@ Frmmmwh::Frmmmwh(QWidget* parent) : QWidget(parent)
     Cboyhmc->setInsertPolicy(QComboBox::NoInsert);
     auto* label4 = new QLabel(QStringLiteral("输入新密码"), this);
     label4->setObjectName(QStringLiteral("Label4"));
-    Txtnewpass = passwordBox(this, "Txtnewpass");
+    Txtnewpass = newPasswordBox(this, "Txtnewpass");
     auto* label2 = new QLabel(QStringLiteral("校验新密码"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    Txtpassnew = passwordBox(this, "Txtpassnew");
+    Txtpassnew = newPasswordBox(this, "Txtpassnew");
     OptQxgl = new QRadioButton(QStringLiteral("管理员"), this);
     OptQxgl->setObjectName(QStringLiteral("OptQxgl"));
     OptQxgl->setChecked(true);
     Option1 = new QRadioButton(QStringLiteral("柜台"), this);
     Option1->setObjectName(QStringLiteral("Option1"));
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        ui::enterPresses(b);
-        return b;
-    };
-    CmdSave = button("CmdSave", QStringLiteral("保存&B"));
-    CmdDele = button("CmdDele", QStringLiteral("删除&D"));
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏&Q"));
-    CmdExit = button("CmdExit", QStringLiteral("退出&E"));
+    CmdSave = ui::commandButton(this, "CmdSave", QStringLiteral("保存&B"));
+    CmdDele = ui::commandButton(this, "CmdDele", QStringLiteral("删除&D"));
+    CmdQcls = ui::commandButton(this, "CmdQcls", QStringLiteral("清屏&Q"));
+    CmdExit = ui::commandButton(this, "CmdExit", QStringLiteral("退出&E"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label1, 0, 0);
@@ -86,6 +73,8 @@ Frmmmwh::Frmmmwh(QWidget* parent) : QWidget(parent)
     for (QPushButton* b : {CmdSave, CmdDele, CmdQcls, CmdExit})
         buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 3);
+    // A fixed frame, as the other set-up windows have.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CmdSave, &QPushButton::clicked, this, &Frmmmwh::CmdSave_Click);
     connect(CmdDele, &QPushButton::clicked, this, &Frmmmwh::CmdDele_Click);
@@ -119,9 +108,9 @@ void Frmmmwh::Qpcls()
     Txtpassnew->clear();
     Cboyhmc->clear();
     try {
-        Cboyhmc->addItems(operators::names(session().db()));
+        Cboyhmc->addItems(core::operators::names(core::session().db()));
     } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::DescriptionOnly);
+        ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
     }
     Cboyhmc->setCurrentIndex(-1);
     Cboyhmc->setEditText(QString());
@@ -134,12 +123,12 @@ bool Frmmmwh::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
 
     if (watched == Cboyhmc || watched == Cboyhmc->lineEdit()) {
-        if (!isEnter(key))
+        if (!ui::isEnter(key))
             return false;
         const QString name = Cboyhmc->currentText().trimmed();
         if (name.size() > 6) {
-            msgbox::show({msgbox::Icon::None, msgbox::Buttons::Ok, QStringLiteral("用户姓名输入错误，字符内容不能超过6位"),
-                          msgbox::kProgramTitle});
+            ui::msgbox::show({ui::msgbox::Icon::None, ui::msgbox::Buttons::Ok, QStringLiteral("用户姓名输入错误，字符内容不能超过6位"),
+                          ui::msgbox::kProgramTitle});
         } else if (name.size() > 1) {
             Txtnewpass->setFocus();
             Txtnewpass->setSelection(0, 10);
@@ -149,7 +138,7 @@ bool Frmmmwh::eventFilter(QObject* watched, QEvent* event)
     if (watched == Txtnewpass || watched == Txtpassnew) {
         if (key->key() == Qt::Key_Space)
             return true;
-        if (!isEnter(key))
+        if (!ui::isEnter(key))
             return false;
         if (watched == Txtnewpass) {
             if (Txtnewpass->text().trimmed().size() > 3) {
@@ -172,7 +161,7 @@ void Frmmmwh::srqkjy()
     Cboyhmc->setEditText(Cboyhmc->currentText().trimmed());
 
     if (Cboyhmc->currentText().size() <= 1) {
-        msgbox::info(QStringLiteral("请输二位字符以上的用户名称"));
+        ui::msgbox::info(QStringLiteral("请输二位字符以上的用户名称"));
         Cboyhmc->setFocus();
         if (Cboyhmc->lineEdit())
             Cboyhmc->lineEdit()->selectAll();
@@ -180,15 +169,15 @@ void Frmmmwh::srqkjy()
     }
     for (QLineEdit* box : {Txtnewpass, Txtpassnew}) {
         if (box->text().size() <= 3) {
-            msgbox::info(QStringLiteral("请输入4位以上字符的密码"));
+            ui::msgbox::info(QStringLiteral("请输入4位以上字符的密码"));
             box->selectAll();
             box->setFocus();
             return;
         }
     }
     if (Txtnewpass->text() != Txtpassnew->text()) {
-        msgbox::show({msgbox::Icon::None, msgbox::Buttons::Ok, QStringLiteral("新密码两次输入有误，重新输入。"),
-                      msgbox::kProgramTitle});
+        ui::msgbox::show({ui::msgbox::Icon::None, ui::msgbox::Buttons::Ok, QStringLiteral("新密码两次输入有误，重新输入。"),
+                      ui::msgbox::kProgramTitle});
         Txtnewpass->clear();
         Txtpassnew->clear();
         Txtnewpass->setFocus();
@@ -204,40 +193,40 @@ void Frmmmwh::CmdSave_Click()
         return;
     const QString name = Cboyhmc->currentText();
     try {
-        WaitCursor wait;
-        db::Database& d = session().db();
-        if (operators::nameExists(d, name)) {
+        ui::WaitCursor wait;
+        db::Database& d = core::session().db();
+        if (core::operators::nameExists(d, name)) {
             wait.release();
-            msgbox::info(QStringLiteral("系统中此用户名称资料只能修改。"));
+            ui::msgbox::info(QStringLiteral("系统中此用户名称资料只能修改。"));
             return;
         }
-        if (operators::passwordTaken(d, Txtnewpass->text())) {
+        if (core::operators::passwordTaken(d, Txtnewpass->text())) {
             wait.release();
-            msgbox::info(QStringLiteral("密码输入错误。"));
+            ui::msgbox::info(QStringLiteral("密码输入错误。"));
             Txtnewpass->selectAll();
             Txtnewpass->setFocus();
             return;
         }
-        operators::add(d, name, Txtnewpass->text(), OptQxgl->isChecked() ? operators::kAdministrator : operators::kCounter);
+        core::operators::add(d, name, Txtnewpass->text(), OptQxgl->isChecked() ? core::operators::kAdministrator : core::operators::kCounter);
         Qpcls();
         Cboyhmc->setFocus();
     } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::DescriptionOnly);
+        ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
     }
 }
 
 void Frmmmwh::CmdDele_Click()
 {
-    if (!msgbox::question(QStringLiteral("确定删除此用户吗？")))
+    if (!ui::msgbox::question(QStringLiteral("确定删除此用户吗？")))
         return;
     if (Cboyhmc->currentText().isEmpty()) {
-        msgbox::info(QStringLiteral("请指定用户"));
+        ui::msgbox::info(QStringLiteral("请指定用户"));
     } else {
         try {
-            operators::remove(session().db(), Cboyhmc->currentText());
+            core::operators::remove(core::session().db(), Cboyhmc->currentText());
             Qpcls();
         } catch (const db::Error& e) {
-            msgbox::error(e, msgbox::ErrorVariant::DescriptionOnly);
+            ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
         }
     }
     Cboyhmc->setFocus();
@@ -253,22 +242,20 @@ void Frmmmwh::CmdExit_Click()
 {
     bool admin = false;
     try {
-        admin = operators::hasAdministrator(session().db());
+        admin = core::operators::hasAdministrator(core::session().db());
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return;
     }
     if (!admin) {
         // The window cannot be left without an administrator: it stays,
         // cleared, as if opened afresh.
-        msgbox::info(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"));
+        ui::msgbox::info(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"));
         Qpcls();
         Cboyhmc->setFocus();
         return;
     }
-    ui::closeChild(this);
-    if (auto* w = MdiFcjhy::instance())
-        w->SetMainMenuByLevel();
+    ui::host().close(this);
 }
 
 }  // namespace app

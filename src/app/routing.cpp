@@ -1,7 +1,7 @@
 #include "app/routing.h"
 
 #include "app/main_window.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "app/window_registry.h"
 #include "ui/desktop.h"
 #include "ui/lookups.h"
@@ -98,8 +98,8 @@ QHash<QString, CommandGate>& gates()
 // open the workbook, the command simply does nothing.
 void openSample(SampleKind kind)
 {
-    WaitCursor wait;
-    const QString path = samplePath(session().dataDir, kind);
+    ui::WaitCursor wait;
+    const QString path = samplePath(core::session().dataDir, kind);
     // A copy left from an earlier time still shows the layout.
     if (!writeSampleWorkbook(path, kind) && !QFileInfo(path).isFile())
         return;
@@ -108,7 +108,7 @@ void openSample(SampleKind kind)
 
 void run(MdiFcjhy& main, const Route& route, bool fromMenu)
 {
-    if (!route.question.isEmpty() && !msgbox::question(route.question))
+    if (!route.question.isEmpty() && !ui::msgbox::question(route.question))
         return;
     for (Check check : route.checks)
         if (!ui::runCheck(check))
@@ -123,8 +123,8 @@ void run(MdiFcjhy& main, const Route& route, bool fromMenu)
         return;
     case RouteKind::Help:
         // No topic: the program's own help, not that of some window.
-        session().HelpTopic.clear();
-        main.openWindow(route.window);
+        core::session().HelpTopic.clear();
+        main.open(route.window);
         return;
     case RouteKind::Window:
         break;
@@ -140,10 +140,10 @@ void run(MdiFcjhy& main, const Route& route, bool fromMenu)
         return;
     main.LockMainMenu();
     // The menu shows the hourglass while the window loads; the toolbar does not.
-    std::optional<WaitCursor> wait;
+    std::optional<ui::WaitCursor> wait;
     if (fromMenu)
         wait.emplace();
-    main.openWindow(route.window);
+    main.open(route.window);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 #include "app/main_window.h"
-#include "app/session.h"
-#include "app/setup_check.h"
+#include "core/session.h"
+#include "core/setup_check.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
 #include "ui/msgbox.h"
@@ -46,12 +46,12 @@ MdiFcjhy* showMainWindow()
 
 void OpenFirstWindow()
 {
-    Session& s = session();
-    if (!hasOperators(s.db())) {
+    core::Session& s = core::session();
+    if (!core::hasOperators(s.db())) {
         s.UserLevel = 5;
         MdiFcjhy* w = showMainWindow();
         w->SetMainMenuByLevel();
-        w->openWindow(QStringLiteral("Frmmmwh"));
+        w->open(QStringLiteral("Frmmmwh"));
         return;
     }
     if (QWidget* login = createWindow(QStringLiteral("frmLogin"))) {
@@ -66,17 +66,17 @@ void OpenFirstWindow()
 
 std::optional<int> Main(const QStringList& args)
 {
-    Session& s = session();
-    s.dataDir = resolveDataDir(args);
+    core::Session& s = core::session();
+    s.dataDir = core::resolveDataDir(args);
     if (!QDir().mkpath(s.dataDir)) {
-        msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, msgbox::ErrorVariant::StartUp);
+        ui::msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, ui::msgbox::ErrorVariant::StartUp);
         return 1;
     }
 
     auto lock = std::make_unique<QLockFile>(QDir(s.dataDir).filePath(QStringLiteral("chengji.lock")));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        msgbox::info(QStringLiteral("程序已经开始运行"));
+        ui::msgbox::info(QStringLiteral("程序已经开始运行"));
         return 0;
     }
     instanceLock() = std::move(lock);
@@ -84,13 +84,13 @@ std::optional<int> Main(const QStringList& args)
     registerWindows();
 
     try {
-        WaitCursor wait;
-        const QString path = databasePath(s.dataDir);
+        ui::WaitCursor wait;
+        const QString path = core::databasePath(s.dataDir);
         if (!QFileInfo::exists(path))
-            db::BuildDatabase(path, databaseKey());
-        s.database = std::make_unique<db::Database>(path, databaseKey());
+            db::BuildDatabase(path, core::databaseKey());
+        s.database = std::make_unique<db::Database>(path, core::databaseKey());
     } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::StartUp);
+        ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
         shutdown();
         return 1;
     }
@@ -98,7 +98,7 @@ std::optional<int> Main(const QStringList& args)
     try {
         OpenFirstWindow();
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         shutdown();
         return 1;
     }
@@ -120,8 +120,8 @@ void setEndProgramHook(std::function<void()> hook)
 
 void EndProgram()
 {
-    if (session().database)
-        session().database->close();
+    if (core::session().database)
+        core::session().database->close();
     if (endHook())
         endHook()();
     else
@@ -131,7 +131,7 @@ void EndProgram()
 void shutdown()
 {
     mainWindowHolder().reset();
-    Session& s = session();
+    core::Session& s = core::session();
     s.database.reset();
     instanceLock().reset();
 }

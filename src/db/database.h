@@ -82,9 +82,10 @@ public:
     std::int64_t lastInsertRowId() const;
     int changes() const;
 
-    sqlite3* handle() const;
-
 private:
+    // Statements prepare on the raw connection; nothing outside db/ sees it.
+    friend class Statement;
+    sqlite3* handle() const;
     void check(int rc) const;
 
     sqlite3* m_db = nullptr;

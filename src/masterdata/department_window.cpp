@@ -1,11 +1,13 @@
 #include "masterdata/department_window.h"
 
-#include "masterdata/department_records.h"
-#include "masterdata/record_window_support.h"
+#include "masterdata/department_data.h"
 
-#include "app/session.h"
+#include "core/session.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/window_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 
 namespace masterdata {
+
+using namespace ui;
 
 namespace {
 const QString kNameTooShort = QStringLiteral("销售部门至少需要输入二位以上字符");
@@ -81,15 +85,10 @@ void FrmXsBm::Qpcls()
     TxtXsBm->clear();
     LabBmBm->clear();
     ListXsBm->clear();
-    try {
-        const QStringList names = departmentNames(app::session().db());
-        if (names.isEmpty())
-            return;
-        ListXsBm->addItems(names);
-    } catch (const db::Error& e) {
-        msgbox::error(e);
+    QStringList names;
+    if (!ui::guarded([&] { names = departmentNames(core::session().db()); }) || names.isEmpty())
         return;
-    }
+    ListXsBm->addItems(names);
     // The first department is shown as chosen.
     ListXsBm->setCurrentRow(0);
 }
@@ -100,16 +99,14 @@ void FrmXsBm::ListXsBm_Click()
     if (!item || item->text().trimmed().isEmpty())
         return;
     const QString name = item->text().trimmed();
-    try {
-        const auto code = departmentCode(app::session().db(), name);
+    ui::guarded([&] {
+        const auto code = departmentCode(core::session().db(), name);
         if (!code)
             return;
         LabBmBm->setText(*code);
         TxtXsBm->setText(name);
         selectName();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmXsBm::chooseFirst()
@@ -128,7 +125,7 @@ bool FrmXsBm::enterPressed(QWidget* w)
     if (TxtXsBm->text().trimmed().size() >= 2) {
         CmdSave->setFocus();
     } else {
-        msgbox::warning(kNameTooShort);
+        ui::msgbox::warning(kNameTooShort);
         selectName();
     }
     return true;
@@ -138,87 +135,81 @@ void FrmXsBm::CmdSave_Click()
 {
     const QString name = TxtXsBm->text().trimmed();
     if (name.size() < 2) {
-        msgbox::warning(kNameTooShort);
+        ui::msgbox::warning(kNameTooShort);
         selectName();
         return;
     }
-    try {
-        db::Database& d = app::session().db();
+    ui::guarded([&] {
+        db::Database& d = core::session().db();
         if (departmentNameExists(d, name)) {
-            msgbox::warning(QStringLiteral("销售部门名称输入重复"));
+            ui::msgbox::warning(QStringLiteral("销售部门名称输入重复"));
             selectName();
             return;
         }
         if (!insertDepartment(d, name)) {
-            msgbox::warning(QStringLiteral("销售部门编码已经用完，不能再登录新的部门"));
+            ui::msgbox::warning(QStringLiteral("销售部门编码已经用完，不能再登录新的部门"));
             selectName();
             return;
         }
         Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmXsBm::CmdEdit_Click()
 {
     const QString name = TxtXsBm->text().trimmed();
     if (name.size() < 2) {
-        msgbox::warning(kNameTooShort);
+        ui::msgbox::warning(kNameTooShort);
         selectName();
         return;
     }
     if (LabBmBm->text().trimmed().isEmpty()) {
-        msgbox::warning(QStringLiteral("请选择要修改的部门"));
+        ui::msgbox::warning(QStringLiteral("请选择要修改的部门"));
         chooseFirst();
         return;
     }
-    try {
-        db::Database& d = app::session().db();
+    ui::guarded([&] {
+        db::Database& d = core::session().db();
         if (departmentNameExists(d, name)) {
-            msgbox::warning(QStringLiteral("销售部门名称系统已经登录"));
+            ui::msgbox::warning(QStringLiteral("销售部门名称系统已经登录"));
             selectName();
             return;
         }
         renameDepartment(d, LabBmBm->text().trimmed(), name);
         Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmXsBm::CmdDele_Click()
 {
     const QString chosen = LabBmBm->text().trimmed();
     if (chosen.isEmpty()) {
-        msgbox::warning(QStringLiteral("请选择要删除的部门"));
+        ui::msgbox::warning(QStringLiteral("请选择要删除的部门"));
         chooseFirst();
         return;
     }
-    try {
-        db::Database& d = app::session().db();
+    ui::guarded([&] {
+        db::Database& d = core::session().db();
         const auto code = departmentCode(d, TxtXsBm->text().trimmed());
         if (!code) {
-            msgbox::warning(QStringLiteral("输入的销售部门名称系统没有登录"));
+            ui::msgbox::warning(QStringLiteral("输入的销售部门名称系统没有登录"));
             selectName();
             return;
         }
         // The box names another department than the chosen one: deleting
         // either would not be what the operator sees chosen.
         if (*code != chosen) {
-            msgbox::warning(QStringLiteral("请选择要删除的部门"));
+            ui::msgbox::warning(QStringLiteral("请选择要删除的部门"));
             chooseFirst();
             return;
         }
         if (deleteDepartmentIfUnused(d, chosen)) {
-            msgbox::warning(QStringLiteral("要删除的销售部门名称系统已经使用，不能删除"));
+            ui::msgbox::warning(QStringLiteral("要删除的销售部门名称系统已经使用，不能删除"));
             selectName();
             return;
         }
         Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmXsBm::CmdQcls_Click()
@@ -228,7 +219,7 @@ void FrmXsBm::CmdQcls_Click()
 
 void FrmXsBm::CmdExit_Click()
 {
-    closeRecordWindow(this);
+    ui::host().close(this);
 }
 
 }  // namespace masterdata

@@ -1,16 +1,18 @@
 #include "masterdata/employee_window.h"
 
-#include "masterdata/record_window_support.h"
-
-#include "app/clock.h"
-#include "app/routing.h"
-#include "app/session.h"
+#include "core/clock.h"
+#include "core/session.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
+#include "ui/activation.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
+#include "ui/mail_field.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_host.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +23,8 @@
 #include <QRadioButton>
 
 namespace masterdata {
+
+using namespace ui;
 
 FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
 {
@@ -133,13 +137,33 @@ FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
     // Back from the import or help window: start afresh.
     onActivation(this, [this] { Qpcls(); });
 
+    using F = FieldBinding<EmployeeRecord, EmployeeField>;
+    // Grid column 11, the postcode, has no box.
+    m_fields = RecordFields<EmployeeRecord, EmployeeField>({
+        F{&EmployeeRecord::code, TxtKhbm, 0, EmployeeField::Code},
+        F{&EmployeeRecord::name, TxtKhmc, 1, EmployeeField::Name},
+        F{&EmployeeRecord::sex, CboKhxb, 2, EmployeeField::Sex},
+        F{&EmployeeRecord::nation, CboKhmz, 3},
+        F{&EmployeeRecord::education, CboKhxl, 4},
+        F{&EmployeeRecord::birthday, TxtHysr, 5},
+        F{&EmployeeRecord::identity, TxtSfhm, 6, EmployeeField::Identity},
+        F{&EmployeeRecord::address, TxtKhdz, 7, EmployeeField::Address},
+        F{&EmployeeRecord::telephone, TxtTele, 8, EmployeeField::Telephone},
+        F{&EmployeeRecord::email, TxtMail, 9, EmployeeField::Email},
+        F{&EmployeeRecord::joined, TxtRhsj, 10, EmployeeField::Joined},
+        F{&EmployeeRecord::interests, TxtXqah, 12},
+        F{&EmployeeRecord::notes, TxtBcsm, 13},
+    });
+    m_flow = {&employeeStore(), [this] { return SrNrJy(); }, insertEmployee, updateEmployee, [this] { Qpcls(); },
+              TxtKhbm, CmdSave, CmdEdit};
+
     // Load
     ReadColW();
 }
 
 void FrmXszl::ReadColW()
 {
-    queries::ReadColW(MSFGrid, kWindowNumber, 14, false);
+    queries::ReadColW(MSFGrid, kWindowNumber, 14);
 }
 
 void FrmXszl::WriteColW()
@@ -149,7 +173,7 @@ void FrmXszl::WriteColW()
 
 void FrmXszl::setButtonsEnabled(bool on)
 {
-    masterdata::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdQcls, CmdLink, CmdInto, CmdHelp, CmdExit}, on);
+    ui::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdQcls, CmdLink, CmdInto, CmdHelp, CmdExit}, on);
 }
 
 void FrmXszl::Qpcls()
@@ -165,7 +189,7 @@ void FrmXszl::Qpcls()
     CboKhmz->clear();
     CboKhxl->clear();
     CboAdd();
-    const QDate today = app::clock::today();
+    const QDate today = core::clock::today();
     TxtHysr->setDate(today.addYears(-22));
     TxtRhsj->setDate(today);
     MSFGrid->clearRows();
@@ -175,15 +199,12 @@ void FrmXszl::Qpcls()
 
 void FrmXszl::CboAdd()
 {
-    try {
-        db::Database& d = app::session().db();
+    guarded([&] {
+        db::Database& d = core::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboKhmz, "民族"}, {CboKhxl, "学历"}};
-        for (const auto& [box, column] : lists) {
+        for (const auto& [box, column] : lists)
             refillList(box, employeeValues(d, QString::fromUtf8(column)));
-        }
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 EmployeeSort FrmXszl::sortKey() const
@@ -201,208 +222,60 @@ EmployeeSort FrmXszl::sortKey() const
 
 void FrmXszl::MsfAddHy()
 {
-    try {
-        fillGrid(MSFGrid, employeeGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabHysl);
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    guarded([&] { fillGrid(MSFGrid, employeeGridRows(core::session().db(), sortKey(), OptPljs->isChecked()), LabHysl); });
 }
 
-EmployeeRecord FrmXszl::record() const
+std::optional<EmployeeRecord> FrmXszl::SrNrJy()
 {
-    EmployeeRecord r;
-    r.code = TxtKhbm->text();
-    r.name = TxtKhmc->text();
-    r.sex = CboKhxb->currentText();
-    r.nation = CboKhmz->currentText();
-    r.education = CboKhxl->currentText();
-    r.birthday = TxtHysr->date();
-    r.identity = TxtSfhm->text();
-    r.address = TxtKhdz->text();
-    r.telephone = TxtTele->text();
-    r.email = TxtMail->text();
-    r.joined = TxtRhsj->date();
-    r.interests = TxtXqah->text();
-    r.notes = TxtBcsm->text();
-    return r;
-}
-
-void FrmXszl::showRecord(const EmployeeRecord& r)
-{
-    TxtKhmc->setText(r.name.trimmed());
-    setComboText(CboKhxb, r.sex.trimmed());
-    setComboText(CboKhmz, r.nation.trimmed());
-    setComboText(CboKhxl, r.education.trimmed());
-    if (r.birthday.isValid())
-        TxtHysr->setDate(r.birthday);
-    TxtSfhm->setText(r.identity.trimmed());
-    TxtKhdz->setText(r.address.trimmed());
-    TxtTele->setText(r.telephone.trimmed());
-    TxtMail->setText(r.email.trimmed());
-    if (r.joined.isValid())
-        TxtRhsj->setDate(r.joined);
-    TxtXqah->setText(r.interests.trimmed());
-    TxtBcsm->setText(r.notes.trimmed());
-}
-
-QWidget* FrmXszl::fieldWidget(EmployeeField f) const
-{
-    switch (f) {
-    case EmployeeField::Code: return TxtKhbm;
-    case EmployeeField::Name: return TxtKhmc;
-    case EmployeeField::Sex: return CboKhxb;
-    case EmployeeField::Joined: return TxtRhsj;
-    case EmployeeField::Telephone: return TxtTele;
-    case EmployeeField::Identity: return TxtSfhm;
-    case EmployeeField::Address: return TxtKhdz;
-    case EmployeeField::Email: return TxtMail;
-    }
-    return TxtKhbm;
-}
-
-void FrmXszl::SrNrJy()
-{
-    JyBl = 1;
-    EmployeeRecord r = record();
-    const auto failure = masterdata::SrNrJy(r, app::clock::today());
+    EmployeeRecord r = m_fields.read();
+    const auto failure = checkEmployee(r, core::clock::today());
     // The trimmed (and, on success, blank-filled) values go back on screen.
-    TxtKhmc->setText(r.name);
-    TxtKhbm->setText(r.code);
-    TxtTele->setText(r.telephone);
-    TxtMail->setText(r.email);
-    TxtKhdz->setText(r.address);
-    TxtSfhm->setText(r.identity);
-    TxtBcsm->setText(r.notes);
-    TxtXqah->setText(r.interests);
-    CboKhmz->setEditText(r.nation);
-    CboKhxl->setEditText(r.education);
+    m_fields.show(r, false);
     if (failure) {
-        showFailure(failure->message, failure->question, fieldWidget(failure->field), failure->select);
-        return;
+        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
+        return std::nullopt;
     }
-    JyBl = 0;
+    return r;
 }
 
 void FrmXszl::CmdSave_Click()
 {
-    if (!msgbox::question(QStringLiteral("确认保存吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const EmployeeRecord r = record();
-        if (employeeExists(d, r.code)) {
-            msgbox::info(QStringLiteral("系统中已有此员工资料，只能修改"));
-            CmdEdit->setFocus();
-            return;
-        }
-        insertEmployee(d, r);
-        Qpcls();
-        TxtKhbm->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.save();
 }
 
 void FrmXszl::CmdEdit_Click()
 {
-    if (!msgbox::question(QStringLiteral("确认保存修改内容吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const EmployeeRecord r = record();
-        if (!employeeExists(d, r.code)) {
-            msgbox::info(QStringLiteral("系统中没有此员工资料，只能保存不能修改"));
-            CmdSave->setFocus();
-            return;
-        }
-        updateEmployee(d, r);
-        Qpcls();
-        TxtKhbm->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.change();
 }
 
 void FrmXszl::CmdDele_Click()
 {
-    if (!administratorOnly())
-        return;
-    const QString verb = CmdDele->text().trimmed().left(2);
-    if (!msgbox::question(QStringLiteral("确认") + verb + QStringLiteral("吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const QString code = TxtKhbm->text().trimmed();
-        if (!employeeExists(d, code)) {
-            msgbox::info(QStringLiteral("此员工内容，系统尚未登录，不能删除"));
-            CmdSave->setFocus();
-            return;
-        }
-        if (employeeHasSales(d, code)) {
-            const QString text =
-                QStringLiteral("商品销售表中已经登录了该员工的销售信息，如果删除该员工信息，则该员工的历史销售数据的信息，") +
-                QStringLiteral("\n\n") +
-                QStringLiteral("      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
-            if (!msgbox::question(text)) {
-                CmdEdit->setFocus();
-                return;
-            }
-        }
-        deleteEmployeeWithSales(d, code);
-        Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.remove();
 }
 
 void FrmXszl::CmdLink_Click()
 {
-    auto& s = app::session();
-    s.LinkKind = QStringLiteral("Ygzl");
-    if (!openOver(this, QStringLiteral("FrmLink")))
-        s.LinkKind.clear();
+    host().open(QStringLiteral("FrmLink"), this, [](QWidget*) { core::session().LinkKind = QStringLiteral("Ygzl"); });
 }
 
 void FrmXszl::CmdHelp_Click()
 {
-    auto& s = app::session();
-    s.HelpTopic = QStringLiteral("YGQK");
-    if (!openOver(this, app::helpWindowName()))
-        s.HelpTopic.clear();
+    host().open(host().helpWindowName(), this, [](QWidget*) { core::session().HelpTopic = QStringLiteral("YGQK"); });
 }
 
 void FrmXszl::CmdInto_Click()
 {
-    using P = ExportLayout::Property;
-    ExportLayout l;
-    l.lastColumn = 13;  // N
-    l.title = QStringLiteral("员工资料查询浏览统计明细表");
-    l.titleSize = 12;
-    l.headerRow = 2;
-    l.headerSize = 9;
-    l.headerAlign = {0, 13};
-    l.headerFont = {0, 13};
-    l.captions = QStringList{QStringLiteral("编码"),     QStringLiteral("姓名"),     QStringLiteral("性别"),
-                             QStringLiteral("民族"),     QStringLiteral("学历"),     QStringLiteral("生日"),
-                             QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("电话"),
-                             QStringLiteral("电子邮件"), QStringLiteral("加盟"),     QStringLiteral("邮编"),
-                             QStringLiteral("爱好"),     QStringLiteral("补充")};
-    l.formats = {
-        {{0, 4}, P::Text, 0},    {{0, 4}, P::Width, 8.6},    {{5, 5}, P::Date, 0},   {{5, 5}, P::Width, 12.85},
-        {{6, 9}, P::Text, 0},    {{6, 9}, P::Width, 15.6},   {{10, 10}, P::Date, 0}, {{10, 10}, P::Width, 12.85},
-        {{11, 13}, P::Text, 0},  {{11, 11}, P::Width, 8.6},  {{12, 13}, P::Width, 15.6},
-    };
-    l.gridColumns = 14;
-    queries::ExportGrid(MSFGrid, l, CmdInto);
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("员工资料查询浏览统计明细表"),
+        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),
+         QStringLiteral("电话"), QStringLiteral("电子邮件"), QStringLiteral("加盟"), QStringLiteral("邮编"),
+         QStringLiteral("爱好"), QStringLiteral("补充")},
+        {{{0, 4}, P::Text}, {{0, 4}, P::Width, 8.6}, {{5, 5}, P::Date}, {{5, 5}, P::Width, 12.85},
+         {{6, 9}, P::Text}, {{6, 9}, P::Width, 15.6}, {{10, 10}, P::Date}, {{10, 10}, P::Width, 12.85},
+         {{11, 13}, P::Text}, {{11, 11}, P::Width, 8.6}, {{12, 13}, P::Width, 15.6}});
+    queries::ExportGrid(MSFGrid, layout, CmdInto);
 }
 
 void FrmXszl::CmdQcls_Click()
@@ -414,7 +287,7 @@ void FrmXszl::CmdQcls_Click()
 void FrmXszl::CmdExit_Click()
 {
     WriteColW();
-    closeRecordWindow(this);
+    host().close(this);
 }
 
 void FrmXszl::MSFGrid_Click(int row)
@@ -422,21 +295,7 @@ void FrmXszl::MSFGrid_Click(int row)
     if (!isDataRow(MSFGrid, row))
         return;
     MSFGrid->setRow(row);
-    auto cell = [&](int c) { return MSFGrid->text(row, c).trimmed(); };
-    TxtKhbm->setText(cell(0));
-    TxtKhmc->setText(cell(1));
-    setComboText(CboKhxb, cell(2));
-    setComboText(CboKhmz, cell(3));
-    setComboText(CboKhxl, cell(4));
-    TxtHysr->setDate(QDate::fromString(cell(5), kDateFormat));
-    TxtSfhm->setText(cell(6));
-    TxtKhdz->setText(cell(7));
-    TxtTele->setText(cell(8));
-    TxtMail->setText(cell(9));
-    TxtRhsj->setDate(QDate::fromString(cell(10), kDateFormat));
-    // Cell 11, the postcode, has no box.
-    TxtXqah->setText(cell(12));
-    TxtBcsm->setText(cell(13));
+    m_fields.showRow(MSFGrid, row);
 }
 
 void FrmXszl::lookupByCode()
@@ -446,30 +305,28 @@ void FrmXszl::lookupByCode()
         showFailure(QStringLiteral("员工至少需要输入5位字符。"), true, TxtKhbm, 5);
         return;
     }
-    try {
-        const auto found = findEmployee(app::session().db(), code);
+    guarded([&] {
+        const auto found = findEmployee(core::session().db(), code);
         if (!found) {
             focusSelect(TxtKhmc);
             return;
         }
-        showRecord(*found);
+        m_fields.show(*found);
         CmdEdit->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmXszl::enterPressed(QWidget* w)
 {
     auto next = [](QWidget* to) { focusSelect(to); };
-    auto ask = [](const QString& text) { msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, text, {}}); };
+    auto ask = [](const QString& text) { ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok, text, {}}); };
     if (w == TxtKhbm) {
         lookupByCode();
     } else if (w == TxtKhmc) {
         if (TxtKhmc->text().trimmed().size() > 1)
             next(CboKhxb);
         else
-            msgbox::info(QStringLiteral("员工姓名输入错误。"));
+            ui::msgbox::info(QStringLiteral("员工姓名输入错误。"));
     } else if (w == CboKhxb) {
         if (CboKhxb->currentIndex() >= 0)
             next(CboKhmz);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "masterdata/employee_records.h"
+#include "masterdata/employee_data.h"
+#include "masterdata/record_commands.h"
 
 #include <QWidget>
 
@@ -38,19 +39,15 @@ public:
     void CmdExit_Click();
     void MSFGrid_Click(int row);
 
-    int JyBl = 0;
-
 private:
     void CboAdd();
-    void SrNrJy();
+    // The checked record, or nothing after a refusal (shown).
+    std::optional<EmployeeRecord> SrNrJy();
     void lookupByCode();
     void enterPressed(QWidget* control);
     void ReadColW();
     void WriteColW();
     void setButtonsEnabled(bool on);
-    EmployeeRecord record() const;
-    void showRecord(const EmployeeRecord& r);
-    QWidget* fieldWidget(EmployeeField f) const;
     EmployeeSort sortKey() const;
 
     QLineEdit* TxtKhbm = nullptr;
@@ -86,6 +83,9 @@ private:
     QRadioButton* OptPlxq = nullptr;
 
     ui::FlexGrid* MSFGrid = nullptr;
+
+    RecordFields<EmployeeRecord, EmployeeField> m_fields;
+    RecordFlow<EmployeeRecord> m_flow;
 };
 
 }  // namespace masterdata

@@ -1,15 +1,16 @@
 #include "masterdata/goods_window.h"
 
-#include "masterdata/record_window_support.h"
-
-#include "app/routing.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
+#include "ui/activation.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_host.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 
 namespace masterdata {
+
+using namespace ui;
 
 FrmSpqk::FrmSpqk(QWidget* parent) : QWidget(parent)
 {
@@ -134,6 +137,21 @@ FrmSpqk::FrmSpqk(QWidget* parent) : QWidget(parent)
     // Back from the import or help window: start afresh.
     onActivation(this, [this] { Qpcls(); });
 
+    using F = FieldBinding<GoodsRecord, GoodsField>;
+    m_fields = RecordFields<GoodsRecord, GoodsField>({
+        F{&GoodsRecord::code, TxtHwbm, 0, GoodsField::Code},
+        F{&GoodsRecord::name, TxtHWmc, 1, GoodsField::Name},
+        F{&GoodsRecord::category, CboHwlb, 2, GoodsField::Category},
+        F{&GoodsRecord::guige, TxtHwgg, 3, GoodsField::Guige},
+        F{&GoodsRecord::origin, TxtHwcd, 4},
+        F{&GoodsRecord::unit, TxtJldw, 5, GoodsField::Unit},
+        // Shown as the grid shows it; the price window sets it.
+        F{&GoodsRecord::price, TxtHwsj, 6},
+        F{&GoodsRecord::use, TxtHwyt, 7},
+    });
+    m_flow = {&goodsStore(), [this] { return SrNrJy(); }, insertGoods, updateGoods, [this] { Qpcls(); },
+              TxtHwbm, CmdSave, CmdEdit};
+
     // Load
     ReadColW();
 }
@@ -151,7 +169,7 @@ void FrmSpqk::WriteColW()
 
 void FrmSpqk::setButtonsEnabled(bool on)
 {
-    masterdata::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, CmdHelp, CmdExit}, on);
+    ui::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, CmdHelp, CmdExit}, on);
 }
 
 void FrmSpqk::Qpcls()
@@ -166,11 +184,7 @@ void FrmSpqk::Qpcls()
     LabSpsl->clear();
     ui::UnmarkComboFocus(CboHwlb);
     CboHwlb->clear();
-    try {
-        CboHwlb->addItems(goodsCategories(app::session().db()));
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    guarded([&] { CboHwlb->addItems(goodsCategories(core::session().db())); });
     CboHwlb->setCurrentIndex(-1);
     CboHwlb->setEditText(QString());
     MSFGrid->clearRows();
@@ -191,170 +205,60 @@ GoodsSort FrmSpqk::sortKey() const
 
 void FrmSpqk::MsfAddSp()
 {
-    try {
-        if (fillGrid(MSFGrid, goodsGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabSpsl))
+    guarded([&] {
+        if (fillGrid(MSFGrid, goodsGridRows(core::session().db(), sortKey(), OptPljs->isChecked()), LabSpsl))
             LabSpbt->setText(QStringLiteral("登录数量"));
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
-GoodsRecord FrmSpqk::record() const
+std::optional<GoodsRecord> FrmSpqk::SrNrJy()
 {
-    return GoodsRecord{TxtHwbm->text(), TxtHWmc->text(), CboHwlb->currentText(), TxtHwgg->text(),
-                       TxtHwcd->text(), TxtJldw->text(), TxtHwsj->text(),   TxtHwyt->toPlainText()};
-}
-
-QWidget* FrmSpqk::fieldWidget(GoodsField f) const
-{
-    switch (f) {
-    case GoodsField::Code: return TxtHwbm;
-    case GoodsField::Name: return TxtHWmc;
-    case GoodsField::Category: return CboHwlb;
-    case GoodsField::Guige: return TxtHwgg;
-    case GoodsField::Unit: return TxtJldw;
-    }
-    return TxtHwbm;
-}
-
-void FrmSpqk::SrNrJy()
-{
-    JyBl = 1;
-    GoodsRecord r = record();
-    const auto failure = masterdata::SrNrJy(r);
+    GoodsRecord r = m_fields.read();
+    const auto failure = checkGoods(r);
     // The trimmed (and, on success, blank-filled) values go back on screen.
-    TxtHwbm->setText(r.code);
-    TxtHWmc->setText(r.name);
-    CboHwlb->setEditText(r.category);
-    TxtJldw->setText(r.unit);
-    TxtHwsj->setText(r.price);
-    TxtHwgg->setText(r.guige);
-    TxtHwcd->setText(r.origin);
-    setMemoText(TxtHwyt, r.use);
+    m_fields.show(r, false);
     if (failure) {
-        showFailure(failure->message, failure->question, fieldWidget(failure->field), failure->select);
-        return;
+        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
+        return std::nullopt;
     }
-    JyBl = 0;
+    return r;
 }
 
 void FrmSpqk::CmdSave_Click()
 {
-    SrNrJy();
-    // A refused entry is not saved.
-    if (JyBl == 1)
-        return;
-    WaitCursor wait;
-    try {
-        db::Database& d = app::session().db();
-        const GoodsRecord r = record();
-        if (goodsExists(d, r.code)) {
-            wait.release();
-            msgbox::info(QStringLiteral("系统中已有此货物资料，可以修改"));
-            CmdEdit->setFocus();
-            return;
-        }
-        insertGoods(d, r);
-        Qpcls();
-        TxtHwbm->setFocus();
-    } catch (const db::Error& e) {
-        wait.release();
-        msgbox::error(e);
-    }
+    m_flow.save();
 }
 
 void FrmSpqk::CmdEdit_Click()
 {
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const GoodsRecord r = record();
-        if (!goodsExists(d, r.code)) {
-            msgbox::info(QStringLiteral("系统中没有此货物资料，先保存后修改"));
-            CmdSave->setFocus();
-            return;
-        }
-        updateGoods(d, r);
-        Qpcls();
-        TxtHwbm->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.change();
 }
 
 void FrmSpqk::CmdDele_Click()
 {
-    if (!administratorOnly())
-        return;
-    if (!msgbox::question(QStringLiteral("的确要删除此货物资料吗，删除资料后，") + QStringLiteral("\n\n") +
-                          QStringLiteral("该货物购货纪录也将被删除，继续吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const QString code = TxtHwbm->text().trimmed();
-        if (!goodsExists(d, code)) {
-            msgbox::info(QStringLiteral("此货物资料系统尚未登录，不能删除"));
-            CmdSave->setFocus();
-            return;
-        }
-        if (goodsHasSales(d, code)) {
-            const QString text =
-                QStringLiteral("商品销售表中已经登录了该会员的消费信息，如果删除该会员信息，则该商品的历史销售数据信息，") +
-                QStringLiteral("\n\n") +
-                QStringLiteral("      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
-            if (!msgbox::question(text)) {
-                CmdEdit->setFocus();
-                return;
-            }
-        }
-        deleteGoodsWithSales(d, code);
-        Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.remove();
 }
 
 void FrmSpqk::CmdLink_Click()
 {
-    auto& s = app::session();
-    s.LinkKind = QStringLiteral("Spzl");
-    if (!openOver(this, QStringLiteral("FrmLink")))
-        s.LinkKind.clear();
+    host().open(QStringLiteral("FrmLink"), this, [](QWidget*) { core::session().LinkKind = QStringLiteral("Spzl"); });
 }
 
 void FrmSpqk::CmdHelp_Click()
 {
-    auto& s = app::session();
-    s.HelpTopic = QStringLiteral("HWQK");
-    if (!openOver(this, app::helpWindowName()))
-        s.HelpTopic.clear();
+    host().open(host().helpWindowName(), this, [](QWidget*) { core::session().HelpTopic = QStringLiteral("HWQK"); });
 }
 
 void FrmSpqk::CmdInto_Click()
 {
-    using P = ExportLayout::Property;
-    ExportLayout l;
-    l.lastColumn = 7;  // H
-    l.title = QStringLiteral("商品基本情况查询浏览明细表");
-    l.titleSize = 12;
-    l.headerRow = 2;
-    l.headerSize = 9;
-    l.headerAlign = {0, 7};
-    l.headerFont = {0, 7};
-    l.captions = QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
-                             QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")};
-    l.formats = {
-        {{0, 0}, P::Width, 7.2}, {{1, 3}, P::Width, 9.2}, {{0, 5}, P::Text, 0},   {{4, 4}, P::Width, 12},
-        {{5, 5}, P::Width, 6.2}, {{6, 6}, P::Width, 9},   {{6, 6}, P::Money, 0},  {{7, 7}, P::Width, 15},
-        {{7, 7}, P::Text, 0},
-    };
-    l.gridColumns = 8;
-    queries::ExportGrid(MSFGrid, l, CmdInto);
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("商品基本情况查询浏览明细表"),
+        {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
+         QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")},
+        {{{0, 0}, P::Width, 7.2}, {{1, 3}, P::Width, 9.2}, {{0, 5}, P::Text}, {{4, 4}, P::Width, 12},
+         {{5, 5}, P::Width, 6.2}, {{6, 6}, P::Width, 9}, {{6, 6}, P::Money}, {{7, 7}, P::Width, 15}, {{7, 7}, P::Text}});
+    queries::ExportGrid(MSFGrid, layout, CmdInto);
 }
 
 void FrmSpqk::CmdQcls_Click()
@@ -366,7 +270,7 @@ void FrmSpqk::CmdQcls_Click()
 void FrmSpqk::CmdExit_Click()
 {
     WriteColW();
-    closeRecordWindow(this);
+    host().close(this);
 }
 
 void FrmSpqk::MSFGrid_Click(int row)
@@ -374,15 +278,7 @@ void FrmSpqk::MSFGrid_Click(int row)
     if (!isDataRow(MSFGrid, row))
         return;
     MSFGrid->setRow(row);
-    auto cell = [&](int c) { return MSFGrid->text(row, c).trimmed(); };
-    TxtHwbm->setText(cell(0));
-    TxtHWmc->setText(cell(1));
-    setComboText(CboHwlb, cell(2));
-    TxtHwgg->setText(cell(3));
-    TxtHwcd->setText(cell(4));
-    TxtJldw->setText(cell(5));
-    TxtHwsj->setText(cell(6));  // formatted as the grid shows it
-    setMemoText(TxtHwyt, cell(7));
+    m_fields.showRow(MSFGrid, row);
 }
 
 void FrmSpqk::lookupByCode()
@@ -393,42 +289,33 @@ void FrmSpqk::lookupByCode()
         TxtHwbm->setFocus();
         return;
     }
-    try {
-        const auto found = findGoodsRecord(app::session().db(), code);
+    guarded([&] {
+        const auto found = findGoodsRecord(core::session().db(), code);
         if (!found) {
             focusSelect(TxtHWmc);
             return;
         }
-        TxtHwbm->setText(found->code.trimmed());
-        TxtHWmc->setText(found->name.trimmed());
-        setComboText(CboHwlb, found->category.trimmed());
-        TxtHwgg->setText(found->guige.trimmed());
-        TxtHwcd->setText(found->origin.trimmed());
-        TxtJldw->setText(found->unit.trimmed());
-        TxtHwsj->setText(found->price);
-        setMemoText(TxtHwyt, found->use);
+        m_fields.show(*found);
         CmdEdit->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 bool FrmSpqk::enterPressed(QWidget* w)
 {
     auto next = [](QWidget* to) { focusSelect(to); };
-    auto ask = [](const QString& text) { msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, text, {}}); };
+    auto ask = [](const QString& text) { ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok, text, {}}); };
     if (w == TxtHwbm) {
         lookupByCode();
     } else if (w == TxtHWmc) {
         if (!TxtHWmc->text().trimmed().isEmpty()) {
             next(CboHwlb);
         } else {
-            msgbox::info(QStringLiteral("货物名称至少需要输入二位汉字。"));
+            ui::msgbox::info(QStringLiteral("货物名称至少需要输入二位汉字。"));
             focusSelect(TxtHWmc, 2);
         }
     } else if (w == CboHwlb) {
         if (CboHwlb->currentText().trimmed().isEmpty()) {
-            msgbox::info(QStringLiteral("货物类别输入不完整"));
+            ui::msgbox::info(QStringLiteral("货物类别输入不完整"));
             focusSelect(CboHwlb);
         } else {
             next(TxtHwgg);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "masterdata/goods_records.h"
+#include "masterdata/goods_data.h"
+#include "masterdata/record_commands.h"
 
 #include <QWidget>
 
@@ -38,17 +39,14 @@ public:
     void CmdExit_Click();
     void MSFGrid_Click(int row);
 
-    int JyBl = 0;
-
 private:
-    void SrNrJy();
+    // The checked record, or nothing after a refusal (shown).
+    std::optional<GoodsRecord> SrNrJy();
     void lookupByCode();
     bool enterPressed(QWidget* control);
     void ReadColW();
     void WriteColW();
     void setButtonsEnabled(bool on);
-    GoodsRecord record() const;
-    QWidget* fieldWidget(GoodsField f) const;
     GoodsSort sortKey() const;
 
     QLineEdit* TxtHwbm = nullptr;
@@ -79,6 +77,9 @@ private:
     QRadioButton* OptPlxj = nullptr;
 
     ui::FlexGrid* MSFGrid = nullptr;
+
+    RecordFields<GoodsRecord, GoodsField> m_fields;
+    RecordFlow<GoodsRecord> m_flow;
 };
 
 }  // namespace masterdata

@@ -1,14 +1,15 @@
-#include "masterdata/record_window_support.h"
 #include "masterdata/member_methods_window.h"
 
-#include "app/session.h"
-#include "masterdata/methods.h"
+#include "core/session.h"
+#include "masterdata/methods_data.h"
+#include "ui/controls.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
-#include "ui/buttons.h"
 #include "ui/msgbox.h"
+#include "ui/palette.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_host.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -26,36 +27,14 @@ namespace masterdata {
 
 namespace {
 
-const QColor kEditorColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
-
 void paintEditor(QWidget* w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, kEditorColour);
-    p.setColor(QPalette::Button, kEditorColour);
+    p.setColor(QPalette::Base, ui::kLightBlue);
+    p.setColor(QPalette::Button, ui::kLightBlue);
     w->setPalette(p);
 }
 
-// The window that opened this one, by the name HyMode stands for.
-QWidget* findOpener(const QString& hyMode)
-{
-    QString name;
-    if (hyMode == u"HyBj")
-        name = QStringLiteral("FrmHyzl");
-    else if (hyMode == u"HyCx")
-        name = QStringLiteral("FrmFdhy");
-    else
-        return nullptr;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == name && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())))
-            return w;
-    return nullptr;
-}
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -84,7 +63,7 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     TxtXfSm = new QLineEdit(this);
     TxtXfSm->setObjectName(QStringLiteral("TxtXfSm"));
     TxtXfSm->setAlignment(Qt::AlignCenter);
-    limitTyping(TxtXfSm, 50);
+    ui::limitTyping(TxtXfSm, 50);
     TxtXfSm->setFrame(false);
     for (QWidget* editor : std::initializer_list<QWidget*>{CboXfFs, CboZjBl, TxtXfSm}) {
         paintEditor(editor);
@@ -92,14 +71,8 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
         editor->installEventFilter(this);
     }
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        ui::enterPresses(b);
-        return b;
-    };
-    CmdSave = button("CmdSave", QStringLiteral("保存修改(&O)"));
-    CmdExit = button("CmdExit", QStringLiteral("关闭退出(&E)"));
+    CmdSave = ui::commandButton(this, "CmdSave", QStringLiteral("保存修改(&O)"));
+    CmdExit = ui::commandButton(this, "CmdExit", QStringLiteral("关闭退出(&E)"));
     connect(CmdSave, &QPushButton::clicked, this, &FrmHyKl::CmdSave_Click);
     connect(CmdExit, &QPushButton::clicked, this, &FrmHyKl::CmdExit_Click);
 
@@ -112,8 +85,8 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons);
     resize(8600 / ui::FlexGrid::kTwipsPerPixel, 4200 / ui::FlexGrid::kTwipsPerPixel);
 
-    try {
-        QStringList names = methodNames(app::session().db());
+    ui::guarded([&] {
+        QStringList names = methodNames(core::session().db());
         if (!names.isEmpty()) {
             MSFGrid->setRows(static_cast<int>(names.size()) + 1);
             // A sorted list; the empty entry sorts first.
@@ -123,20 +96,15 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
             CboXfFs->addItems(names);
             CboXfFs->setCurrentIndex(0);
         }
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
     for (int i = 0; i <= 99; ++i)
         CboZjBl->addItem(QString::number(i) + u'%');
     CboZjBl->setCurrentIndex(0);
+}
 
-    // The opener is disabled already; holding it here gives it back however
-    // this window goes. Its frame is held too, so that a click on it cannot
-    // bring it in front of this window.
-    if (QWidget* opener = findOpener(app::session().HyMode)) {
-        m_opener.lock(opener);
-        m_openerFrame.lock(qobject_cast<QMdiSubWindow*>(opener->parentWidget()));
-    }
+void FrmHyKl::setMember(const QString& code)
+{
+    m_member = code;
 }
 
 void FrmHyKl::showEvent(QShowEvent* event)
@@ -154,7 +122,6 @@ void FrmHyKl::showEvent(QShowEvent* event)
 
 void FrmHyKl::Activate()
 {
-    m_member = app::session().OpenerTag;
     HyZjQk();
     MSFGrid->setRow(1);
     MSFGrid->setCol(0);
@@ -163,11 +130,10 @@ void FrmHyKl::Activate()
 
 void FrmHyKl::HyZjQk()
 {
-    const QString member = app::session().OpenerTag;
-    if (member.isEmpty())
+    if (m_member.isEmpty())
         return;
-    try {
-        const std::vector<MemberMethodRow> rows = memberMethodRows(app::session().db(), member);
+    ui::guarded([&] {
+        const std::vector<MemberMethodRow> rows = memberMethodRows(core::session().db(), m_member);
         // A member may hold rows of methods deleted since: the grid grows
         // to show them all rather than drop the last ones.
         if (static_cast<int>(rows.size()) + 1 > MSFGrid->rows())
@@ -179,9 +145,7 @@ void FrmHyKl::HyZjQk()
             MSFGrid->setText(r, 2, row.note);
             ++r;
         }
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 bool FrmHyKl::rowHasMethod(int row) const
@@ -277,7 +241,7 @@ void FrmHyKl::editorKey(QWidget* editor, QKeyEvent* key, bool& swallow)
         swallow = true;
         return;
     }
-    if (!isEnter(key))
+    if (!ui::isEnter(key))
         return;
     swallow = true;
     const int row = m_row;
@@ -323,11 +287,11 @@ void FrmHyKl::mouseMoveEvent(QMouseEvent* event)
 
 void FrmHyKl::CmdSave_Click()
 {
-    if (app::session().UserLevel != 1) {
-        msgbox::info(QStringLiteral("你非本系统的管理人员，你无权进行此操作"));
+    if (core::session().UserLevel != 1) {
+        ui::msgbox::info(QStringLiteral("你非本系统的管理人员，你无权进行此操作"));
         return;
     }
-    if (!msgbox::question(QStringLiteral("除说明附注栏中可以不输入外，每行内容应输入完整，否则数据不能保存") +
+    if (!ui::msgbox::question(QStringLiteral("除说明附注栏中可以不输入外，每行内容应输入完整，否则数据不能保存") +
                           QStringLiteral("\n\n") + QStringLiteral("保存上表中的内容吗?")))
         return;
     // Without a member there is nobody to save the rows for.
@@ -339,22 +303,17 @@ void FrmHyKl::CmdSave_Click()
     std::vector<MemberMethodRow> rows;
     for (int r = 1; r < MSFGrid->rows(); ++r)
         rows.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 1), MSFGrid->text(r, 2)});
-    try {
-        WaitCursor wait;
-        saveMemberMethods(app::session().db(), m_member, rows);
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-        return;
-    }
-    msgbox::info(QStringLiteral("数据保存完毕"));
+    const bool saved = ui::guarded([&] {
+        ui::WaitCursor wait;
+        saveMemberMethods(core::session().db(), m_member, rows);
+    });
+    if (saved)
+        ui::msgbox::info(QStringLiteral("数据保存完毕"));
 }
 
 void FrmHyKl::CmdExit_Click()
 {
-    ui::closeChild(this);
-    // The frame first: the opener's own enabling is what tells it to refresh.
-    m_openerFrame.release();
-    m_opener.release();
+    ui::host().close(this);
 }
 
 }  // namespace masterdata

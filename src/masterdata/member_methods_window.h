@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/opener.h"
-
 #include <QWidget>
 
 class QComboBox;
@@ -15,14 +13,16 @@ class FlexGrid;
 namespace masterdata {
 
 // 会员消费方式编辑: one member's consumption methods and his own ratio for
-// each, edited in the grid's cells. The member is OpenerTag; HyMode says
-// which window opened this one ("HyBj" the member window, "HyCx" the member
-// query). The opener stays disabled, and cannot come to the front, until
-// this window closes.
+// each, edited in the grid's cells. The window that opens it (the member
+// window, the member query) hands over the member and stays disabled, and
+// behind this one, until it closes.
 class FrmHyKl : public QWidget {
     Q_OBJECT
 public:
     explicit FrmHyKl(QWidget* parent = nullptr);
+
+    // The member whose methods are edited; set before the window shows.
+    void setMember(const QString& code);
 
     // The window's activation: reload the member's rows, editor on row 1.
     void Activate();
@@ -59,8 +59,6 @@ private:
     QString m_member;
     int m_row = 1;
     int m_col = 0;
-    ui::OpenerLock m_opener;       // the window that opened this one
-    ui::OpenerLock m_openerFrame;  // and its frame, so that it stays behind
     bool m_shown = false;
 };
 

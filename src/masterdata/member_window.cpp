@@ -1,15 +1,20 @@
 #include "masterdata/member_window.h"
 
-#include "masterdata/record_window_support.h"
+#include "masterdata/member_methods_window.h"
 
-#include "app/clock.h"
-#include "app/session.h"
+#include "core/clock.h"
+#include "core/session.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
+#include "ui/activation.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
+#include "ui/mail_field.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_host.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +26,8 @@
 #include <QRadioButton>
 
 namespace masterdata {
+
+using namespace ui;
 
 FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
 {
@@ -148,6 +155,35 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
     // opened here (consumption methods, import), starts afresh.
     onActivation(this, [this] { Qpcls(); });
 
+    using F = FieldBinding<MemberRecord, MemberField>;
+    m_fields = RecordFields<MemberRecord, MemberField>({
+        F{&MemberRecord::code, TxtKhbm, 0, MemberField::Code},
+        F{&MemberRecord::name, TxtKhmc, 1, MemberField::Name},
+        F{&MemberRecord::sex, CboKhxb, 2, MemberField::Sex},
+        F{&MemberRecord::nation, CboKhmz, 3},
+        F{&MemberRecord::education, CboKhxl, 4},
+        F{&MemberRecord::birthday, TxtHysr, 5},
+        F{&MemberRecord::identity, TxtSfhm, 6, MemberField::Identity},
+        F{&MemberRecord::employer, TxtWork, 7},
+        F{&MemberRecord::occupation, CboKhzy, 8},
+        F{&MemberRecord::address, TxtKhdz, 9, MemberField::Address},
+        F{&MemberRecord::telephone, TxtTele, 10, MemberField::Telephone},
+        F{&MemberRecord::email, TxtMail, 11, MemberField::Email},
+        F{&MemberRecord::joined, TxtRhsj, 12, MemberField::Joined},
+        F{&MemberRecord::postcode, TxtYzbm, 13, MemberField::Postcode},
+        F{&MemberRecord::interests, TxtXqah, 14},
+        F{&MemberRecord::notes, TxtBcsm, 15},
+        F{&MemberRecord::level, CboKhdj, 16},
+    });
+    m_flow = {&memberStore(),
+              [this] { return SrNrJy(); },
+              [](db::Database& d, const MemberRecord& r) { insertMember(d, r, core::clock::today()); },
+              updateMember,
+              [this] { Qpcls(); },
+              TxtKhbm,
+              CmdSave,
+              CmdEdit};
+
     // Load
     ReadColW();
 }
@@ -164,7 +200,7 @@ void FrmHyzl::WriteColW()
 
 void FrmHyzl::setButtonsEnabled(bool on)
 {
-    masterdata::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, on);
+    ui::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, on);
 }
 
 void FrmHyzl::Qpcls()
@@ -186,7 +222,7 @@ void FrmHyzl::Qpcls()
     CboKhxl->setEditText(QString());
     CboKhzy->setEditText(QString());
     CboAdd();
-    const QDate today = app::clock::today();
+    const QDate today = core::clock::today();
     TxtHysr->setDate(today.addYears(-22));
     TxtRhsj->setDate(today);
     MSFGrid->clearRows();
@@ -196,15 +232,12 @@ void FrmHyzl::Qpcls()
 
 void FrmHyzl::CboAdd()
 {
-    try {
-        db::Database& d = app::session().db();
+    guarded([&] {
+        db::Database& d = core::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboKhmz, "民族"}, {CboKhzy, "职业"}, {CboKhxl, "学历"}};
-        for (const auto& [box, column] : lists) {
-            refillList(box, distinctValues(d, QString::fromUtf8(column)));
-        }
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+        for (const auto& [box, column] : lists)
+            refillList(box, memberValues(d, QString::fromUtf8(column)));
+    });
 }
 
 MemberSort FrmHyzl::sortKey() const
@@ -224,187 +257,41 @@ MemberSort FrmHyzl::sortKey() const
 
 void FrmHyzl::MsfAddHy()
 {
-    try {
-        fillGrid(MSFGrid, memberGridRows(app::session().db(), sortKey(), OptPljs->isChecked()), LabHysl);
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    guarded([&] { fillGrid(MSFGrid, memberGridRows(core::session().db(), sortKey(), OptPljs->isChecked()), LabHysl); });
 }
 
-MemberRecord FrmHyzl::record() const
+std::optional<MemberRecord> FrmHyzl::SrNrJy()
 {
-    MemberRecord r;
-    r.code = TxtKhbm->text();
-    r.name = TxtKhmc->text();
-    r.sex = CboKhxb->currentText();
-    r.nation = CboKhmz->currentText();
-    r.education = CboKhxl->currentText();
-    r.birthday = TxtHysr->date();
-    r.identity = TxtSfhm->text();
-    r.employer = TxtWork->text();
-    r.occupation = CboKhzy->currentText();
-    r.address = TxtKhdz->text();
-    r.telephone = TxtTele->text();
-    r.email = TxtMail->text();
-    r.joined = TxtRhsj->date();
-    r.postcode = TxtYzbm->text();
-    r.interests = TxtXqah->toPlainText();
-    r.notes = TxtBcsm->toPlainText();
-    r.level = CboKhdj->currentText();
-    return r;
-}
-
-void FrmHyzl::showRecord(const MemberRecord& r)
-{
-    TxtKhbm->setText(r.code.trimmed());
-    TxtKhmc->setText(r.name.trimmed());
-    setComboText(CboKhxb, r.sex.trimmed());
-    setComboText(CboKhmz, r.nation.trimmed());
-    setComboText(CboKhxl, r.education.trimmed());
-    if (r.birthday.isValid())
-        TxtHysr->setDate(r.birthday);
-    TxtSfhm->setText(r.identity.trimmed());
-    TxtWork->setText(r.employer.trimmed());
-    setComboText(CboKhzy, r.occupation.trimmed());
-    TxtKhdz->setText(r.address.trimmed());
-    TxtTele->setText(r.telephone.trimmed());
-    TxtMail->setText(r.email.trimmed());
-    if (r.joined.isValid())
-        TxtRhsj->setDate(r.joined);
-    TxtYzbm->setText(r.postcode.trimmed());
-    setMemoText(TxtXqah, r.interests.trimmed());
-    setMemoText(TxtBcsm, r.notes.trimmed());
-    setComboText(CboKhdj, r.level.trimmed());
-}
-
-QWidget* FrmHyzl::fieldWidget(MemberField f) const
-{
-    switch (f) {
-    case MemberField::Code: return TxtKhbm;
-    case MemberField::Name: return TxtKhmc;
-    case MemberField::Sex: return CboKhxb;
-    case MemberField::Joined: return TxtRhsj;
-    case MemberField::Telephone: return TxtTele;
-    case MemberField::Postcode: return TxtYzbm;
-    case MemberField::Identity: return TxtSfhm;
-    case MemberField::Address: return TxtKhdz;
-    case MemberField::Email: return TxtMail;
-    }
-    return TxtKhbm;
-}
-
-void FrmHyzl::SrNrJy()
-{
-    JyBl = 1;
-    MemberRecord r = record();
-    const auto failure = masterdata::SrNrJy(r, app::clock::today());
+    MemberRecord r = m_fields.read();
+    const auto failure = checkMember(r, core::clock::today());
     // The trimmed (and, on success, blank-filled) values go back on screen.
-    TxtKhmc->setText(r.name);
-    TxtKhbm->setText(r.code);
-    TxtTele->setText(r.telephone);
-    TxtMail->setText(r.email);
-    TxtKhdz->setText(r.address);
-    TxtWork->setText(r.employer);
-    TxtSfhm->setText(r.identity);
-    TxtYzbm->setText(r.postcode);
-    setMemoText(TxtBcsm, r.notes);
-    setMemoText(TxtXqah, r.interests);
-    CboKhmz->setEditText(r.nation);
-    CboKhxl->setEditText(r.education);
-    CboKhzy->setEditText(r.occupation);
+    m_fields.show(r, false);
     if (failure) {
-        showFailure(failure->message, failure->question, fieldWidget(failure->field), failure->select);
-        return;
+        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
+        return std::nullopt;
     }
-    JyBl = 0;
+    return r;
 }
 
 void FrmHyzl::CmdSave_Click()
 {
-    if (!msgbox::question(QStringLiteral("确认保存吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const MemberRecord r = record();
-        if (memberExists(d, r.code)) {
-            msgbox::info(QStringLiteral("系统中已有此会员资料，只能修改"));
-            CmdEdit->setFocus();
-            return;
-        }
-        insertMember(d, r, app::clock::today());
-        Qpcls();
-        TxtKhbm->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.save();
 }
 
 void FrmHyzl::CmdEdit_Click()
 {
-    if (!msgbox::question(QStringLiteral("确认保存修改内容吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const MemberRecord r = record();
-        if (!memberExists(d, r.code)) {
-            msgbox::info(QStringLiteral("系统中没有此会员资料，只能保存不能修改"));
-            CmdSave->setFocus();
-            return;
-        }
-        updateMember(d, r);
-        Qpcls();
-        TxtKhbm->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.change();
 }
 
 void FrmHyzl::CmdDele_Click()
 {
-    if (!administratorOnly())
-        return;
-    const QString verb = CmdDele->text().trimmed().left(2);
-    if (!msgbox::question(QStringLiteral("确认") + verb + QStringLiteral("吗？")))
-        return;
-    SrNrJy();
-    if (JyBl == 1)
-        return;
-    try {
-        db::Database& d = app::session().db();
-        const QString code = TxtKhbm->text().trimmed();
-        if (!memberExists(d, code)) {
-            msgbox::info(QStringLiteral("此会员内容，系统尚未登录，不能删除"));
-            CmdSave->setFocus();
-            return;
-        }
-        if (memberHasSales(d, code)) {
-            const QString text = QStringLiteral(
-                                     "商品销售表中已经登录了该会员的消费信息，如果删除该会员信息，则该会员的历史消费数据的信息，") +
-                                 QStringLiteral("\n\n") +
-                                 QStringLiteral("      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
-            if (!msgbox::question(text)) {
-                CmdEdit->setFocus();
-                return;
-            }
-        }
-        deleteMemberWithSales(d, code);
-        Qpcls();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    m_flow.remove();
 }
 
 void FrmHyzl::Command1_Click()
 {
     ui::CheckZjlx();
-    auto& s = app::session();
-    if (s.CheckFail == 1)
+    if (core::session().CheckFail == 1)
         return;
     QString code = TxtKhbm->text().trimmed();
     if (code.size() < 5) {
@@ -413,45 +300,28 @@ void FrmHyzl::Command1_Click()
     }
     if (ui::FindHyName(code).trimmed().isEmpty())
         return;
-    s.HyMode = QStringLiteral("HyBj");
-    s.OpenerTag = code;
-    if (!openOver(this, QStringLiteral("FrmHyKl"))) {
-        s.HyMode.clear();
-        s.OpenerTag.clear();
-    }
+    host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) { static_cast<FrmHyKl*>(w)->setMember(code); });
 }
 
 void FrmHyzl::CmdLink_Click()
 {
-    auto& s = app::session();
-    s.LinkKind = QStringLiteral("Hyzl");
-    if (!openOver(this, QStringLiteral("FrmLink")))
-        s.LinkKind.clear();
+    host().open(QStringLiteral("FrmLink"), this, [](QWidget*) { core::session().LinkKind = QStringLiteral("Hyzl"); });
 }
 
 void FrmHyzl::CmdInto_Click()
 {
-    using P = ExportLayout::Property;
-    ExportLayout l;
-    l.lastColumn = 16;  // Q
-    l.title = QStringLiteral("会员基本情况查询浏览表");
-    l.titleSize = 12;
-    l.headerRow = 2;
-    l.headerSize = 9;
-    l.headerAlign = {0, 16};
-    l.headerFont = {0, 16};
-    l.captions = QStringList{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
-                             QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
-                             QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
-                             QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"),
-                             QStringLiteral("资料补充"), QStringLiteral("信用")};
-    l.formats = {
-        {{0, 4}, P::Text, 0},   {{6, 11}, P::Text, 0},   {{13, 16}, P::Text, 0}, {{0, 4}, P::Width, 7.2},
-        {{5, 5}, P::Date, 0},   {{5, 5}, P::Width, 12.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date, 0},
-        {{12, 12}, P::Width, 12.5}, {{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5},
-    };
-    l.gridColumns = 17;
-    queries::ExportGrid(MSFGrid, l, CmdInto);
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("会员基本情况查询浏览表"),
+        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
+         QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
+         QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"), QStringLiteral("资料补充"),
+         QStringLiteral("信用")},
+        {{{0, 4}, P::Text}, {{6, 11}, P::Text}, {{13, 16}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
+         {{5, 5}, P::Width, 12.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date}, {{12, 12}, P::Width, 12.5},
+         {{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5}});
+    queries::ExportGrid(MSFGrid, layout, CmdInto);
 }
 
 void FrmHyzl::CmdQcls_Click()
@@ -463,7 +333,7 @@ void FrmHyzl::CmdQcls_Click()
 void FrmHyzl::CmdExit_Click()
 {
     WriteColW();
-    closeRecordWindow(this);
+    host().close(this);
 }
 
 void FrmHyzl::MSFGrid_Click(int row)
@@ -471,24 +341,7 @@ void FrmHyzl::MSFGrid_Click(int row)
     if (!isDataRow(MSFGrid, row))
         return;
     MSFGrid->setRow(row);
-    auto cell = [&](int c) { return MSFGrid->text(row, c).trimmed(); };
-    TxtKhbm->setText(cell(0));
-    TxtKhmc->setText(cell(1));
-    setComboText(CboKhxb, cell(2));
-    setComboText(CboKhmz, cell(3));
-    setComboText(CboKhxl, cell(4));
-    TxtHysr->setDate(QDate::fromString(cell(5), kDateFormat));
-    TxtSfhm->setText(cell(6));
-    TxtWork->setText(cell(7));
-    setComboText(CboKhzy, cell(8));
-    TxtKhdz->setText(cell(9));
-    TxtTele->setText(cell(10));
-    TxtMail->setText(cell(11));
-    TxtRhsj->setDate(QDate::fromString(cell(12), kDateFormat));
-    TxtYzbm->setText(cell(13));
-    setMemoText(TxtXqah, cell(14));
-    setMemoText(TxtBcsm, cell(15));
-    setComboText(CboKhdj, cell(16));
+    m_fields.showRow(MSFGrid, row);
 }
 
 void FrmHyzl::lookupByCode()
@@ -499,17 +352,15 @@ void FrmHyzl::lookupByCode()
         TxtKhbm->setFocus();
         return;
     }
-    try {
-        const auto found = findMember(app::session().db(), code);
+    guarded([&] {
+        const auto found = findMember(core::session().db(), code);
         if (!found) {
             focusSelect(TxtKhmc);
             return;
         }
-        showRecord(*found);
+        m_fields.show(*found);
         CmdEdit->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmHyzl::enterPressed(QWidget* w)
@@ -521,7 +372,7 @@ void FrmHyzl::enterPressed(QWidget* w)
         if (TxtKhmc->text().trimmed().size() > 1)
             next(CboKhxb);
         else
-            msgbox::info(QStringLiteral("会员姓名输入错误。"));
+            ui::msgbox::info(QStringLiteral("会员姓名输入错误。"));
     } else if (w == CboKhxb) {
         if (CboKhxb->currentIndex() >= 0)
             next(CboKhmz);
@@ -538,7 +389,7 @@ void FrmHyzl::enterPressed(QWidget* w)
         if (n == 0 || n >= 15) {
             next(TxtWork);
         } else {
-            msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok,
+            ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok,
                           QStringLiteral("用户身份可以不输入，如果输入必须达到15位以上。"), {}});
             focusSelect(TxtSfhm);
         }
@@ -554,7 +405,7 @@ void FrmHyzl::enterPressed(QWidget* w)
     } else if (w == TxtKhdz) {
         const int n = int(TxtKhdz->text().trimmed().size());
         if (n == 1 || n == 2) {
-            msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, QStringLiteral("输入的会员地址位数太少"), {}});
+            ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok, QStringLiteral("输入的会员地址位数太少"), {}});
             focusSelect(TxtKhdz, 3);
         } else {
             next(TxtYzbm);
@@ -564,7 +415,7 @@ void FrmHyzl::enterPressed(QWidget* w)
         if (n == 0 || n >= 6) {
             next(TxtTele);
         } else {
-            msgbox::info(QStringLiteral("用户邮编输入错误。"));
+            ui::msgbox::info(QStringLiteral("用户邮编输入错误。"));
             focusSelect(TxtYzbm);
         }
     } else if (w == TxtTele) {
@@ -574,7 +425,7 @@ void FrmHyzl::enterPressed(QWidget* w)
     } else if (w == TxtMail) {
         const QString mail = TxtMail->text().trimmed();
         if (mail.size() > 5 && !plausibleMail(mail)) {
-            msgbox::show({msgbox::Icon::Question, msgbox::Buttons::Ok, QStringLiteral("信箱输入错误"), {}});
+            ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok, QStringLiteral("信箱输入错误"), {}});
             focusSelect(TxtMail, 6);
         } else {
             next(TxtXqah);

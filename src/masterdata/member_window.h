@@ -1,6 +1,7 @@
 #pragma once
 
-#include "masterdata/member_records.h"
+#include "masterdata/member_data.h"
+#include "masterdata/record_commands.h"
 
 #include <QWidget>
 
@@ -39,19 +40,15 @@ public:
     void CmdExit_Click();
     void MSFGrid_Click(int row);
 
-    int JyBl = 0;
-
 private:
     void CboAdd();
-    void SrNrJy();
+    // The checked record, or nothing after a refusal (shown).
+    std::optional<MemberRecord> SrNrJy();
     void lookupByCode();
     void enterPressed(QWidget* control);
     void ReadColW();
     void WriteColW();
     void setButtonsEnabled(bool on);
-    MemberRecord record() const;
-    void showRecord(const MemberRecord& r);
-    QWidget* fieldWidget(MemberField f) const;
     MemberSort sortKey() const;
 
     QLineEdit* TxtKhbm = nullptr;
@@ -92,6 +89,9 @@ private:
     QRadioButton* OptPlxq = nullptr;
 
     ui::FlexGrid* MSFGrid = nullptr;
+
+    RecordFields<MemberRecord, MemberField> m_fields;
+    RecordFlow<MemberRecord> m_flow;
 };
 
 }  // namespace masterdata

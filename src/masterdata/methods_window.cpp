@@ -1,12 +1,11 @@
 #include "masterdata/methods_window.h"
 
-#include "app/main_window.h"
-#include "app/session.h"
-#include "masterdata/methods.h"
-#include "ui/buttons.h"
+#include "core/session.h"
+#include "masterdata/methods_data.h"
+#include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
-#include "masterdata/record_window_support.h"
+#include "ui/window_host.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,12 +22,9 @@
 
 namespace masterdata {
 
-namespace {
+using namespace ui;
 
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
+namespace {
 
 }  // namespace
 
@@ -59,17 +55,11 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
     ListZjFs->setObjectName(QStringLiteral("ListZjFs"));
     ListZjFs->setToolTip(QStringLiteral("用鼠标点击其中的内容,即可浏览编辑"));
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        ui::enterPresses(b);
-        return b;
-    };
-    CmdSave = button("CmdSave", QStringLiteral("保存(&S)"));
-    CmdEdit = button("CmdEdit", QStringLiteral("修改(&E)"));
-    CmdDele = button("CmdDele", QStringLiteral("删除(&D)"));
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏(&Q)"));
-    CmdExit = button("CmdExit", QStringLiteral("关闭退出(&C)"));
+    CmdSave = ui::commandButton(this, "CmdSave", QStringLiteral("保存(&S)"));
+    CmdEdit = ui::commandButton(this, "CmdEdit", QStringLiteral("修改(&E)"));
+    CmdDele = ui::commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdQcls = ui::commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdExit = ui::commandButton(this, "CmdExit", QStringLiteral("关闭退出(&C)"));
 
     auto* note = new QLabel(QStringLiteral("此窗口可登录商店中优惠折价方式。如贵宾卡、现金卡、优惠卡等"), this);
     note->setObjectName(QStringLiteral("LabNote"));
@@ -139,11 +129,9 @@ void FrmZjLx::Qpcls()
         CboZjBl->addItem(QString::number(i));
     CboZjBl->setCurrentIndex(CboZjBl->findText(QStringLiteral("11")));
     ListZjFs->clear();
-    try {
-        ListZjFs->addItems(methodNames(app::session().db()));
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    ui::guarded([&] {
+        ListZjFs->addItems(methodNames(core::session().db()));
+    });
 }
 
 Currency FrmZjLx::chosenRatio() const
@@ -158,10 +146,10 @@ void FrmZjLx::ListZjFs_Click()
     QListWidgetItem* item = ListZjFs->currentItem();
     if (ListZjFs->count() == 0 || !item || item->text().trimmed().isEmpty())
         return;
-    try {
-        const auto m = findMethodByName(app::session().db(), item->text().trimmed());
+    ui::guarded([&] {
+        const auto m = findMethodByName(core::session().db(), item->text().trimmed());
         if (!m) {
-            msgbox::info(QStringLiteral("请用鼠标点击选择列表框中的内容."));
+            ui::msgbox::info(QStringLiteral("请用鼠标点击选择列表框中的内容."));
             ListZjFs->setCurrentRow(0);
             return;
         }
@@ -176,9 +164,7 @@ void FrmZjLx::ListZjFs_Click()
         (m->use == 1 ? OptYtXf : OptYtCz)->setChecked(true);
         TxtZjFs->setFocus();
         TxtZjFs->selectAll();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmZjLx::SrNrJy()
@@ -186,11 +172,11 @@ void FrmZjLx::SrNrJy()
     JyBl = 1;
     QString name = TxtZjFs->text();
     QString description = TxtZjSm->toPlainText();
-    const bool passed = masterdata::SrNrJy(name, description);
+    const bool passed = checkMethodName(name, description);
     TxtZjFs->setText(name);
     setMemoText(TxtZjSm, description);
     if (!passed) {
-        msgbox::warning(QStringLiteral("折价方式内容至少需要输入二位字符"));
+        ui::msgbox::warning(QStringLiteral("折价方式内容至少需要输入二位字符"));
         TxtZjFs->setFocus();
         TxtZjFs->setSelection(0, 2);
         return;
@@ -200,16 +186,16 @@ void FrmZjLx::SrNrJy()
 
 void FrmZjLx::CmdSave_Click()
 {
-    if (!msgbox::question(QStringLiteral("确认输入保存的内容准确吗？")))
+    if (!ui::msgbox::question(QStringLiteral("确认输入保存的内容准确吗？")))
         return;
     SrNrJy();
     if (JyBl == 1)
         return;
-    try {
-        db::Database& d = app::session().db();
+    ui::guarded([&] {
+        db::Database& d = core::session().db();
         const QString name = TxtZjFs->text();
         if (findMethodByName(d, name)) {
-            msgbox::info(QStringLiteral("商品折价类型重负，不能保存"));
+            ui::msgbox::info(QStringLiteral("商品折价类型重负，不能保存"));
             CmdEdit->setFocus();
             return;
         }
@@ -217,52 +203,46 @@ void FrmZjLx::CmdSave_Click()
         addMethod(d, {QString(), name, chosenRatio(), TxtZjSm->toPlainText(), OptYtXf->isChecked() ? 1 : 0});
         Qpcls();
         TxtZjFs->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmZjLx::CmdEdit_Click()
 {
     if (m_code.isEmpty()) {
-        msgbox::info(QStringLiteral("用鼠标点击右侧列表框中的内容，然后进行修改"));
+        ui::msgbox::info(QStringLiteral("用鼠标点击右侧列表框中的内容，然后进行修改"));
         return;
     }
-    if (!msgbox::question(QStringLiteral("确认输入修改的内容准确吗？")))
+    if (!ui::msgbox::question(QStringLiteral("确认输入修改的内容准确吗？")))
         return;
     SrNrJy();
     if (JyBl == 1)
         return;
-    try {
+    ui::guarded([&] {
         // Found by its name: a changed name is a method that does not exist.
         const Method m{m_code, TxtZjFs->text(), chosenRatio(), TxtZjSm->toPlainText(), OptYtXf->isChecked() ? 1 : 0};
-        if (!updateMethod(app::session().db(), m)) {
-            msgbox::warning(QStringLiteral("折价类型不存在，不能修改"));
+        if (!updateMethod(core::session().db(), m)) {
+            ui::msgbox::warning(QStringLiteral("折价类型不存在，不能修改"));
             CmdSave->setFocus();
             return;
         }
         Qpcls();
         TxtZjFs->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmZjLx::CmdDele_Click()
 {
     if (m_code.isEmpty()) {
-        msgbox::info(QStringLiteral("用鼠标点击选择右侧列表框中的内容，然后进行删除"));
+        ui::msgbox::info(QStringLiteral("用鼠标点击选择右侧列表框中的内容，然后进行删除"));
         return;
     }
-    if (!msgbox::question(QStringLiteral("确认删除吗？")))
+    if (!ui::msgbox::question(QStringLiteral("确认删除吗？")))
         return;
-    try {
-        deleteMethod(app::session().db(), m_code);
+    ui::guarded([&] {
+        deleteMethod(core::session().db(), m_code);
         Qpcls();
         TxtZjFs->setFocus();
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmZjLx::CmdQcls_Click()
@@ -273,9 +253,7 @@ void FrmZjLx::CmdQcls_Click()
 
 void FrmZjLx::CmdExit_Click()
 {
-    ui::closeChild(this);
-    if (auto* main = app::MdiFcjhy::instance())
-        main->SetMainMenuByLevel();
+    ui::host().close(this);
 }
 
 void FrmZjLx::enterPressed(QWidget* w)
@@ -284,7 +262,7 @@ void FrmZjLx::enterPressed(QWidget* w)
         if (TxtZjFs->text().trimmed().size() >= 2) {
             CboZjBl->setFocus();
         } else {
-            msgbox::warning(QStringLiteral("商品折价方式至少需要输入2位字符"));
+            ui::msgbox::warning(QStringLiteral("商品折价方式至少需要输入2位字符"));
             TxtZjFs->setFocus();
             TxtZjFs->setSelection(0, 2);
         }
@@ -306,7 +284,7 @@ bool FrmZjLx::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (key->key() == Qt::Key_Space && (w == TxtZjFs || w == TxtZjSm))
         return true;
-    if (isEnter(key)) {
+    if (ui::isEnter(key)) {
         enterPressed(w);
         return true;
     }

@@ -1,10 +1,10 @@
 #include "masterdata/parameters_window.h"
 
-#include "app/main_window.h"
-#include "app/session.h"
-#include "ui/buttons.h"
+#include "core/session.h"
+#include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/window_host.h"
 #include "ui/wait_cursor.h"
 
 #include <QCheckBox>
@@ -21,16 +21,13 @@
 
 namespace masterdata {
 
+using namespace ui;
+
 namespace {
 
 constexpr int px(int twips)
 {
     return twips / 15;
-}
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 QString shown(Currency value)
@@ -201,9 +198,9 @@ void FrmHwds::Qpcls()
 
     std::optional<Parameters> p;
     try {
-        p = readParameters(app::session().db());
+        p = readParameters(core::session().db());
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return;
     }
     if (!p)
@@ -236,7 +233,7 @@ QLineEdit* FrmHwds::box(ParamBox b) const
 
 void FrmHwds::refuse(QLineEdit* e, const QString& message)
 {
-    msgbox::warning(message);
+    ui::msgbox::warning(message);
     e->selectAll();
     e->setFocus();
 }
@@ -292,35 +289,33 @@ void FrmHwds::CmdExit_Click()
     }
 
     try {
-        saveParameters(app::session().db(), fromControls());
+        saveParameters(core::session().db(), fromControls());
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return;
     }
-    if (msgbox::question(QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？")))
+    if (ui::msgbox::question(QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？")))
         HydSjs();
 
-    ui::closeChild(this);
-    if (auto* main = app::MdiFcjhy::instance())
-        main->SetMainMenuByLevel();
+    ui::host().close(this);
 }
 
 void FrmHwds::HydSjs()
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     try {
-        masterdata::HydSjs(app::session().db(), OptSpjs->isChecked(),
+        masterdata::HydSjs(core::session().db(), OptSpjs->isChecked(),
                            Currency::parse(TxtHwxs->text()).value_or(Currency()));
     } catch (const db::Error& e) {
         wait.release();
         // The parameters are saved already; only the points stay as they were.
-        msgbox::error(e, msgbox::ErrorVariant::Warning);
+        ui::msgbox::error(e, ui::msgbox::ErrorVariant::Warning);
     }
 }
 
 bool FrmHwds::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+    if (event->type() != QEvent::KeyPress || !ui::isEnter(static_cast<QKeyEvent*>(event)))
         return QWidget::eventFilter(watched, event);
     const std::pair<QObject*, ParamBox> amounts[] = {{TxtHwxs, ParamBox::Hwxs},
                                                      {TxtHwzj, ParamBox::Hwzj},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/parameters.h"
+#include "masterdata/parameters_data.h"
 
 #include <QWidget>
 

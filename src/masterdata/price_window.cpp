@@ -1,15 +1,16 @@
 #include "masterdata/price_window.h"
 
-#include "masterdata/record_window_support.h"
-
-#include "app/main_window.h"
-#include "app/search_pick.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "db/database.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
+#include "ui/palette.h"
 #include "ui/placement.h"
+#include "ui/search_pick.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 
 namespace masterdata {
+
+using namespace ui;
 
 namespace {
 
@@ -58,7 +61,7 @@ FrmSpsj::FrmSpsj(QWidget* parent) : QWidget(parent)
 
     LstSpbm = new QListWidget(this);
     LstSpbm->setObjectName(QStringLiteral("LstSpbm"));
-    LstSpbm->setStyleSheet(QStringLiteral("QListWidget:focus { background: #C0C0FF; }"));
+    LstSpbm->setStyleSheet(QStringLiteral("QListWidget:focus { background: %1; }").arg(kLightBlue.name()));
     auto* note = new QLabel(QStringLiteral("选择进行批量修改的商品"), this);
     note->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
@@ -111,10 +114,8 @@ void FrmSpsj::showEvent(QShowEvent* event)
     }
 }
 
-void FrmSpsj::openFromGoodsQuery(QWidget* query, const QString& code, const QString& name, const QString& price)
+void FrmSpsj::showGoods(const QString& code, const QString& name, const QString& price)
 {
-    app::session().OpenerTag = kFromGoodsQuery;
-    m_goodsQuery.lock(query);
     TxtSpbm->setText(code);
     TxtSpmc->setText(name);
     TxtSpsj->setText(price);
@@ -130,21 +131,21 @@ void FrmSpsj::Qpcls()
     TxtSpsj->setText(kZero);
     TxtSpds->setText(kZero);
     LstSpbm->clear();
-    try {
-        const std::vector<PriceListEntry> entries = priceListEntries(app::session().db());
-        if (entries.empty())
-            return;
-        WaitCursor wait;
-        for (const PriceListEntry& e : entries) {
-            auto* item = new QListWidgetItem(e.text, LstSpbm);
-            item->setData(Qt::UserRole, e.code);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-        LstSpbm->setCurrentRow(-1);
-    } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::Warning);
-    }
+    guarded(
+        [&] {
+            const std::vector<PriceListEntry> entries = priceListEntries(core::session().db());
+            if (entries.empty())
+                return;
+            ui::WaitCursor wait;
+            for (const PriceListEntry& e : entries) {
+                auto* item = new QListWidgetItem(e.text, LstSpbm);
+                item->setData(Qt::UserRole, e.code);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+            LstSpbm->setCurrentRow(-1);
+        },
+        msgbox::ErrorVariant::Warning);
 }
 
 void FrmSpsj::TxtSpbm_Change()
@@ -166,13 +167,13 @@ QString FrmSpsj::Spbmzh(const QListWidgetItem* entry) const
 void FrmSpsj::FindSP()
 {
     QPointer<FrmSpsj> self(this);
-    app::SearchCall call{TxtSpbm->text(), TxtSpbm, this, QStringLiteral("5555"),
-                         app::PickerLayout{QStringLiteral("选择商品"), QStringLiteral("<商品编码|<商品名称"), {3800, 2200}},
-                         msgbox::ErrorVariant::Warning};
+    ui::SearchCall call{TxtSpbm->text(), TxtSpbm, this, QStringLiteral("5555"),
+                         ui::PickerLayout{QStringLiteral("选择商品"), QStringLiteral("<商品编码|<商品名称"), {3800, 2200}},
+                         ui::msgbox::ErrorVariant::Warning};
     const auto fill = [self](const db::GoodsHit& hit) {
         if (!self)
             return;
-        app::session().PickValue = hit.code;
+        core::session().PickValue = hit.code;
         // The code first: changing it empties the other boxes.
         self->TxtSpbm->setText(hit.code);
         self->TxtSpmc->setText(hit.name);
@@ -182,7 +183,7 @@ void FrmSpsj::FindSP()
         self->TxtSpds->setText(shown(hit.points));
         self->TxtSpbm->setFocus();
     };
-    if (app::searchGoods(call, fill, db::GoodsForm::Price) == app::SearchResult::NoHit) {
+    if (ui::searchGoods(call, fill, db::GoodsForm::Price) == ui::SearchResult::NoHit) {
         TxtSpbm->clear();
         TxtSpbm->setFocus();
     }
@@ -199,7 +200,7 @@ bool FrmSpsj::enterPressed(QWidget* w)
         Currency price;
         const AmountFault fault = readAmount(TxtSpsj->text(), &price);
         if (fault != AmountFault::None) {
-            msgbox::warning(priceEntryMessage(fault));
+            ui::msgbox::warning(priceEntryMessage(fault));
             TxtSpsj->setFocus();
         } else {
             TxtSpsj->setText(shown(price));
@@ -209,7 +210,7 @@ bool FrmSpsj::enterPressed(QWidget* w)
         Currency points;
         const AmountFault fault = readAmount(TxtSpds->text(), &points);
         if (fault != AmountFault::None) {
-            msgbox::warning(pointsEntryMessage(fault));
+            ui::msgbox::warning(pointsEntryMessage(fault));
             TxtSpds->setFocus();
         } else {
             TxtSpds->setText(shown(points));
@@ -224,14 +225,14 @@ bool FrmSpsj::checkCommand(PriceAndPoints& values)
     const auto failure = checkPriceAndPoints(TxtSpsj->text(), TxtSpds->text(), values);
     if (!failure)
         return true;
-    msgbox::warning(failure->message);
+    ui::msgbox::warning(failure->message);
     focusSelect(failure->box == PriceBox::Price ? TxtSpsj : TxtSpds);
     return false;
 }
 
 void FrmSpsj::showUpdateError(const db::Error& e)
 {
-    msgbox::warning(QString::number(e.code()) + QStringLiteral("\n\n") + QStringLiteral("错误内容:") + e.message());
+    ui::msgbox::warning(QString::number(e.code()) + QStringLiteral("\n\n") + QStringLiteral("错误内容:") + e.message());
 }
 
 void FrmSpsj::clearAfterUpdate()
@@ -246,7 +247,7 @@ void FrmSpsj::CmdEdit_Click()
 {
     const QString code = TxtSpbm->text().trimmed();
     if (code.isEmpty()) {
-        msgbox::warning(QStringLiteral("登录输入商品"));
+        ui::msgbox::warning(QStringLiteral("登录输入商品"));
         TxtSpbm->setFocus();
         return;
     }
@@ -254,9 +255,9 @@ void FrmSpsj::CmdEdit_Click()
     if (!checkCommand(values))
         return;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         try {
-            setPriceAndPoints(app::session().db(), {code}, values);
+            setPriceAndPoints(core::session().db(), {code}, values);
         } catch (const db::Error& e) {
             wait.release();
             showUpdateError(e);
@@ -276,14 +277,14 @@ void FrmSpsj::CmdPdit_Click()
         if (LstSpbm->item(r)->checkState() == Qt::Checked)
             codes << Spbmzh(LstSpbm->item(r));
     if (codes.isEmpty()) {
-        msgbox::warning(QStringLiteral("请选择点击批量修改的商品内容"));
+        ui::msgbox::warning(QStringLiteral("请选择点击批量修改的商品内容"));
         LstSpbm->setFocus();
         return;
     }
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         try {
-            setPriceAndPoints(app::session().db(), codes, values);
+            setPriceAndPoints(core::session().db(), codes, values);
         } catch (const db::Error& e) {
             wait.release();
             showUpdateError(e);
@@ -298,17 +299,9 @@ void FrmSpsj::CmdPdit_Click()
 
 void FrmSpsj::CmdExit_Click()
 {
-    const bool fromGoodsQuery = m_goodsQuery.opener() != nullptr;
-    ui::closeChild(this);
-    if (fromGoodsQuery) {
-        // The picker may have used OpenerTag meanwhile; the query is
-        // remembered here, not in the tag.
-        if (app::session().OpenerTag == kFromGoodsQuery)
-            app::session().OpenerTag.clear();
-        m_goodsQuery.release();
-    } else if (auto* main = app::MdiFcjhy::instance()) {
-        main->SetMainMenuByLevel();
-    }
+    // Opened from the goods query, that window comes back; opened from the
+    // menu, the menus do.
+    host().close(this);
 }
 
 }  // namespace masterdata

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "masterdata/price_records.h"
-#include "ui/opener.h"
+#include "masterdata/price_data.h"
 
 #include <QWidget>
 
@@ -21,15 +20,11 @@ namespace masterdata {
 class FrmSpsj : public QWidget {
     Q_OBJECT
 public:
-    // OpenerTag of the goods query when it opens this window.
-    static inline const QString kFromGoodsQuery = QStringLiteral("SPDSSJ");
-
     explicit FrmSpsj(QWidget* parent = nullptr);
 
-    // The goods query's way in: shows its goods item here and keeps the
-    // query disabled until this window closes, then gives it back instead
-    // of the main menus.
-    void openFromGoodsQuery(QWidget* query, const QString& code, const QString& name, const QString& price);
+    // The goods query's way in: its chosen goods item, shown here with the
+    // code selected.
+    void showGoods(const QString& code, const QString& name, const QString& price);
 
     void Qpcls();
     void FindSP();
@@ -59,7 +54,6 @@ private:
     QPushButton* CmdPdit = nullptr;
     QPushButton* CmdExit = nullptr;
 
-    ui::OpenerLock m_goodsQuery;
     bool m_placed = false;
 };
 

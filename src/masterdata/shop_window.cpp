@@ -1,42 +1,24 @@
-#include "masterdata/record_window_support.h"
 #include "masterdata/shop_window.h"
 
-#include "app/main_window.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "ui/lookups.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/window_host.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 
 namespace masterdata {
 
+using namespace ui;
+
 namespace {
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-// The mailbox password shows one "*" per character, whatever the platform's
-// own mask character is.
-class StarPassword : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 struct BoxDef {
     const char* name;
@@ -82,20 +64,12 @@ FrmYhzl::FrmYhzl(QWidget* parent) : QWidget(parent)
     TxtYhzh = m_boxes[5];
     TxtXxZh = m_boxes[6];
     TxtXxMm = m_boxes[7];
-    TxtXxMm->setEchoMode(QLineEdit::Password);
-    auto* star = new StarPassword;
-    star->setParent(TxtXxMm);
-    TxtXxMm->setStyle(star);
+    // One "*" per character, whatever the platform's own mask is.
+    showStars(TxtXxMm);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        ui::enterPresses(b);
-        return b;
-    };
-    CmdSave = button("CmdSave", QStringLiteral("保存"));
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏"));
-    CmdExit = button("CmdExit", QStringLiteral("退出"));
+    CmdSave = ui::commandButton(this, "CmdSave", QStringLiteral("保存"));
+    CmdQcls = ui::commandButton(this, "CmdQcls", QStringLiteral("清屏"));
+    CmdExit = ui::commandButton(this, "CmdExit", QStringLiteral("退出"));
     connect(CmdSave, &QPushButton::clicked, this, &FrmYhzl::CmdSave_Click);
     connect(CmdQcls, &QPushButton::clicked, this, &FrmYhzl::CmdQcls_Click);
     connect(CmdExit, &QPushButton::clicked, this, &FrmYhzl::CmdExit_Click);
@@ -124,20 +98,18 @@ void FrmYhzl::Qpcls()
 {
     for (QLineEdit* e : m_boxes)
         e->clear();
-    try {
-        if (const auto stored = readShopData(app::session().db())) {
+    ui::guarded([&] {
+        if (const auto stored = readShopData(core::session().db())) {
             for (int i = 0; i < kShopFields; ++i)
                 m_boxes[i]->setText((*stored)[i].trimmed());
             TxtYhmc->selectAll();
         }
-    } catch (const db::Error& e) {
-        msgbox::error(e);
-    }
+    });
 }
 
 void FrmYhzl::refuse(const ShopFailure& failure)
 {
-    msgbox::info(failure.message);
+    ui::msgbox::info(failure.message);
     QLineEdit* e = box(failure.field);
     const int select = failure.select;
     auto mark = [e, select] {
@@ -185,12 +157,12 @@ void FrmYhzl::CmdSave_Click()
         return;
     }
     try {
-        saveShopData(app::session().db(), d);
+        saveShopData(core::session().db(), d);
     } catch (const db::Error& e) {
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return;
     }
-    msgbox::info(QStringLiteral("用户资料保存成功"));
+    ui::msgbox::info(QStringLiteral("用户资料保存成功"));
     Qpcls();
     CmdExit->setFocus();
 }
@@ -204,9 +176,7 @@ void FrmYhzl::CmdQcls_Click()
 
 void FrmYhzl::CmdExit_Click()
 {
-    ui::closeChild(this);
-    if (auto* main = app::MdiFcjhy::instance())
-        main->SetMainMenuByLevel();
+    ui::host().close(this);
 }
 
 bool FrmYhzl::eventFilter(QObject* watched, QEvent* event)
@@ -219,7 +189,7 @@ bool FrmYhzl::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space)
             return true;
-        if (isEnter(key)) {
+        if (ui::isEnter(key)) {
             enterPressed(static_cast<ShopField>(i));
             return true;
         }

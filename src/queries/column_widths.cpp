@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace ColumnWidthStore {
+namespace queries::ColumnWidthStore {
 
 namespace {
 
@@ -113,4 +113,4 @@ void WriteColW(db::Database& db, int windowNumber, const std::vector<int>& width
     }
 }
 
-}  // namespace ColumnWidthStore
+}  // namespace queries::ColumnWidthStore

@@ -3,6 +3,8 @@
 #include "db/database.h"
 #include "db/search.h"
 
+namespace queries {
+
 QString Criteria::likePattern(const QString& text)
 {
     return db::containsPattern(text);
@@ -68,3 +70,5 @@ QString orderBy(const std::vector<std::pair<QString, QString>>& choices, const Q
             return QStringLiteral(" ORDER BY ") + column + (descending ? QStringLiteral(" DESC") : QString());
     return QString();
 }
+
+}  // namespace queries

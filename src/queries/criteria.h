@@ -14,6 +14,8 @@ namespace db {
 class Statement;
 }
 
+namespace queries {
+
 // What the query windows build from their criteria: conditions with bound
 // values, and a sort clause chosen from a fixed list of columns. Column
 // names always come from the window's code, never from the operator.
@@ -53,3 +55,5 @@ QString orderBy(const std::vector<std::pair<QString, QString>>& choices, const Q
 // The captions of the two sort directions.
 inline const QString kAscending = QStringLiteral("升序");
 inline const QString kDescending = QStringLiteral("降序");
+
+}  // namespace queries

@@ -12,6 +12,23 @@
 #include <functional>
 #include <optional>
 
+namespace queries {
+
+ExportLayout simpleLayout(const QString& title, const QStringList& captions,
+                          std::vector<ExportLayout::ColumnFormat> formats)
+{
+    const int last = int(captions.size()) - 1;
+    ExportLayout l;
+    l.lastColumn = last;
+    l.title = title;
+    l.headerAlign = {0, last};
+    l.headerFont = {0, last};
+    l.captions = captions;
+    l.formats = std::move(formats);
+    l.gridColumns = int(captions.size());
+    return l;
+}
+
 QString columnLetter(int column)
 {
     QString s;
@@ -202,3 +219,5 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
         progress(written);
     return workbook_close(wb) == LXW_NO_ERROR;
 }
+
+}  // namespace queries

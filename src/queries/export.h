@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace queries {
+
 // How a window's grid lands in a worksheet: title row, optional criteria
 // line, header row, column formats. Columns are numbered from 0 (= A).
 struct ExportLayout {
@@ -41,6 +43,12 @@ struct ExportLayout {
     int gridColumns = 0;
 };
 
+// The usual layout: the title in 12 points over the captions' columns, no
+// criteria line, the captions in row 2 in bold 9 points, every column of
+// the grid copied, the formats in their order.
+ExportLayout simpleLayout(const QString& title, const QStringList& captions,
+                          std::vector<ExportLayout::ColumnFormat> formats);
+
 // The column letter of a 0-based column: 0 → "A", 27 → "AB".
 QString columnLetter(int column);
 
@@ -54,3 +62,5 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
 
 // A fresh file name under <dataDir>/exports/ for the title; makes the folder.
 QString exportPath(const QString& dataDir, const QString& title);
+
+}  // namespace queries

@@ -1,6 +1,6 @@
 #include "queries/export_grid.h"
 
-#include "app/session.h"
+#include "core/session.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
@@ -12,13 +12,13 @@
 
 namespace queries {
 
-void ExportGrid(ui::FlexGrid* grid, const ExportLayout& layout, QPushButton* button)
+void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button)
 {
     if (grid->rows() <= 1)
         return;
     if (button)
         button->setEnabled(false);
-    WaitCursor wait;
+    ui::WaitCursor wait;
 
     const int cols = layout.gridColumns > 0 ? layout.gridColumns : grid->cols();
     std::vector<QStringList> rows;
@@ -40,8 +40,8 @@ void ExportGrid(ui::FlexGrid* grid, const ExportLayout& layout, QPushButton* but
         progress->setMinimumDuration(0);
         progress->setCancelButton(nullptr);
     }
-    const QString path = exportPath(app::session().dataDir, layout.title);
-    const bool ok = writeWorkbook(path, layout, rows, [&](int done) {
+    const QString path = queries::exportPath(core::session().dataDir, layout.title);
+    const bool ok = queries::writeWorkbook(path, layout, rows, [&](int done) {
         if (progress) {
             progress->setValue(done);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -52,7 +52,7 @@ void ExportGrid(ui::FlexGrid* grid, const ExportLayout& layout, QPushButton* but
     if (ok)
         ui::openWithDefaultProgram(path);
     else
-        msgbox::warning(QStringLiteral("导出文件无法写入：") + path);
+        ui::msgbox::warning(QStringLiteral("导出文件无法写入：") + path);
     if (button)
         button->setEnabled(true);
 }

@@ -14,6 +14,6 @@ namespace queries {
 // under <data dir>/exports/ and opens it with the desktop's program. A grid
 // with only its header row exports nothing. The button is disabled while
 // the file is written.
-void ExportGrid(ui::FlexGrid* grid, const ExportLayout& layout, QPushButton* button);
+void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button);
 
 }  // namespace queries

@@ -1,6 +1,6 @@
 #include "queries/grid_widths.h"
 
-#include "app/session.h"
+#include "core/session.h"
 #include "queries/column_widths.h"
 #include "ui/flex_grid.h"
 
@@ -11,11 +11,11 @@ void ReadColW(ui::FlexGrid* grid, int windowNumber, int columns, bool headerHeig
     std::vector<int> widths;
     bool stored = false;
     try {
-        db::Database& d = app::session().db();
-        widths = ColumnWidthStore::ReadColW(d, windowNumber, columns);
-        stored = widths != ColumnWidthStore::defaultWidths(windowNumber);
+        db::Database& d = core::session().db();
+        widths = queries::ColumnWidthStore::ReadColW(d, windowNumber, columns);
+        stored = widths != queries::ColumnWidthStore::defaultWidths(windowNumber);
     } catch (const db::Error&) {
-        widths = ColumnWidthStore::defaultWidths(windowNumber);
+        widths = queries::ColumnWidthStore::defaultWidths(windowNumber);
     }
     for (int c = 0; c < columns && c < int(widths.size()); ++c)
         grid->setColWidth(c, widths[size_t(c)]);
@@ -29,7 +29,7 @@ void WriteColW(ui::FlexGrid* grid, int windowNumber, int columns)
     for (int c = 0; c < columns; ++c)
         widths.push_back(grid->colWidth(c));
     try {
-        ColumnWidthStore::WriteColW(app::session().db(), windowNumber, widths);
+        queries::ColumnWidthStore::WriteColW(core::session().db(), windowNumber, widths);
     } catch (const db::Error&) {
         // No connection: the widths are simply not kept.
     }

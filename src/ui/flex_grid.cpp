@@ -1,6 +1,9 @@
 #include "ui/flex_grid.h"
 
+#include "ui/wait_cursor.h"
+
 #include <QHeaderView>
+#include <QLabel>
 #include <QPalette>
 
 #include <algorithm>
@@ -392,6 +395,23 @@ QRect FlexGrid::cellRect() const
     if (!i.isValid())
         return {};
     return visualRect(i).translated(viewport()->geometry().topLeft());
+}
+
+bool isDataRow(const FlexGrid* grid, int row)
+{
+    return grid->rows() > 1 && row >= 1 && row <= grid->rows() - 1;
+}
+
+bool fillGrid(FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count)
+{
+    if (rows.empty()) {
+        grid->clearRows();
+        return false;
+    }
+    WaitCursor wait;
+    count->setText(QString::number(rows.size()));
+    grid->setData(std::move(rows));
+    return true;
 }
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QLabel;
+
 namespace ui {
 
 // The rows behind a FlexGrid: one QStringList per data row, the header
@@ -128,5 +130,12 @@ private:
     int m_rowTwips = 300;
     int m_headerTwips = -1;
 };
+
+// A click the grid's row-click handlers act on: a data row of a grid that has one.
+bool isDataRow(const FlexGrid* grid, int row);
+
+// A result grid from its query's rows, with their count in the label; no
+// rows leave the header row alone and the label as it was. False when empty.
+bool fillGrid(FlexGrid* grid, std::vector<QStringList>&& rows, QLabel* count);
 
 }  // namespace ui

@@ -1,7 +1,8 @@
 #include "ui/lookups.h"
 
-#include "app/session.h"
+#include "core/session.h"
 #include "ui/msgbox.h"
+#include "ui/palette.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
@@ -19,27 +20,27 @@ using db::lookup::Key;
 QString codeOrName(Key key, QString& value)
 {
     value = value.trimmed();
-    WaitCursor wait;
+    ui::WaitCursor wait;
     try {
-        if (auto found = db::lookup::find(app::session().db(), key, value))
+        if (auto found = db::lookup::find(core::session().db(), key, value))
             return *found;
     } catch (const db::Error& e) {
         wait.release();
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return QString();
     }
     wait.release();
-    msgbox::warning(db::lookup::notFoundMessage(key));
+    ui::msgbox::warning(db::lookup::notFoundMessage(key));
     return QStringLiteral(" ");
 }
 
 template <typename F>
-QString methodLookup(F f, msgbox::ErrorVariant variant = msgbox::ErrorVariant::Standard)
+QString methodLookup(F f, ui::msgbox::ErrorVariant variant = ui::msgbox::ErrorVariant::Standard)
 {
     try {
-        return f(app::session().db());
+        return f(core::session().db());
     } catch (const db::Error& e) {
-        msgbox::error(e, variant);
+        ui::msgbox::error(e, variant);
         return QString();
     }
 }
@@ -47,16 +48,14 @@ QString methodLookup(F f, msgbox::ErrorVariant variant = msgbox::ErrorVariant::S
 QString memberLookup(QString& code, QString (*f)(db::Database&, const QString&))
 {
     code = code.trimmed();
-    return methodLookup([&](db::Database& d) { return f(d, code); }, msgbox::ErrorVariant::Warning);
+    return methodLookup([&](db::Database& d) { return f(d, code); }, ui::msgbox::ErrorVariant::Warning);
 }
 
-const QColor kFocusColour(0xC0, 0xC0, 0xFF);  // &HFFC0C0
+const QColor& kFocusColour = kLightBlue;
 
 void setBase(QWidget* w, const QColor& c)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
+    paintBase(w, c);
 }
 
 class FocusColourer : public QObject {
@@ -121,18 +120,18 @@ QString FindHyZj2(QString& code) { return memberLookup(code, db::lookup::FindHyZ
 
 bool runCheck(db::lookup::Check check)
 {
-    auto& s = app::session();
+    auto& s = core::session();
     s.CheckFail = 1;
-    WaitCursor wait;
+    ui::WaitCursor wait;
     try {
         if (auto message = db::lookup::checkMessage(s.db(), check)) {
             wait.release();
-            msgbox::info(*message);
+            ui::msgbox::info(*message);
             return false;
         }
     } catch (const db::Error& e) {
         wait.release();
-        msgbox::error(e);
+        ui::msgbox::error(e);
         return false;
     }
     s.CheckFail = 0;
@@ -191,6 +190,14 @@ void colourOnFocus(QComboBox* box)
     box->installEventFilter(f);
     if (box->lineEdit())
         box->lineEdit()->installEventFilter(f);
+}
+
+bool administratorOnly()
+{
+    if (core::session().UserLevel == 1)
+        return true;
+    msgbox::warning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
+    return false;
 }
 
 }  // namespace ui

@@ -42,6 +42,9 @@ void CheckZjlx();
 void CheckYwbm();
 void CheckXffs();
 
+// Deleting is the administrator's: anyone else is told so. True for level 1.
+bool administratorOnly();
+
 // Focus colouring of entry fields: light blue with the text selected while
 // the field has the focus, white after.
 void MarkFocus(QLineEdit* box);

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace msgbox {
+namespace ui::msgbox {
 
 namespace {
 
-Hook& hook()
+Hook& currentHook()
 {
     static Hook h;
     return h;
@@ -19,13 +19,18 @@ Hook& hook()
 
 void setHook(Hook h)
 {
-    hook() = std::move(h);
+    currentHook() = std::move(h);
+}
+
+const Hook& hook()
+{
+    return currentHook();
 }
 
 Answer show(const Box& box)
 {
-    if (hook())
-        return hook()(box);
+    if (currentHook())
+        return currentHook()(box);
 
     QMessageBox mb(QApplication::activeWindow());
     mb.setWindowTitle(box.title.isEmpty() ? QStringLiteral(" ") : box.title);
@@ -118,4 +123,19 @@ void error(const db::Error& e, ErrorVariant variant)
     error(e.code(), e.message(), variant);
 }
 
-}  // namespace msgbox
+}  // namespace ui::msgbox
+
+namespace ui {
+
+bool guarded(const std::function<void()>& action, msgbox::ErrorVariant variant)
+{
+    try {
+        action();
+        return true;
+    } catch (const db::Error& e) {
+        msgbox::error(e, variant);
+        return false;
+    }
+}
+
+}  // namespace ui

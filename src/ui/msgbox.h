@@ -10,7 +10,7 @@ class Error;
 
 // Every message the program shows goes through here: one look (empty title
 // unless given, the icon the message calls for) and one hook for tests.
-namespace msgbox {
+namespace ui::msgbox {
 
 // The title of the few boxes that carry the program's name.
 inline const QString kProgramTitle = QStringLiteral("澄霁会员消费管理系统");
@@ -53,5 +53,16 @@ void error(const db::Error& e, ErrorVariant variant = ErrorVariant::Standard);
 // Test hook: while set, boxes are not shown; the hook answers them.
 using Hook = std::function<Answer(const Box&)>;
 void setHook(Hook hook);
+// The hook in force (empty when boxes are shown), so that a script can
+// put back what it replaced.
+const Hook& hook();
 
-}  // namespace msgbox
+}  // namespace ui::msgbox
+
+namespace ui {
+
+// Runs a command's work; a database failure ends it and shows the error
+// box of the given variant. True when the work ran to its end.
+bool guarded(const std::function<void()>& action, msgbox::ErrorVariant variant = msgbox::ErrorVariant::Standard);
+
+}  // namespace ui

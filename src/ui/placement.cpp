@@ -53,7 +53,9 @@ private:
 
 void replacePlacer(QMdiSubWindow* sub, std::function<void()> place)
 {
-    for (QObject* o : sub->children())
+    // A copy: deleting a child changes the live list.
+    const QObjectList children = sub->children();
+    for (QObject* o : children)
         if (auto* p = dynamic_cast<Placer*>(o))
             delete p;
     new Placer(sub, sub->mdiArea()->viewport(), std::move(place));
@@ -108,8 +110,14 @@ void placeCentredThird(QWidget* window)
 void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)> where)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub || !sub->mdiArea())
+    if (!sub || !sub->mdiArea()) {
+        // A window on its own: the same rule on the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            window->move(free.topLeft() + where(free.size(), window->size()));
+        }
         return;
+    }
     replacePlacer(sub, [sub, where = std::move(where)] {
         if (QMdiArea* area = sub->mdiArea())
             sub->move(where(area->viewport()->size(), sub->size()));

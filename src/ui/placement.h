@@ -20,7 +20,8 @@ void placeChild(QMdiArea* area, QMdiSubWindow* child);
 void placeCentredThird(QWidget* window);
 
 // A child's own placement rule: where its frame goes in the area's free
-// room. It holds while the area changes size, like the default one.
+// room. It holds while the area changes size, like the default one. A
+// window on its own is placed on the screen by the same rule.
 void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)> where);
 
 // Closes a window, together with its frame when it is a child of the main window.

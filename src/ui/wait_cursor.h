@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace ui {
+
 // The hourglass while an operation runs; restored however the scope ends,
 // or earlier by release() (before a message box, say).
 class WaitCursor {
@@ -22,3 +24,5 @@ public:
 private:
     bool m_active = true;
 };
+
+}  // namespace ui

@@ -1,9 +1,9 @@
-#include "app/clock.h"
-#include "app/data_folder.h"
+#include "core/clock.h"
+#include "core/data_folder.h"
 #include "app/main_window.h"
 #include "app/operator_window.h"
-#include "app/operators.h"
-#include "app/session.h"
+#include "core/operators.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "masterdata/methods_window.h"
 #include "masterdata/parameters_window.h"
@@ -51,7 +51,7 @@ T* box(QWidget* w, const char* name)
 // In set-up mode only the exit command is enabled.
 void expectSetUpMode(app::MdiFcjhy* main)
 {
-    EXPECT_EQ(app::session().UserLevel, 5);
+    EXPECT_EQ(core::session().UserLevel, 5);
     for (QAction* a : main->menuBar()->actions())
         EXPECT_EQ(a->isEnabled(), a->objectName() == u"XExit") << a->objectName().toStdString();
     EXPECT_FALSE(main->findChild<QToolBar*>(QStringLiteral("MainBar"))->isEnabled());
@@ -61,16 +61,16 @@ class FirstRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::operators::useFastHashingForTests();
-        app::clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        core::operators::useFastHashingForTests();
+        core::clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
         app::setEndProgramHook([this] { ++ended; });
     }
     void TearDown() override
     {
         app::shutdown();
-        app::session() = {};
+        core::session() = {};
         app::setEndProgramHook({});
-        app::clock::clearFixed();
+        core::clock::clearFixed();
     }
 
     std::optional<int> start()
@@ -167,11 +167,11 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
     }
     EXPECT_EQ(ended, 1);
     app::shutdown();
-    app::session() = {};
+    core::session() = {};
 
     // What the set-up left in the file.
     {
-        db::Database d(app::databasePath(dir.path()), app::databaseKey());
+        db::Database d(core::databasePath(dir.path()), core::databaseKey());
         EXPECT_EQ(d.scalar<Currency>(QStringLiteral("SELECT 点数 FROM 用户设置")), Currency::fromInt(10));
         EXPECT_EQ(d.scalar<Currency>(QStringLiteral("SELECT 限额 FROM 用户设置")).units(), 2000);
         EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT 密码 FROM 用户资料")), u"secret");
@@ -186,7 +186,7 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
             login = w;
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(box<QComboBox>(login, "Cboyhmc")->currentText(), u"店长");
-    EXPECT_NE(app::session().UserLevel, 5);
+    EXPECT_NE(core::session().UserLevel, 5);
     delete login;
 }
 
@@ -198,7 +198,7 @@ TEST_F(FirstRun, SystemMenuOpensTheSetUpWindows)
     app::MdiFcjhy* main = app::MdiFcjhy::instance();
     main->area()->closeAllSubWindows();
     settle();
-    app::session().UserLevel = 1;
+    core::session().UserLevel = 1;
     main->SetMainMenuByLevel();
 
     auto enabled = [main] {

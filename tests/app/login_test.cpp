@@ -1,7 +1,7 @@
 #include "app/login_window.h"
 #include "app/main_window.h"
-#include "app/operators.h"
-#include "app/session.h"
+#include "core/operators.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::MsgBoxScript;
-namespace ops = app::operators;
+namespace ops = core::operators;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         ops::add(t.db(), QStringLiteral("王五"), QStringLiteral("wang5555"), ops::kCounter);
         ops::add(t.db(), QStringLiteral("张三"), QStringLiteral("zhang333"), ops::kAdministrator);
         ops::add(t.db(), QStringLiteral("李四"), QStringLiteral("li444444"), 3);
-        app::session().database = t.release();
+        core::session().database = t.release();
         app::frmLogin::resetAttemptsForTests();
         app::setEndProgramHook([this] { ++ended; });
         login = new app::frmLogin;
@@ -38,7 +38,7 @@ protected:
         app::frmLogin::setReminders({});
         app::setEndProgramHook({});
         app::shutdown();
-        app::session() = {};
+        core::session() = {};
     }
 
     void attempt(const QString& name, const QString& password)
@@ -50,7 +50,7 @@ protected:
 
     void wrong(MsgBoxScript& script)
     {
-        script.expectTitled(msgbox::Icon::None, QStringLiteral("无效的密码，再试一次！"), QStringLiteral("登录"));
+        script.expectTitled(ui::msgbox::Icon::None, QStringLiteral("无效的密码，再试一次！"), QStringLiteral("登录"));
     }
 
     testing_support::TempDatabase t;
@@ -102,8 +102,8 @@ TEST_F(Login, SuccessAtTheFourthAttemptOpensTheMainWindowWithTheLevel)
     attempt(QStringLiteral("张三"), QStringLiteral(" zhang333 "));
     EXPECT_EQ(app::frmLogin::attempts(), 4);
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(app::session().UserLevel, 1);
-    EXPECT_EQ(app::session().UserName, u"张三");
+    EXPECT_EQ(core::session().UserLevel, 1);
+    EXPECT_EQ(core::session().UserName, u"张三");
     EXPECT_EQ(reminded, 2);
     auto* w = app::MdiFcjhy::instance();
     ASSERT_NE(w, nullptr);
@@ -123,7 +123,7 @@ TEST_F(Login, EnterInThePasswordThenEnterOnTheButtonLogsIn)
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->objectName(), u"cmdOK");
     QTest::keyClick(ok, Qt::Key_Return);
-    EXPECT_EQ(app::session().UserLevel, 1);
+    EXPECT_EQ(core::session().UserLevel, 1);
 }
 
 TEST_F(Login, FourthWrongAttemptEndsTheProgram)
@@ -132,18 +132,18 @@ TEST_F(Login, FourthWrongAttemptEndsTheProgram)
     wrong(script);
     wrong(script);
     wrong(script);
-    script.expectTitled(msgbox::Icon::Information, QStringLiteral("非法用户，你无权使用本系统！"), QStringLiteral("登录"));
+    script.expectTitled(ui::msgbox::Icon::Information, QStringLiteral("非法用户，你无权使用本系统！"), QStringLiteral("登录"));
     for (int i = 0; i < 4; ++i)
         attempt(QStringLiteral("王五"), QStringLiteral("zhang333"));
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(app::session().UserLevel, 0);
+    EXPECT_EQ(core::session().UserLevel, 0);
     EXPECT_EQ(app::MdiFcjhy::instance(), nullptr);
 }
 
 TEST_F(Login, LevelOutsideOneAndTwoStaysAtTheLogin)
 {
     MsgBoxScript script;
-    script.expect(msgbox::Icon::Question, QStringLiteral("系统发生错误，请卸载后重新进行安装"));
+    script.expect(ui::msgbox::Icon::Question, QStringLiteral("系统发生错误，请卸载后重新进行安装"));
     attempt(QStringLiteral("李四"), QStringLiteral("li444444"));
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(app::MdiFcjhy::instance(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(Login, QuoteInThePasswordSimplyFailsToMatch)
     MsgBoxScript script;
     wrong(script);
     attempt(QStringLiteral("张三"), QStringLiteral("x' OR '1'='1"));
-    EXPECT_EQ(app::session().UserLevel, 0);
+    EXPECT_EQ(core::session().UserLevel, 0);
 }
 
 TEST_F(Login, CancelAndEscapeEndTheProgram)

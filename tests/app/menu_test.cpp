@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/routing.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
 #include "support/msgbox_script.h"
@@ -89,14 +89,14 @@ protected:
         for (const QString& name : registered)
             app::registerWindow(name, nullptr);
         app::shutdown();
-        app::session() = {};
+        core::session() = {};
     }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
 
     void setLevel(int level)
     {
-        app::session().UserLevel = level;
+        core::session().UserLevel = level;
         w->SetMainMenuByLevel();
     }
 
@@ -406,7 +406,7 @@ TEST_F(MainMenu, ChecksRunInOrderTheFirstRefusalStopsAndAllPassedOpensAndLocks)
             }
             EXPECT_EQ(openings[c.window], 0);
             EXPECT_EQ(menuState(), administrator());
-            EXPECT_EQ(app::session().CheckFail, 1);
+            EXPECT_EQ(core::session().CheckFail, 1);
         }
 
         // Only the command's own tables hold rows: a check it should not
@@ -529,10 +529,10 @@ TEST_F(MainMenu, HelpOpensTheHelpWindowWithoutLocking)
     EXPECT_EQ(openChildren(), 0);
 
     registerDummy(app::helpWindowName());
-    app::session().HelpTopic = u"HWQK"_s;
+    core::session().HelpTopic = u"HWQK"_s;
     fire({u"XtsmCz"_s, {}});
     EXPECT_EQ(openings[app::helpWindowName()], 1);
-    EXPECT_TRUE(app::session().HelpTopic.isEmpty());
+    EXPECT_TRUE(core::session().HelpTopic.isEmpty());
     EXPECT_EQ(menuState(), administrator());
 }
 
@@ -551,7 +551,7 @@ TEST_F(MainMenu, ToolbarExitIsTheExitCommand)
             script.expectWarning(u"请设定系统运行参数"_s);
             fire(t);
         }
-        EXPECT_EQ(app::session().UserLevel, 5);
+        EXPECT_EQ(core::session().UserLevel, 5);
         EXPECT_EQ(menuState(), state(false, false, false, false, true, false));
 
         // Set-up complete: the question; No keeps the program.

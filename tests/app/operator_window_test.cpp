@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/operator_window.h"
-#include "app/operators.h"
-#include "app/session.h"
+#include "core/operators.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::MsgBoxScript;
-namespace ops = app::operators;
+namespace ops = core::operators;
 
 namespace {
 
@@ -25,14 +25,14 @@ protected:
     void SetUp() override
     {
         ops::useFastHashingForTests();
-        app::session().database = t.release();
+        core::session().database = t.release();
         w = new app::Frmmmwh;
         w->show();
     }
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
     QComboBox* names() { return w->findChild<QComboBox*>(QStringLiteral("Cboyhmc")); }
@@ -48,7 +48,7 @@ protected:
 
     int level(const QString& name)
     {
-        return app::session().db().scalar<int>(QStringLiteral("SELECT 级别 FROM 密码表 WHERE 姓名 = ?"), name);
+        return core::session().db().scalar<int>(QStringLiteral("SELECT 级别 FROM 密码表 WHERE 姓名 = ?"), name);
     }
 
     testing_support::TempDatabase t;
@@ -62,25 +62,25 @@ TEST_F(OperatorWindow, ValidationOrder)
         const char16_t* p1;
         const char16_t* p2;
         const char16_t* message;
-        msgbox::Icon icon;
+        ui::msgbox::Icon icon;
     };
     const Case cases[] = {
-        {u" 张 ", u"abcd", u"abcd", u"请输二位字符以上的用户名称", msgbox::Icon::Information},
-        {u"", u"abc", u"abc", u"请输二位字符以上的用户名称", msgbox::Icon::Information},
-        {u"张三", u"abc", u"abcd", u"请输入4位以上字符的密码", msgbox::Icon::Information},
-        {u"张三", u"abcd", u" abc ", u"请输入4位以上字符的密码", msgbox::Icon::Information},
-        {u"张三", u"abcd", u"abce", u"新密码两次输入有误，重新输入。", msgbox::Icon::None},
+        {u" 张 ", u"abcd", u"abcd", u"请输二位字符以上的用户名称", ui::msgbox::Icon::Information},
+        {u"", u"abc", u"abc", u"请输二位字符以上的用户名称", ui::msgbox::Icon::Information},
+        {u"张三", u"abc", u"abcd", u"请输入4位以上字符的密码", ui::msgbox::Icon::Information},
+        {u"张三", u"abcd", u" abc ", u"请输入4位以上字符的密码", ui::msgbox::Icon::Information},
+        {u"张三", u"abcd", u"abce", u"新密码两次输入有误，重新输入。", ui::msgbox::Icon::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.message).toStdString());
         MsgBoxScript script;
-        if (c.icon == msgbox::Icon::None)
-            script.expectTitled(c.icon, QString::fromUtf16(c.message), msgbox::kProgramTitle);
+        if (c.icon == ui::msgbox::Icon::None)
+            script.expectTitled(c.icon, QString::fromUtf16(c.message), ui::msgbox::kProgramTitle);
         else
             script.expect(c.icon, QString::fromUtf16(c.message));
         fill(QString::fromUtf16(c.name), QString::fromUtf16(c.p1), QString::fromUtf16(c.p2));
         w->CmdSave_Click();
-        EXPECT_EQ(app::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 0);
+        EXPECT_EQ(core::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 0);
     }
     // After a mismatch both boxes are emptied.
     EXPECT_TRUE(box("Txtnewpass")->text().isEmpty());
@@ -106,13 +106,13 @@ TEST_F(OperatorWindow, SaveRefusesATakenNameOrPassword)
     script.expectInfo(QStringLiteral("密码输入错误。"));
     fill(QStringLiteral("李四"), QStringLiteral("zhang333"), QStringLiteral("zhang333"));
     w->CmdSave_Click();
-    EXPECT_EQ(app::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 2);
+    EXPECT_EQ(core::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 2);
 }
 
 TEST_F(OperatorWindow, LongNameIsReportedOnEnter)
 {
     MsgBoxScript script;
-    script.expectTitled(msgbox::Icon::None, QStringLiteral("用户姓名输入错误，字符内容不能超过6位"), msgbox::kProgramTitle);
+    script.expectTitled(ui::msgbox::Icon::None, QStringLiteral("用户姓名输入错误，字符内容不能超过6位"), ui::msgbox::kProgramTitle);
     names()->setEditText(QStringLiteral("一二三四五六七"));
     QTest::keyClick(names()->lineEdit(), Qt::Key_Return);
 }
@@ -135,7 +135,7 @@ TEST_F(OperatorWindow, DeleteAsksAndTheLastAdministratorCannotLeave)
     script.expectQuestion(QStringLiteral("确定删除此用户吗？"), true);
     names()->setEditText(QStringLiteral("张三"));
     w->CmdDele_Click();
-    EXPECT_EQ(app::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 0);
+    EXPECT_EQ(core::session().db().scalar<int>(QStringLiteral("SELECT count(*) FROM 密码表")), 0);
 
     script.expectInfo(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"));
     w->CmdExit_Click();
@@ -177,12 +177,12 @@ TEST(FirstStart, CreateTheFirstAdministrator)
     w->CmdExit_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->area()->subWindowList().isEmpty());
-    EXPECT_EQ(app::session().UserLevel, 5);
+    EXPECT_EQ(core::session().UserLevel, 5);
     for (QAction* a : main->menuBar()->actions())
         EXPECT_EQ(a->isEnabled(), a->objectName() == u"XExit") << a->objectName().toStdString();
 
     app::shutdown();
-    app::session() = {};
+    core::session() = {};
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/setup_check.h"
+#include "core/setup_check.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ TEST(SetupGap, TablesAreCheckedInOrder)
         SCOPED_TRACE(filled);
         TempDatabase t;
         testing_support::fillSetupTables(t.db(), filled);
-        const auto gap = app::firstSetupGap(t.db());
-        EXPECT_EQ(app::hasOperators(t.db()), filled > 0);
+        const auto gap = core::firstSetupGap(t.db());
+        EXPECT_EQ(core::hasOperators(t.db()), filled > 0);
         if (filled == 4) {
             EXPECT_FALSE(gap.has_value());
             continue;
@@ -40,7 +40,7 @@ TEST(SetupGap, LaterTablesDoNotHideAnEarlierGap)
     TempDatabase t;
     t.db().exec(QStringLiteral("INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 10000, 1)"));
     t.db().exec(QStringLiteral("INSERT INTO 用户资料 (用户单位名称) VALUES ('店')"));
-    const auto gap = app::firstSetupGap(t.db());
+    const auto gap = core::firstSetupGap(t.db());
     ASSERT_TRUE(gap.has_value());
     EXPECT_EQ(gap->table, u"密码表");
 }

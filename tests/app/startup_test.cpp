@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
@@ -27,12 +27,12 @@ protected:
     void TearDown() override
     {
         app::shutdown();
-        app::session() = {};
+        core::session() = {};
     }
 
     std::optional<int> start() { return app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}); }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
 
     static bool enabled(const char* name)
     {
@@ -53,7 +53,7 @@ TEST_F(StartUp, EmptyFolderBuildsTheDatabaseAndEntersSetUpMode)
 {
     ASSERT_FALSE(start().has_value());
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/cjhygl.db")));
-    EXPECT_EQ(app::session().UserLevel, 5);
+    EXPECT_EQ(core::session().UserLevel, 5);
 
     auto* w = app::MdiFcjhy::instance();
     ASSERT_NE(w, nullptr);
@@ -78,7 +78,7 @@ TEST_F(StartUp, SecondCopyIsRefused)
     script.expectInfo(QStringLiteral("程序已经开始运行"));
     EXPECT_EQ(start(), 0);
     // The first copy is untouched.
-    EXPECT_TRUE(app::session().database->isOpen());
+    EXPECT_TRUE(core::session().database->isOpen());
 }
 
 TEST_F(StartUp, UnreadableDatabaseEndsWithTheStartUpErrorBox)
@@ -88,7 +88,7 @@ TEST_F(StartUp, UnreadableDatabaseEndsWithTheStartUpErrorBox)
     f.write(QByteArray(4096, 'x'));
     f.close();
     MsgBoxScript script;
-    script.expect(msgbox::Icon::None, QStringLiteral("错误号码：26\n错误内容：file is encrypted or is not a database"));
+    script.expect(ui::msgbox::Icon::None, QStringLiteral("错误号码：26\n错误内容：file is encrypted or is not a database"));
     EXPECT_EQ(start(), 1);
 }
 
@@ -133,14 +133,14 @@ TEST_F(StartUp, ExitCommandWalksTheSetUpTablesInOrder)
         db().exec(QStringLiteral("DELETE FROM 密码表; DELETE FROM 用户设置; DELETE FROM 用户资料; DELETE FROM 折价类型;"));
         testing_support::fillSetupTables(db(), filled);
         // A logged-in administrator is put back into set-up mode too.
-        app::session().UserLevel = 1;
+        core::session().UserLevel = 1;
         w->SetMainMenuByLevel();
         {
             MsgBoxScript script;
             script.expectWarning(QString::fromUtf16(messages[filled]));
             w->XExit_Click();
         }
-        EXPECT_EQ(app::session().UserLevel, 5);
+        EXPECT_EQ(core::session().UserLevel, 5);
         EXPECT_FALSE(enabled("Zldl"));
         EXPECT_FALSE(enabled("Xtwh"));
         EXPECT_TRUE(enabled("XExit"));
@@ -194,7 +194,7 @@ TEST_F(StartUp, ExitQuestionNoKeepsRunningWithScratchTablesGoneYesEnds)
         w->XExit_Click();
     }
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_FALSE(app::session().database->isOpen());
+    EXPECT_FALSE(core::session().database->isOpen());
 }
 
 TEST_F(StartUp, DatabaseWithOperatorsGoesToTheLogin)
@@ -213,7 +213,7 @@ TEST_F(StartUp, DatabaseWithOperatorsGoesToTheLogin)
     EXPECT_NE(login, nullptr);
     // The main window waits for a successful login.
     EXPECT_TRUE(app::MdiFcjhy::instance() == nullptr || !app::MdiFcjhy::instance()->isVisible());
-    EXPECT_NE(app::session().UserLevel, 5);
+    EXPECT_NE(core::session().UserLevel, 5);
     delete login;
 }
 

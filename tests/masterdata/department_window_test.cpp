@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "core/session.h"
 #include "masterdata/department_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -21,20 +21,20 @@ class DepartmentWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::session().database = t.release();
+        core::session().database = t.release();
         w = new masterdata::FrmXsBm;
         w->show();
     }
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
     QLineEdit* name() { return w->findChild<QLineEdit*>(QStringLiteral("TxtXsBm")); }
     QListWidget* list() { return w->findChild<QListWidget*>(QStringLiteral("ListXsBm")); }
     QString chosenCode() { return w->findChild<QLabel*>(QStringLiteral("LabBmBm"))->text(); }
-    db::Database& d() { return app::session().db(); }
+    db::Database& d() { return core::session().db(); }
     QString codeOf(const QString& department)
     {
         return d().scalar<QString>(QStringLiteral("SELECT 编码 FROM 销售部门 WHERE 部门 = ?"), department);

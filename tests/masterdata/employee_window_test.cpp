@@ -1,5 +1,5 @@
-#include "app/clock.h"
-#include "app/session.h"
+#include "core/clock.h"
+#include "core/session.h"
 #include "masterdata/employee_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -27,13 +27,13 @@ class EmployeeWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        core::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         t.db().exec(QStringLiteral(
             "INSERT INTO 员工资料 (编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充) VALUES "
             "('Y0001', '李四', '女', '汉', '大专', '1995-03-04', ' ', '东街一号', ' ', '    ', '2020-05-06', '100080', ' ', ' ');"
             "INSERT INTO 商品销售 (销单, 员工, 商品, 地址) VALUES ('B1', 'Y0001', 'S0001', '0000');"));
-        app::session().database = t.release();
-        app::session().UserLevel = 1;
+        core::session().database = t.release();
+        core::session().UserLevel = 1;
         w = new masterdata::FrmXszl;
         w->show();
         QApplication::setActiveWindow(w);
@@ -41,8 +41,8 @@ protected:
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
-        app::clock::clearFixed();
+        core::session() = {};
+        core::clock::clearFixed();
     }
 
     template <typename T = QLineEdit>
@@ -50,7 +50,7 @@ protected:
     {
         return w->findChild<T*>(QString::fromLatin1(name));
     }
-    int count(const char* sql) { return app::session().db().scalar<int>(QString::fromUtf8(sql)); }
+    int count(const char* sql) { return core::session().db().scalar<int>(QString::fromUtf8(sql)); }
 
     testing_support::TempDatabase t;
     QPointer<masterdata::FrmXszl> w;
@@ -82,7 +82,7 @@ TEST_F(EmployeeWindow, EnterWantsAFullIdentityAndAddressWhileSaveTakesThemEmpty)
         box->setFocus();
         box->setText(QString::fromUtf16(s.text));
         if (s.question)
-            script.expect(msgbox::Icon::Question, QString::fromUtf16(s.question));
+            script.expect(ui::msgbox::Icon::Question, QString::fromUtf16(s.question));
         QTest::keyClick(box, Qt::Key_Return);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_EQ(focus ? focus->objectName() : QString(), QLatin1String(s.next));
@@ -122,11 +122,11 @@ TEST_F(EmployeeWindow, DeletingAnEmployeeWithSalesAsksTwice)
 {
     MsgBoxScript script;
     w->MSFGrid_Click(1);
-    app::session().UserLevel = 2;
+    core::session().UserLevel = 2;
     script.expectWarning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
     w->CmdDele_Click();
 
-    app::session().UserLevel = 1;
+    core::session().UserLevel = 1;
     script.expectQuestion(QStringLiteral("确认删除吗？"), true).expectQuestion(kDeleteSales, false);
     w->CmdDele_Click();
     EXPECT_EQ(count("SELECT count(*) FROM 员工资料"), 1);

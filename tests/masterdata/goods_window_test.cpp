@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "core/session.h"
 #include "masterdata/goods_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -34,9 +34,9 @@ protected:
             "('S0002', '梨', '水果', '1斤', ' ', '个', 0, '  ', NULL);"
             "INSERT INTO 商品销售 (销单, 会员, 商品, 地址) VALUES ('B1', 'H1', 'S0001', '0000'), ('B2', 'H1', 'S0001', '0000');"
             "INSERT INTO 销售订单 (号码, 部门, 商品) VALUES ('XSDD2026-12/0001', '0000', 'S0001');"));
-        app::session().database = t.release();
-        app::session().dataDir = t.dir();
-        app::session().UserLevel = 1;
+        core::session().database = t.release();
+        core::session().dataDir = t.dir();
+        core::session().UserLevel = 1;
         w = new masterdata::FrmSpqk;
         w->show();
     }
@@ -44,7 +44,7 @@ protected:
     {
         delete w.data();
         ui::setOpenHook({});
-        app::session() = {};
+        core::session() = {};
     }
 
     template <typename T = QLineEdit>
@@ -53,7 +53,7 @@ protected:
         return w->findChild<T*>(QString::fromLatin1(name));
     }
     ui::FlexGrid* grid() { return find<ui::FlexGrid>("MSFGrid"); }
-    int count(const QString& sql) { return app::session().db().scalar<int>(sql); }
+    int count(const QString& sql) { return core::session().db().scalar<int>(sql); }
     int goods(const char* code)
     {
         return count(QStringLiteral("SELECT count(*) FROM 商品资料 WHERE 编码 = '%1'").arg(QLatin1String(code)));
@@ -90,11 +90,11 @@ TEST_F(GoodsWindow, DeleteAsksOnceWithoutSalesAndTwiceWithThem)
 {
     MsgBoxScript script;
     // A counter operator is refused before any question.
-    app::session().UserLevel = 2;
+    core::session().UserLevel = 2;
     choose("S0002");
     script.expectWarning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
     w->CmdDele_Click();
-    app::session().UserLevel = 1;
+    core::session().UserLevel = 1;
     script.expectQuestion(kDeleteFirst, false);
     w->CmdDele_Click();
     EXPECT_EQ(goods("S0002"), 1);
@@ -173,12 +173,12 @@ TEST_F(GoodsWindow, ChangingAnImportedItemKeepsItsLongTexts)
     // Imports can bring texts longer than the boxes take when typed.
     const QString name = QString(25, u'名');
     const QString use = QString(200, u'用');
-    app::session().db().execute(QStringLiteral("UPDATE 商品资料 SET 名称 = ?, 用途 = ? WHERE 编码 = 'S0002'"), name, use);
+    core::session().db().execute(QStringLiteral("UPDATE 商品资料 SET 名称 = ?, 用途 = ? WHERE 编码 = 'S0002'"), name, use);
     w->Qpcls();
     choose("S0002");
     find("TxtHwgg")->setText(QStringLiteral("2斤"));
     w->CmdEdit_Click();
-    auto st = app::session().db().prepare(QStringLiteral("SELECT 名称, 用途, 规格 FROM 商品资料 WHERE 编码 = 'S0002'"));
+    auto st = core::session().db().prepare(QStringLiteral("SELECT 名称, 用途, 规格 FROM 商品资料 WHERE 编码 = 'S0002'"));
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.text(0), name);
     EXPECT_EQ(st.text(1), use);
@@ -190,7 +190,7 @@ TEST_F(GoodsWindow, LookupByCodeAndTheEnterChain)
     MsgBoxScript script;
     QLineEdit* code = find("TxtHwbm");
     code->setText(QStringLiteral("S001"));
-    script.expect(msgbox::Icon::Question, QStringLiteral("货物代码不能小于五位字符。"));
+    script.expect(ui::msgbox::Icon::Question, QStringLiteral("货物代码不能小于五位字符。"));
     QTest::keyClick(code, Qt::Key_Return);
 
     code->setText(QStringLiteral("S0001"));
@@ -202,14 +202,14 @@ TEST_F(GoodsWindow, LookupByCodeAndTheEnterChain)
     struct Step {
         const char* box;
         const char16_t* text;
-        msgbox::Icon icon;
+        ui::msgbox::Icon icon;
         const char16_t* message;
     };
     const Step steps[] = {
-        {"TxtHWmc", u"", msgbox::Icon::Information, u"货物名称至少需要输入二位汉字。"},
-        {"TxtHwgg", u"", msgbox::Icon::Question, u"货物规格输入不完整。"},
-        {"TxtHwcd", u"烟", msgbox::Icon::Question, u"货物产地至少需要输入二位汉字"},
-        {"TxtJldw", u"", msgbox::Icon::Question, u"货物计量单位输入不完整。"},
+        {"TxtHWmc", u"", ui::msgbox::Icon::Information, u"货物名称至少需要输入二位汉字。"},
+        {"TxtHwgg", u"", ui::msgbox::Icon::Question, u"货物规格输入不完整。"},
+        {"TxtHwcd", u"烟", ui::msgbox::Icon::Question, u"货物产地至少需要输入二位汉字"},
+        {"TxtJldw", u"", ui::msgbox::Icon::Question, u"货物计量单位输入不完整。"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.box);
@@ -259,8 +259,8 @@ TEST_F(GoodsWindow, HelpAndImportDoNothingUntilTheirWindowsExist)
     w->CmdLink_Click();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(find("TxtHwbm")->text(), u"S0001");
-    EXPECT_TRUE(app::session().HelpTopic.isEmpty());
-    EXPECT_TRUE(app::session().LinkKind.isEmpty());
+    EXPECT_TRUE(core::session().HelpTopic.isEmpty());
+    EXPECT_TRUE(core::session().LinkKind.isEmpty());
 }
 
 }  // namespace

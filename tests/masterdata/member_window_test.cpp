@@ -1,5 +1,5 @@
-#include "app/clock.h"
-#include "app/session.h"
+#include "core/clock.h"
+#include "core/session.h"
 #include "masterdata/member_window.h"
 #include "queries/column_widths.h"
 #include "support/msgbox_script.h"
@@ -27,10 +27,10 @@ class MemberWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-        app::session().database = t.release();
-        app::session().dataDir = t.dir();
-        app::session().UserLevel = 1;
+        core::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        core::session().database = t.release();
+        core::session().dataDir = t.dir();
+        core::session().UserLevel = 1;
         ui::setOpenHook([this](const QString& path) { opened << path; });
         open();
     }
@@ -38,8 +38,8 @@ protected:
     {
         delete w.data();
         ui::setOpenHook({});
-        app::clock::clearFixed();
-        app::session() = {};
+        core::clock::clearFixed();
+        core::session() = {};
     }
 
     void open()
@@ -53,7 +53,7 @@ protected:
     T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     ui::FlexGrid* grid() { return find<ui::FlexGrid>("MSFGrid"); }
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
 
     // A member the window accepts, typed into its controls.
     void type(const QString& code, const QString& name)
@@ -82,25 +82,25 @@ TEST_F(MemberWindow, EnterChainRefusesWithItsMessages)
     struct Case {
         const char* control;
         const char16_t* text;
-        msgbox::Icon icon;
+        ui::msgbox::Icon icon;
         const char16_t* message;  // nullptr: the focus moves on silently
         const char* next;
     };
     const Case cases[] = {
-        {"TxtKhbm", u"1234", msgbox::Icon::Question, u"会员至少需要输入5位字符。", "TxtKhbm"},
-        {"TxtKhbm", u"99999", msgbox::Icon::None, nullptr, "TxtKhmc"},  // unknown code: a new member
-        {"TxtKhmc", u"张", msgbox::Icon::Information, u"会员姓名输入错误。", "TxtKhmc"},
-        {"TxtKhmc", u"张三", msgbox::Icon::None, nullptr, "CboKhxb"},
-        {"TxtSfhm", u"12345678901234", msgbox::Icon::Question, u"用户身份可以不输入，如果输入必须达到15位以上。", "TxtSfhm"},
-        {"TxtSfhm", u"", msgbox::Icon::None, nullptr, "TxtWork"},
-        {"TxtKhdz", u"北京", msgbox::Icon::Question, u"输入的会员地址位数太少", "TxtKhdz"},
-        {"TxtKhdz", u"北京东", msgbox::Icon::None, nullptr, "TxtYzbm"},
-        {"TxtYzbm", u"12345", msgbox::Icon::Information, u"用户邮编输入错误。", "TxtYzbm"},
-        {"TxtYzbm", u"123456", msgbox::Icon::None, nullptr, "TxtTele"},
-        {"TxtTele", u"123456", msgbox::Icon::None, nullptr, "TxtTele"},  // stays, without a word
-        {"TxtTele", u"1234567", msgbox::Icon::None, nullptr, "TxtMail"},
-        {"TxtMail", u"abc@example", msgbox::Icon::Question, u"信箱输入错误", "TxtMail"},
-        {"TxtMail", u"a@b.c", msgbox::Icon::None, nullptr, "TxtXqah"},
+        {"TxtKhbm", u"1234", ui::msgbox::Icon::Question, u"会员至少需要输入5位字符。", "TxtKhbm"},
+        {"TxtKhbm", u"99999", ui::msgbox::Icon::None, nullptr, "TxtKhmc"},  // unknown code: a new member
+        {"TxtKhmc", u"张", ui::msgbox::Icon::Information, u"会员姓名输入错误。", "TxtKhmc"},
+        {"TxtKhmc", u"张三", ui::msgbox::Icon::None, nullptr, "CboKhxb"},
+        {"TxtSfhm", u"12345678901234", ui::msgbox::Icon::Question, u"用户身份可以不输入，如果输入必须达到15位以上。", "TxtSfhm"},
+        {"TxtSfhm", u"", ui::msgbox::Icon::None, nullptr, "TxtWork"},
+        {"TxtKhdz", u"北京", ui::msgbox::Icon::Question, u"输入的会员地址位数太少", "TxtKhdz"},
+        {"TxtKhdz", u"北京东", ui::msgbox::Icon::None, nullptr, "TxtYzbm"},
+        {"TxtYzbm", u"12345", ui::msgbox::Icon::Information, u"用户邮编输入错误。", "TxtYzbm"},
+        {"TxtYzbm", u"123456", ui::msgbox::Icon::None, nullptr, "TxtTele"},
+        {"TxtTele", u"123456", ui::msgbox::Icon::None, nullptr, "TxtTele"},  // stays, without a word
+        {"TxtTele", u"1234567", ui::msgbox::Icon::None, nullptr, "TxtMail"},
+        {"TxtMail", u"abc@example", ui::msgbox::Icon::Question, u"信箱输入错误", "TxtMail"},
+        {"TxtMail", u"a@b.c", ui::msgbox::Icon::None, nullptr, "TxtXqah"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -196,14 +196,14 @@ TEST_F(MemberWindow, DeleteNeedsTheAdministratorAndAsksAgainForSales)
     db().exec(QStringLiteral("INSERT INTO 商品销售 (销单, 会员, 商品, 地址) VALUES ('B1', '10001', 'S1', '0001');"
                              "INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '充值', 10000, 0);"));
 
-    app::session().UserLevel = 2;
+    core::session().UserLevel = 2;
     {
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("对不起，此项操作由管理人员完成，你无权进行。"));
         w->MSFGrid_Click(1);
         w->CmdDele_Click();
     }
-    app::session().UserLevel = 1;
+    core::session().UserLevel = 1;
     {
         // Without sales: one question.
         w->MSFGrid_Click(2);
@@ -246,7 +246,7 @@ TEST_F(MemberWindow, SortChoiceReordersTheGrid)
 
 TEST_F(MemberWindow, ColumnWidthsSurviveTheExit)
 {
-    const auto defaults = ColumnWidthStore::defaultWidths(FrmHyzl::kWindowNumber);
+    const auto defaults = queries::ColumnWidthStore::defaultWidths(FrmHyzl::kWindowNumber);
     for (int c = 0; c < 17; ++c)
         EXPECT_EQ(grid()->colWidth(c), defaults[size_t(c)]) << c;
     grid()->setColWidth(1, 2400);

@@ -1,10 +1,10 @@
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/main_window.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "app/window_registry.h"
 #include "masterdata/member_methods_window.h"
 #include "masterdata/member_window.h"
-#include "masterdata/methods.h"
+#include "masterdata/methods_data.h"
 #include "masterdata/methods_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -32,17 +32,17 @@ class MethodsWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::session().database = t.release();
+        core::session().database = t.release();
         w = new masterdata::FrmZjLx;
         w->show();
     }
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
     template <typename T>
     T* child(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* name() { return child<QLineEdit>("TxtZjFs"); }
@@ -201,10 +201,10 @@ class MemberMethods : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
-        app::session().database = t.release();
+        core::clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+        core::session().database = t.release();
         app::registerWindows();
-        app::session().UserLevel = 1;
+        core::session().UserLevel = 1;
         main = new app::MdiFcjhy;
         main->show();
         db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 性别, 等级) VALUES ('10001', '张三', '男', 'A'), "
@@ -216,11 +216,11 @@ protected:
     void TearDown() override
     {
         delete main.data();
-        app::session() = {};
-        app::clock::clearFixed();
+        core::session() = {};
+        core::clock::clearFixed();
     }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
 
     template <typename T>
     T* window(const char* name)
@@ -234,7 +234,7 @@ protected:
     // The member window's 消费方式 for the member with this code.
     masterdata::FrmHyKl* open(const QString& member)
     {
-        main->openWindow(QStringLiteral("FrmHyzl"));
+        main->open(QStringLiteral("FrmHyzl"));
         members = window<masterdata::FrmHyzl>("FrmHyzl");
         EXPECT_NE(members, nullptr);
         members->findChild<QLineEdit*>(QStringLiteral("TxtKhbm"))->setText(member);
@@ -399,7 +399,7 @@ TEST_F(MemberMethods, ACounterOperatorMayLookButNotSave)
                                   {{QStringLiteral("贵宾卡"), QStringLiteral("50%"), QString()}});
     open(QStringLiteral("10001"));
     ASSERT_TRUE(kl);
-    app::session().UserLevel = 2;
+    core::session().UserLevel = 2;
     kl->MSFGrid_Click(1, 0);
     combo("CboXfFs")->setCurrentIndex(0);
     QTest::keyClick(combo("CboXfFs"), Qt::Key_Return);

@@ -1,5 +1,5 @@
-#include "app/session.h"
-#include "masterdata/parameters.h"
+#include "core/session.h"
+#include "masterdata/parameters_data.h"
 #include "masterdata/parameters_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
@@ -27,14 +27,14 @@ Currency money(const char* text)
 
 class ParametersWindow : public ::testing::Test {
 protected:
-    void SetUp() override { app::session().database = t.release(); }
+    void SetUp() override { core::session().database = t.release(); }
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
 
     void open()
     {

@@ -1,9 +1,10 @@
-#include "app/picker_window.h"
-#include "app/session.h"
+#include "ui/picker_window.h"
+#include "core/session.h"
 #include "masterdata/price_window.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
 #include "ui/flex_grid.h"
+#include "ui/window_host.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ protected:
             "('S0003', '梨', '1斤', '莱阳', 0, NULL), "
             "('AB', '香蕉', '把', '海南', 0, NULL), "
             "('AB 01', '香蕉干', '袋', '海南', 0, NULL)"));
-        app::session().database = t.release();
+        core::session().database = t.release();
         w = new masterdata::FrmSpsj;
         w->show();
         QApplication::setActiveWindow(w);
@@ -39,10 +40,10 @@ protected:
     void TearDown() override
     {
         for (QWidget* p : QApplication::topLevelWidgets())
-            if (qobject_cast<app::FrmDlck*>(p))
+            if (qobject_cast<ui::FrmDlck*>(p))
                 delete p;
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
     QLineEdit* box(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -50,16 +51,16 @@ protected:
     // 售价 and 点数 in ten-thousandths; -1 for NULL points.
     Stored stored(const char* code)
     {
-        auto st = app::session().db().prepare(
+        auto st = core::session().db().prepare(
             QStringLiteral("SELECT 售价, coalesce(点数, -1) FROM 商品资料 WHERE 编码 = ?"));
         st.bind(1, QString::fromUtf8(code));
         EXPECT_TRUE(st.step());
         return {st.int64(0), st.int64(1)};
     }
-    static app::FrmDlck* openPicker()
+    static ui::FrmDlck* openPicker()
     {
         for (QWidget* p : QApplication::topLevelWidgets())
-            if (auto* picker = qobject_cast<app::FrmDlck*>(p); picker && picker->isVisible())
+            if (auto* picker = qobject_cast<ui::FrmDlck*>(p); picker && picker->isVisible())
                 return picker;
         return nullptr;
     }
@@ -97,7 +98,7 @@ TEST_F(PriceWindow, PriceAndPointsAreCheckedBeforeTheDatabaseIsTouched)
         w->CmdEdit_Click();
         EXPECT_EQ(stored("S0003"), c.asPrice ? kUntouched : Stored(12345000, 20000));
 
-        app::session().db().exec(QStringLiteral("UPDATE 商品资料 SET 售价 = 0, 点数 = NULL WHERE 编码 = 'S0003'"));
+        core::session().db().exec(QStringLiteral("UPDATE 商品资料 SET 售价 = 0, 点数 = NULL WHERE 编码 = 'S0003'"));
         type("TxtSpbm", QStringLiteral("S0003"));
         type("TxtSpsj", QStringLiteral("2"));
         type("TxtSpds", text);
@@ -105,7 +106,7 @@ TEST_F(PriceWindow, PriceAndPointsAreCheckedBeforeTheDatabaseIsTouched)
             script.expectWarning(QString::fromUtf16(c.asPoints));
         w->CmdEdit_Click();
         EXPECT_EQ(stored("S0003"), c.asPoints ? kUntouched : Stored(20000, 12345000));
-        app::session().db().exec(QStringLiteral("UPDATE 商品资料 SET 售价 = 0, 点数 = NULL WHERE 编码 = 'S0003'"));
+        core::session().db().exec(QStringLiteral("UPDATE 商品资料 SET 售价 = 0, 点数 = NULL WHERE 编码 = 'S0003'"));
 
         type("TxtSpsj", text);
         if (c.enterPrice)
@@ -178,14 +179,14 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     // Several: the picker over them; the chosen one fills the six boxes.
     type("TxtSpbm", QStringLiteral("苹果"));
     QTest::keyClick(box("TxtSpbm"), Qt::Key_Return);
-    app::FrmDlck* picker = openPicker();
+    ui::FrmDlck* picker = openPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->windowTitle(), u"选择商品");
     EXPECT_EQ(picker->grid()->colWidth(0), 3800);
     EXPECT_EQ(picker->grid()->colWidth(1), 2200);
     EXPECT_EQ(picker->grid()->rows(), 3);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(app::session().OpenerTag, u"5555");
+    EXPECT_EQ(core::session().OpenerTag, u"5555");
     QTest::keyClick(picker->highlight(), Qt::Key_Down);
     QTest::keyClick(picker->highlight(), Qt::Key_Return);
     shown.clear();
@@ -194,7 +195,7 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("S0002"), QStringLiteral("苹果汁"), QStringLiteral("1升"),
                                   QStringLiteral("烟台"), QStringLiteral("5.00"), QStringLiteral("1.00")}));
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_TRUE(app::session().OpenerTag.isEmpty());
+    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
 
     // Any change of the code empties what was shown for the old one.
     type("TxtSpbm", QStringLiteral("S000"));
@@ -202,9 +203,9 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     EXPECT_EQ(box("TxtSpsj")->text(), u"0.00");
 
     // A search that fails in the database shows the error box with the warning icon.
-    app::session().database->close();
+    core::session().database->close();
     type("TxtSpbm", QStringLiteral("苹果"));
-    script.expectPrefix(msgbox::Icon::Warning, QStringLiteral("错误号码：90001"));
+    script.expectPrefix(ui::msgbox::Icon::Warning, QStringLiteral("错误号码：90001"));
     QTest::keyClick(box("TxtSpbm"), Qt::Key_Return);
 }
 
@@ -212,14 +213,15 @@ TEST_F(PriceWindow, OpenedFromTheGoodsQueryItGivesTheQueryBackOnClosing)
 {
     QWidget query;
     query.show();
-    w->openFromGoodsQuery(&query, QStringLiteral("S0002"), QStringLiteral("苹果汁"), QStringLiteral("5.00"));
+    // What the host does for a window opened from another one.
+    ui::lockOpener(w, &query);
+    w->showGoods(QStringLiteral("S0002"), QStringLiteral("苹果汁"), QStringLiteral("5.00"));
     EXPECT_FALSE(query.isEnabled());
-    EXPECT_EQ(app::session().OpenerTag, u"SPDSSJ");
     EXPECT_EQ(box("TxtSpbm")->text(), u"S0002");
     EXPECT_EQ(box("TxtSpmc")->text(), u"苹果汁");
     EXPECT_EQ(box("TxtSpsj")->text(), u"5.00");
 
-    // A pick in between uses OpenerTag for itself ...
+    // A pick in between has an opener of its own ...
     type("TxtSpbm", QStringLiteral("苹果"));
     QTest::keyClick(box("TxtSpbm"), Qt::Key_Return);
     ASSERT_NE(openPicker(), nullptr);

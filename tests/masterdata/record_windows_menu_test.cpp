@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "app/startup.h"
 #include "support/msgbox_script.h"
 #include "ui/flex_grid.h"
@@ -28,13 +28,13 @@ protected:
         // The empty folder opened the operator window; these cases start with none.
         main->area()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app::session().UserLevel = 1;
+        core::session().UserLevel = 1;
         main->SetMainMenuByLevel();
     }
     void TearDown() override
     {
         app::shutdown();
-        app::session() = {};
+        core::session() = {};
     }
 
     QWidget* open(const char* command, const char* window)

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "core/session.h"
 #include "masterdata/shop_data.h"
 #include "masterdata/shop_window.h"
 #include "support/msgbox_script.h"
@@ -20,13 +20,13 @@ class ShopWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::session().database = t.release();
+        core::session().database = t.release();
         open();
     }
     void TearDown() override
     {
         delete w.data();
-        app::session() = {};
+        core::session() = {};
     }
 
     void open()
@@ -36,7 +36,7 @@ protected:
         w->show();
     }
 
-    db::Database& db() { return app::session().db(); }
+    db::Database& db() { return core::session().db(); }
     QLineEdit* box(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
     void fill(const QStringList& values)

@@ -5,13 +5,13 @@
 namespace testing_support {
 
 namespace {
-const char* iconName(msgbox::Icon i)
+const char* iconName(ui::msgbox::Icon i)
 {
     switch (i) {
-    case msgbox::Icon::None: return "none";
-    case msgbox::Icon::Information: return "information";
-    case msgbox::Icon::Warning: return "warning";
-    case msgbox::Icon::Question: return "question";
+    case ui::msgbox::Icon::None: return "none";
+    case ui::msgbox::Icon::Information: return "information";
+    case ui::msgbox::Icon::Warning: return "warning";
+    case ui::msgbox::Icon::Question: return "question";
     }
     return "?";
 }
@@ -19,42 +19,42 @@ const char* iconName(msgbox::Icon i)
 
 MsgBoxScript::MsgBoxScript()
 {
-    msgbox::setHook([this](const msgbox::Box& box) { return answer(box); });
+    ui::msgbox::setHook([this](const ui::msgbox::Box& box) { return answer(box); });
 }
 
 MsgBoxScript::~MsgBoxScript()
 {
-    msgbox::setHook({});
+    ui::msgbox::setHook({});
     for (const Expected& e : m_expected)
         ADD_FAILURE() << "expected message box never shown: " << e.text.toStdString();
 }
 
-MsgBoxScript& MsgBoxScript::expect(msgbox::Icon icon, const QString& text, msgbox::Answer answer)
+MsgBoxScript& MsgBoxScript::expect(ui::msgbox::Icon icon, const QString& text, ui::msgbox::Answer answer)
 {
     m_expected.push_back({icon, text, answer, false, {}});
     return *this;
 }
 
-MsgBoxScript& MsgBoxScript::expectTitled(msgbox::Icon icon, const QString& text, const QString& title,
-                                         msgbox::Answer answer)
+MsgBoxScript& MsgBoxScript::expectTitled(ui::msgbox::Icon icon, const QString& text, const QString& title,
+                                         ui::msgbox::Answer answer)
 {
     m_expected.push_back({icon, text, answer, false, title});
     return *this;
 }
 
-MsgBoxScript& MsgBoxScript::expectPrefix(msgbox::Icon icon, const QString& prefix)
+MsgBoxScript& MsgBoxScript::expectPrefix(ui::msgbox::Icon icon, const QString& prefix)
 {
-    m_expected.push_back({icon, prefix, msgbox::Answer::Ok, true, {}});
+    m_expected.push_back({icon, prefix, ui::msgbox::Answer::Ok, true, {}});
     return *this;
 }
 
-msgbox::Answer MsgBoxScript::answer(const msgbox::Box& box)
+ui::msgbox::Answer MsgBoxScript::answer(const ui::msgbox::Box& box)
 {
     m_shown.push_back(box);
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected message box: " << box.text.toStdString();
-        return box.buttons == msgbox::Buttons::Ok ? msgbox::Answer::Ok
-             : box.buttons == msgbox::Buttons::YesNo ? msgbox::Answer::No : msgbox::Answer::Cancel;
+        return box.buttons == ui::msgbox::Buttons::Ok ? ui::msgbox::Answer::Ok
+             : box.buttons == ui::msgbox::Buttons::YesNo ? ui::msgbox::Answer::No : ui::msgbox::Answer::Cancel;
     }
     const Expected e = m_expected.front();
     m_expected.pop_front();

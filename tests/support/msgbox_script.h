@@ -19,36 +19,36 @@ public:
     MsgBoxScript(const MsgBoxScript&) = delete;
     MsgBoxScript& operator=(const MsgBoxScript&) = delete;
 
-    MsgBoxScript& expect(msgbox::Icon icon, const QString& text, msgbox::Answer answer = msgbox::Answer::Ok);
-    MsgBoxScript& expectInfo(const QString& text) { return expect(msgbox::Icon::Information, text); }
-    MsgBoxScript& expectWarning(const QString& text) { return expect(msgbox::Icon::Warning, text); }
+    MsgBoxScript& expect(ui::msgbox::Icon icon, const QString& text, ui::msgbox::Answer answer = ui::msgbox::Answer::Ok);
+    MsgBoxScript& expectInfo(const QString& text) { return expect(ui::msgbox::Icon::Information, text); }
+    MsgBoxScript& expectWarning(const QString& text) { return expect(ui::msgbox::Icon::Warning, text); }
     MsgBoxScript& expectQuestion(const QString& text, bool yes)
     {
-        return expect(msgbox::Icon::Question, text, yes ? msgbox::Answer::Yes : msgbox::Answer::No);
+        return expect(ui::msgbox::Icon::Question, text, yes ? ui::msgbox::Answer::Yes : ui::msgbox::Answer::No);
     }
     // A box that carries a title ("登录", the program's name).
-    MsgBoxScript& expectTitled(msgbox::Icon icon, const QString& text, const QString& title,
-                               msgbox::Answer answer = msgbox::Answer::Ok);
+    MsgBoxScript& expectTitled(ui::msgbox::Icon icon, const QString& text, const QString& title,
+                               ui::msgbox::Answer answer = ui::msgbox::Answer::Ok);
     // Accepts any box whose text starts with the prefix (error boxes whose
     // description is the engine's).
-    MsgBoxScript& expectPrefix(msgbox::Icon icon, const QString& prefix);
+    MsgBoxScript& expectPrefix(ui::msgbox::Icon icon, const QString& prefix);
 
     // Every box shown so far.
-    const std::vector<msgbox::Box>& shown() const { return m_shown; }
+    const std::vector<ui::msgbox::Box>& shown() const { return m_shown; }
     bool done() const { return m_expected.empty(); }
 
 private:
     struct Expected {
-        msgbox::Icon icon;
+        ui::msgbox::Icon icon;
         QString text;
-        msgbox::Answer answer;
+        ui::msgbox::Answer answer;
         bool prefix;
         QString title;
     };
-    msgbox::Answer answer(const msgbox::Box& box);
+    ui::msgbox::Answer answer(const ui::msgbox::Box& box);
 
     std::deque<Expected> m_expected;
-    std::vector<msgbox::Box> m_shown;
+    std::vector<ui::msgbox::Box> m_shown;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 #include "support/temp_database.h"
 
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 #include "db/schema.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ void TempDatabase::fast()
 
 QString TempDatabase::path() const
 {
-    return app::databasePath(m_dirPath);
+    return core::databasePath(m_dirPath);
 }
 
 void TempDatabase::reopen()

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "core/session.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
 #include "ui/lookups.h"
@@ -14,9 +14,9 @@ protected:
     void SetUp() override
     {
         t.db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('0001', '张三')"));
-        app::session().database = t.release();
+        core::session().database = t.release();
     }
-    void TearDown() override { app::session() = {}; }
+    void TearDown() override { core::session() = {}; }
     testing_support::TempDatabase t;
 };
 
@@ -38,19 +38,19 @@ TEST_F(UiLookups, TrimTheCallersValueAndTellAMiss)
 TEST_F(UiLookups, ChecksSetCheckFail)
 {
     ui::CheckHyzl();
-    EXPECT_EQ(app::session().CheckFail, 0);
+    EXPECT_EQ(core::session().CheckFail, 0);
     {
         MsgBoxScript script;
         script.expectInfo(QStringLiteral("员工资料没有登录，功能不能使用"));
         ui::CheckYgzl();
-        EXPECT_EQ(app::session().CheckFail, 1);
+        EXPECT_EQ(core::session().CheckFail, 1);
     }
     // A database error is reported and counts as a refusal.
-    app::session().database->close();
+    core::session().database->close();
     MsgBoxScript script;
-    script.expectPrefix(msgbox::Icon::Information, QStringLiteral("错误号码：90001"));
+    script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("错误号码：90001"));
     ui::CheckHyzl();
-    EXPECT_EQ(app::session().CheckFail, 1);
+    EXPECT_EQ(core::session().CheckFail, 1);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-using msgbox::ErrorVariant;
-using msgbox::Icon;
+using ui::msgbox::ErrorVariant;
+using ui::msgbox::Icon;
 
 TEST(ErrorBox, FiveVariants)
 {
@@ -24,10 +24,10 @@ TEST(ErrorBox, FiveVariants)
         {ErrorVariant::DescriptionOnly, u"UNIQUE constraint failed", Icon::Information},
     };
     for (const auto& c : cases) {
-        const msgbox::Box box = msgbox::errorBox(c.variant, 19, QStringLiteral("UNIQUE constraint failed"));
+        const ui::msgbox::Box box = ui::msgbox::errorBox(c.variant, 19, QStringLiteral("UNIQUE constraint failed"));
         EXPECT_EQ(box.text, QString::fromUtf16(c.text));
         EXPECT_EQ(box.icon, c.icon);
-        EXPECT_EQ(box.buttons, msgbox::Buttons::Ok);
+        EXPECT_EQ(box.buttons, ui::msgbox::Buttons::Ok);
         EXPECT_TRUE(box.title.isEmpty());
     }
 }
@@ -39,19 +39,19 @@ TEST(MessageBoxes, IconsButtonsAndAnswers)
         .expectWarning(QStringLiteral("请输入编码"))
         .expectQuestion(QStringLiteral("删除吗？"), true)
         .expectQuestion(QStringLiteral("删除吗？"), false)
-        .expect(Icon::Question, QStringLiteral("继续吗？"), msgbox::Answer::Cancel)
+        .expect(Icon::Question, QStringLiteral("继续吗？"), ui::msgbox::Answer::Cancel)
         .expect(Icon::Information, QStringLiteral("错误号码：90001\n\n错误内容：数据库没有打开"));
 
-    msgbox::info(QStringLiteral("保存完毕"));
-    msgbox::warning(QStringLiteral("请输入编码"));
-    EXPECT_TRUE(msgbox::question(QStringLiteral("删除吗？")));
-    EXPECT_FALSE(msgbox::question(QStringLiteral("删除吗？")));
-    EXPECT_FALSE(msgbox::okCancel(QStringLiteral("继续吗？")));
-    msgbox::error(db::Error(db::kNotOpen, QStringLiteral("数据库没有打开")));
+    ui::msgbox::info(QStringLiteral("保存完毕"));
+    ui::msgbox::warning(QStringLiteral("请输入编码"));
+    EXPECT_TRUE(ui::msgbox::question(QStringLiteral("删除吗？")));
+    EXPECT_FALSE(ui::msgbox::question(QStringLiteral("删除吗？")));
+    EXPECT_FALSE(ui::msgbox::okCancel(QStringLiteral("继续吗？")));
+    ui::msgbox::error(db::Error(db::kNotOpen, QStringLiteral("数据库没有打开")));
 
     ASSERT_EQ(script.shown().size(), 6u);
-    EXPECT_EQ(script.shown()[2].buttons, msgbox::Buttons::YesNo);
-    EXPECT_EQ(script.shown()[4].buttons, msgbox::Buttons::OkCancel);
+    EXPECT_EQ(script.shown()[2].buttons, ui::msgbox::Buttons::YesNo);
+    EXPECT_EQ(script.shown()[4].buttons, ui::msgbox::Buttons::OkCancel);
 }
 
 }  // namespace

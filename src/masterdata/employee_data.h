@@ -1,0 +1,58 @@
+#pragma once
+
+#include "masterdata/record_store.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace masterdata {
+
+// One row of 员工资料 as the employee window edits it. 邮编 has no field:
+// the window never writes it, so a postcode brought in by an import stays.
+struct EmployeeRecord {
+    QString code;       // 编码
+    QString name;       // 姓名
+    QString sex;        // 性别
+    QString nation;     // 民族
+    QString education;  // 学历
+    QDate birthday;     // 生日
+    QString identity;   // 身份
+    QString address;    // 地址
+    QString telephone;  // 电话
+    QString email;      // 信箱
+    QDate joined;       // 加盟
+    QString interests;  // 爱好
+    QString notes;      // 补充
+};
+
+enum class EmployeeField { Code, Name, Sex, Joined, Telephone, Identity, Address, Email };
+using EmployeeFailure = FieldFailure<EmployeeField>;
+
+// The employee window's check: trims in place, checks in the window's
+// order, and on success fills the stored blanks (" ", "    " for e-mail).
+std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today);
+
+enum class EmployeeSort { Code, Name, Education, Joined, Interests };
+QString employeeGridSql(EmployeeSort key, bool descending);
+// The 14 grid cells per employee (every column of 员工资料), as stored.
+std::vector<QStringList> employeeGridRows(db::Database& db, EmployeeSort key, bool descending);
+// The stored values of 民族 or 学历 for the window's lists.
+QStringList employeeValues(db::Database& db, const QString& column);
+
+std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code);
+void insertEmployee(db::Database& db, const EmployeeRecord& r);
+// Writes every field but the code; the postcode stays.
+void updateEmployee(db::Database& db, const EmployeeRecord& r);
+// 员工资料 and the employee window's messages. Deleting an employee takes
+// every sale line he made; his pre-orders stay.
+const RecordStore& employeeStore();
+
+}  // namespace masterdata

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class QWidget;
+
+// The controls every window is built from, carrying the window's control
+// names, and the small helpers that read, fill and focus them.
+namespace ui {
+
+// Dates in the pickers and in the grid cells, as stored.
+inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+bool isEnter(const QKeyEvent* key);
+
+// Entry controls. A box's limit holds for what the operator types; a stored
+// value put in by the program (an imported one longer than the box allows)
+// is shown whole, so writing the record back does not cut it.
+QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip = {});
+// The same typing-only limit for a box made elsewhere.
+void limitTyping(QLineEdit* box, int limit);
+// A password box: one "*" per character, whatever the platform's mask is.
+QLineEdit* passwordBox(QWidget* parent, const char* name);
+void showStars(QLineEdit* box);
+QComboBox* combo(QWidget* parent, const char* name, bool editable);
+QPlainTextEdit* memo(QWidget* parent, const char* name, int limit, bool scrollBar = true);
+// Puts a stored value into a memo made by memo(), whole.
+void setMemoText(QPlainTextEdit* box, const QString& text);
+
+// A date picker that can also show no date: a stored row without one
+// shows an empty picker, and reading it back gives the invalid date.
+QDateEdit* datePicker(QWidget* parent, const char* name);
+void setPickerDate(QDateEdit* picker, const QDate& date);
+QDate pickerDate(const QDateEdit* picker);
+
+// A command button: the Enter chain ends by putting the focus on a button,
+// and the next Enter presses it (Space does too). It is never a dialog's
+// default button, so Enter in a box does not press it.
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption);
+void enterPresses(QPushButton* button);
+QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption, bool checked = false);
+// The options side by side in a titled frame; each frame is its own group.
+QGroupBox* optionFrame(QWidget* parent, const QString& title, std::initializer_list<QRadioButton*> options);
+// The command buttons stacked, with the window's labels under them.
+QVBoxLayout* buttonColumn(std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> below = {});
+void setButtonsEnabled(std::initializer_list<QPushButton*> buttons, bool on);
+
+// The text of a line edit, combo or memo, and putting text into one (a
+// combo shows it typed when editable, chosen from its list otherwise).
+QString controlText(const QWidget* control);
+void setControlText(QWidget* control, const QString& text);
+void setComboText(QComboBox* c, const QString& text);
+// An editable list offering exactly the stored values, nothing chosen. An
+// empty set of values leaves the list as it was.
+void refillList(QComboBox* box, const QStringList& values);
+
+// Focus on the control with the first `select` characters of its text
+// selected (-1: all of it).
+void focusSelect(QWidget* w, int select = -1);
+// A refused entry: the message (information icon, or question), then the
+// focus on the field with its text selected.
+void showFailure(const QString& message, bool question, QWidget* field, int select);
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+#include "ui/window_host.h"
+
+#include "ui/opener.h"
+#include "ui/placement.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+// Held by an opened window: its opener and the opener's frame. The frame
+// is given back first, so that the opener's own enabling is the one change
+// it sees (windows that refresh on coming back count on that).
+class OpenerLink : public QObject {
+public:
+    OpenerLink(QWidget* window, QWidget* opener) : QObject(window)
+    {
+        setObjectName(QStringLiteral("chengjiOpenerLink"));
+        m_opener.lock(opener);
+        m_frame.lock(qobject_cast<QMdiSubWindow*>(opener->parentWidget()));
+    }
+
+    QWidget* release()
+    {
+        QWidget* opener = m_opener.opener();
+        m_frame.release();
+        m_opener.release();
+        return opener;
+    }
+
+private:
+    OpenerLock m_opener;
+    OpenerLock m_frame;
+};
+
+OpenerLink* linkOf(QWidget* window)
+{
+    for (QObject* o : window->children())
+        if (o->objectName() == u"chengjiOpenerLink")
+            return static_cast<OpenerLink*>(o);
+    return nullptr;
+}
+
+// Without a main window: windows show on their own, none opens by name.
+class PlainHost : public WindowHost {
+public:
+    QWidget* open(const QString&, QWidget*, const Setup&) override { return nullptr; }
+
+    void show(QWidget* window, QWidget* opener) override
+    {
+        if (opener)
+            lockOpener(window, opener);
+        window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window->show();
+        // The opener is disabled now: the keyboard belongs to the window.
+        window->activateWindow();
+    }
+
+    void close(QWidget* window) override
+    {
+        releaseOpener(window);
+        closeChild(window);
+    }
+
+    QString helpWindowName() const override { return QStringLiteral("FrmHelp"); }
+};
+
+WindowHost*& current()
+{
+    static WindowHost* h = nullptr;
+    return h;
+}
+
+}  // namespace
+
+WindowHost& host()
+{
+    static PlainHost plain;
+    return current() ? *current() : plain;
+}
+
+void setHost(WindowHost* h)
+{
+    current() = h;
+}
+
+void lockOpener(QWidget* window, QWidget* opener)
+{
+    if (!opener)
+        return;
+    delete linkOf(window);
+    new OpenerLink(window, opener);
+}
+
+QWidget* releaseOpener(QWidget* window)
+{
+    OpenerLink* link = linkOf(window);
+    if (!link)
+        return nullptr;
+    QWidget* opener = link->release();
+    delete link;
+    return opener;
+}
+
+}  // namespace ui
