@@ -17,14 +17,14 @@ const char* iconName(ui::msgbox::Icon i)
 }
 }  // namespace
 
-MsgBoxScript::MsgBoxScript()
+MsgBoxScript::MsgBoxScript() : m_previous(ui::msgbox::hook())
 {
     ui::msgbox::setHook([this](const ui::msgbox::Box& box) { return answer(box); });
 }
 
 MsgBoxScript::~MsgBoxScript()
 {
-    ui::msgbox::setHook({});
+    ui::msgbox::setHook(m_previous);
     for (const Expected& e : m_expected)
         ADD_FAILURE() << "expected message box never shown: " << e.text.toStdString();
 }

@@ -48,6 +48,7 @@ private:
     ui::msgbox::Answer answer(const ui::msgbox::Box& box);
 
     std::deque<Expected> m_expected;
+    ui::msgbox::Hook m_previous;
     std::vector<ui::msgbox::Box> m_shown;
 };
 
