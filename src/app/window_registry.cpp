@@ -11,6 +11,7 @@
 #include "masterdata/parameters_window.h"
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
+#include "queries/goods_query_window.h"
 
 #include <QHash>
 
@@ -58,6 +59,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmSpsj"), [] { return new masterdata::FrmSpsj; });
     registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
     registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
+    registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
 }
 
 }  // namespace app

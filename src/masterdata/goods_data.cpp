@@ -30,7 +30,7 @@ std::optional<GoodsFailure> checkGoods(GoodsRecord& r)
     return std::nullopt;
 }
 
-QString goodsGridSql(GoodsSort key, bool descending)
+QString goodsOrder(GoodsSort key, bool descending)
 {
     const char* column = "编码";
     switch (key) {
@@ -39,19 +39,37 @@ QString goodsGridSql(GoodsSort key, bool descending)
     case GoodsSort::Origin: column = "产地 COLLATE zh"; break;
     case GoodsSort::Price: column = "售价"; break;
     }
-    return QStringLiteral("SELECT 编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途 FROM 商品资料 ORDER BY %1%2")
-        .arg(QString::fromUtf8(column), descending ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral(" ORDER BY %1%2").arg(QString::fromUtf8(column), descending ? QStringLiteral(" DESC") : QString());
 }
 
 std::vector<QStringList> goodsGridRows(db::Database& db, GoodsSort key, bool descending)
 {
+    return goodsRows(db, queries::Criteria(), goodsOrder(key, descending));
+}
+
+std::vector<QStringList> goodsRows(db::Database& db, const queries::Criteria& where, const QString& orderBy)
+{
     std::vector<QStringList> rows;
-    auto st = db.prepare(goodsGridSql(key, descending));
+    auto st = db.prepare(QStringLiteral("SELECT 编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途 FROM 商品资料") + where.where() +
+                         orderBy);
+    where.bind(st);
     while (st.step()) {
         rows.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5),
                         st.currency(6).format(money::kGroupedShort), st.text(7)});
     }
     return rows;
+}
+
+const queries::ExportLayout& goodsExportLayout()
+{
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("商品基本情况查询浏览明细表"),
+        {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
+         QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")},
+        {{{0, 0}, P::Width, 7.2}, {{1, 3}, P::Width, 9.2}, {{0, 5}, P::Text}, {{4, 4}, P::Width, 12},
+         {{5, 5}, P::Width, 6.2}, {{6, 6}, P::Width, 9}, {{6, 6}, P::Money}, {{7, 7}, P::Width, 15}, {{7, 7}, P::Text}});
+    return layout;
 }
 
 QStringList goodsCategories(db::Database& db)
@@ -86,7 +104,10 @@ const RecordStore& goodsStore()
 {
     static const RecordStore store(
         QStringLiteral("商品资料"), QStringLiteral("商品"),
-        {.deleteQuestion = QStringLiteral("的确要删除此货物资料吗，删除资料后，\n\n该货物购货纪录也将被删除，继续吗？"),
+        // 保存 and 修改 of goods ask nothing first.
+        {.saveQuestion = {},
+         .editQuestion = {},
+         .deleteQuestion = QStringLiteral("的确要删除此货物资料吗，删除资料后，\n\n该货物购货纪录也将被删除，继续吗？"),
          .alreadyStored = QStringLiteral("系统中已有此货物资料，可以修改"),
          .notStoredToEdit = QStringLiteral("系统中没有此货物资料，先保存后修改"),
          .notStoredToDelete = QStringLiteral("此货物资料系统尚未登录，不能删除"),

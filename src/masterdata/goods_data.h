@@ -2,6 +2,8 @@
 
 #include "db/currency.h"
 #include "masterdata/record_store.h"
+#include "queries/criteria.h"
+#include "queries/export.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,9 +39,16 @@ std::optional<GoodsFailure> checkGoods(GoodsRecord& r);
 
 // 排序内容 of the goods grid.
 enum class GoodsSort { Code, Name, Origin, Price };
-QString goodsGridSql(GoodsSort key, bool descending);
+// The ORDER BY clause of a sort choice.
+QString goodsOrder(GoodsSort key, bool descending);
 // The 8 grid cells per goods item; the price formatted "###,##0.00".
 std::vector<QStringList> goodsGridRows(db::Database& db, GoodsSort key, bool descending);
+// The same cells of the goods the conditions select, in the given order
+// (an " ORDER BY …" clause, or empty).
+std::vector<QStringList> goodsRows(db::Database& db, const queries::Criteria& where, const QString& orderBy);
+// How a list of goods lands in a worksheet (the goods window and the goods
+// query export the same list).
+const queries::ExportLayout& goodsExportLayout();
 // The stored categories for the category list.
 QStringList goodsCategories(db::Database& db);
 

@@ -251,14 +251,7 @@ void FrmSpqk::CmdHelp_Click()
 
 void FrmSpqk::CmdInto_Click()
 {
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
-        QStringLiteral("商品基本情况查询浏览明细表"),
-        {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
-         QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")},
-        {{{0, 0}, P::Width, 7.2}, {{1, 3}, P::Width, 9.2}, {{0, 5}, P::Text}, {{4, 4}, P::Width, 12},
-         {{5, 5}, P::Width, 6.2}, {{6, 6}, P::Width, 9}, {{6, 6}, P::Money}, {{7, 7}, P::Width, 15}, {{7, 7}, P::Text}});
-    queries::ExportGrid(MSFGrid, layout, CmdInto);
+    queries::ExportGrid(MSFGrid, goodsExportLayout(), CmdInto);
 }
 
 void FrmSpqk::CmdQcls_Click()

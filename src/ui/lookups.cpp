@@ -60,11 +60,18 @@ void setBase(QWidget* w, const QColor& c)
 
 class FocusColourer : public QObject {
 public:
-    using QObject::QObject;
+    explicit FocusColourer(QObject* parent, bool selectOnly = false) : QObject(parent), m_selectOnly(selectOnly) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn && m_selectOnly) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (auto* line = qobject_cast<QLineEdit*>(watched);
+                line && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                line->selectAll();
+            return false;
+        }
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             const bool in = event->type() == QEvent::FocusIn;
             // Coming back to the window (after a message box, from another
@@ -86,6 +93,9 @@ protected:
         }
         return false;
     }
+
+private:
+    bool m_selectOnly;
 };
 
 }  // namespace
@@ -182,6 +192,11 @@ void colourOnFocus(QLineEdit* box)
 void colourOnFocus(QPlainTextEdit* box)
 {
     box->installEventFilter(new FocusColourer(box));
+}
+
+void selectOnFocus(QLineEdit* box)
+{
+    box->installEventFilter(new FocusColourer(box, true));
 }
 
 void colourOnFocus(QComboBox* box)

@@ -57,5 +57,7 @@ void UnmarkComboFocus(QComboBox* box);
 void colourOnFocus(QLineEdit* box);
 void colourOnFocus(QComboBox* box);
 void colourOnFocus(QPlainTextEdit* box);
+// Selects the whole text when the field gets the focus, without the colour.
+void selectOnFocus(QLineEdit* box);
 
 }  // namespace ui

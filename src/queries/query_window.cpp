@@ -1,0 +1,142 @@
+#include "queries/query_window.h"
+
+#include "core/session.h"
+#include "queries/export_grid.h"
+#include "queries/grid_widths.h"
+#include "ui/controls.h"
+#include "ui/flex_grid.h"
+#include "ui/msgbox.h"
+#include "ui/wait_cursor.h"
+#include "ui/window_host.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace queries {
+
+QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidget(parent), m_setup(setup)
+{
+    setObjectName(QString::fromLatin1(setup.name));
+    setWindowTitle(setup.caption);
+
+    MSFGrid = new ui::FlexGrid(this);
+    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid->setFormatString(setup.formatString);
+    MSFGrid->setFixedCols(setup.fixedCols);
+    MSFGrid->setRowHeight(300);
+    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, &QueryWindow::MSFGrid_Click);
+
+    LabSl = new QLabel(this);
+    LabSl->setObjectName(QStringLiteral("LabSl"));
+    LabSl->setAlignment(Qt::AlignCenter);
+
+    CmdFind = ui::commandButton(this, "CmdFind", setup.findCaption);
+    CmdQcls = ui::commandButton(this, "CmdQcls", setup.clearCaption);
+    CmdPint = ui::commandButton(this, "CmdPint", setup.exportCaption);
+    CmdExit = ui::commandButton(this, "CmdExit", setup.exitCaption);
+    connect(CmdFind, &QPushButton::clicked, this, &QueryWindow::CmdFind_Click);
+    connect(CmdPint, &QPushButton::clicked, this, &QueryWindow::CmdPint_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &QueryWindow::CmdExit_Click);
+    m_busy = {CmdFind, CmdQcls, CmdPint, CmdExit};
+
+    OptPlxs = ui::optionButton(this, "OptPlxs", kAscending, true);
+    OptPljs = ui::optionButton(this, "OptPljs", kDescending);
+    sortOrder = ui::optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
+    sortKey = new QGroupBox(QStringLiteral("排序内容"), this);
+    auto* keys = new QHBoxLayout(sortKey);
+    for (size_t i = 0; i < setup.sorts.size() && i < setup.sortNames.size(); ++i) {
+        QRadioButton* r = ui::optionButton(sortKey, setup.sortNames[i], setup.sorts[i].first, i == 0);
+        keys->addWidget(r);
+        m_sortButtons.push_back(r);
+    }
+    for (QRadioButton* r : m_sortButtons)
+        connect(r, &QRadioButton::clicked, this, &QueryWindow::resort);
+    for (QRadioButton* r : {OptPlxs, OptPljs})
+        connect(r, &QRadioButton::clicked, this, &QueryWindow::resort);
+}
+
+void QueryWindow::ReadColW()
+{
+    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, m_setup.defaultHeader);
+}
+
+void QueryWindow::WriteColW()
+{
+    queries::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
+}
+
+QString QueryWindow::orderByClause() const
+{
+    for (QRadioButton* r : m_sortButtons)
+        if (r->isChecked())
+            return orderBy(m_setup.sorts, r->text(), OptPljs->isChecked());
+    return QString();
+}
+
+void QueryWindow::alsoBusy(std::initializer_list<QPushButton*> buttons)
+{
+    m_busy.insert(m_busy.end(), buttons.begin(), buttons.end());
+}
+
+void QueryWindow::noRows()
+{
+    ui::msgbox::info(QStringLiteral("没有符合查询条件的内容"));
+}
+
+void QueryWindow::CmdFind_Click()
+{
+    if (m_setup.clearFirst)
+        MSFGrid->clearRows();
+    const std::optional<Criteria> where = criteria();
+    if (!where)
+        return;
+    std::vector<QStringList> found;
+    const bool ran = ui::guarded([&] {
+        ui::WaitCursor wait;
+        found = rows(core::session().db(), *where, orderByClause());
+    });
+    if (!ran)
+        return;
+    if (found.empty()) {
+        noRows();
+        return;
+    }
+    for (QPushButton* b : m_busy)
+        b->setEnabled(false);
+    ui::fillGrid(MSFGrid, std::move(found), LabSl);
+    for (QPushButton* b : m_busy)
+        b->setEnabled(true);
+}
+
+void QueryWindow::resort()
+{
+    // Before the first query a sort choice changes nothing.
+    if (MSFGrid->rows() > m_setup.resortAbove)
+        CmdFind_Click();
+}
+
+void QueryWindow::CmdPint_Click()
+{
+    if (m_setup.exportLayout)
+        ExportGrid(MSFGrid, *m_setup.exportLayout, CmdPint);
+}
+
+void QueryWindow::CmdExit_Click()
+{
+    WriteColW();
+    ui::host().close(this);
+}
+
+void QueryWindow::MSFGrid_Click(int row)
+{
+    if (!ui::isDataRow(MSFGrid, row))
+        return;
+    MSFGrid->setRow(row);
+    ui::WaitCursor wait;
+    rowClicked(row);
+}
+
+}  // namespace queries

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "queries/criteria.h"
+#include "queries/export.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace db {
+class Database;
+}
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace queries {
+
+// What a query window is, as data: its grid, its commands' captions, its
+// sort choices and its export.
+struct QueryWindowSetup {
+    const char* name = "";       // the window's name, "FrmFdsp"
+    QString caption;
+    int windowNumber = 0;        // its row of the column-width store
+    int columns = 0;
+    QString formatString;        // the grid's captions with their alignment
+    int fixedCols = 0;
+    // The header row is 300 twips high until the operator's widths are
+    // stored; false keeps the grid's own height.
+    bool defaultHeader = true;
+    QString findCaption = QStringLiteral("查询(&F)");
+    QString clearCaption = QStringLiteral("清屏(&Q)");
+    QString exportCaption;
+    QString exitCaption = QStringLiteral("退出(&T)");
+    const ExportLayout* exportLayout = nullptr;
+    // 排序内容: the option button's name, then caption → column (the first is
+    // the default); 排序方法 is always 升序 / 降序.
+    std::vector<const char*> sortNames;
+    std::vector<std::pair<QString, QString>> sorts;
+    // A changed sort runs the query again when the grid has more rows than this.
+    int resortAbove = 1;
+    // 查询 empties the grid before its checks (else a refused or empty
+    // query leaves the last result standing).
+    bool clearFirst = false;
+};
+
+// The frame of the query windows: criteria supplied by the window, one
+// query into the result grid with its count, sorting, column widths kept
+// by window number, export, a row-click hook, and the exit through the
+// window host.
+class QueryWindow : public QWidget {
+    Q_OBJECT
+public:
+    ui::FlexGrid* grid() const { return MSFGrid; }
+
+    // 查询: the criteria, the query, the grid; "没有符合查询条件的内容"
+    // when nothing matches.
+    void CmdFind_Click();
+    // The export button: the grid with the window's layout.
+    void CmdPint_Click();
+    // 退出: the widths are kept, then the window closes.
+    void CmdExit_Click();
+    void MSFGrid_Click(int row);
+
+protected:
+    explicit QueryWindow(const QueryWindowSetup& setup, QWidget* parent = nullptr);
+
+    // The window's criteria as conditions; nothing after a refusal (the
+    // window has shown its message and put the focus on the criterion).
+    virtual std::optional<Criteria> criteria() = 0;
+    // The result rows, one text per grid column, in the given order.
+    virtual std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) = 0;
+    // A click on a data row.
+    virtual void rowClicked(int row) { Q_UNUSED(row); }
+    // Nothing matched; the message by default.
+    virtual void noRows();
+
+    // " ORDER BY …" of the sort frames.
+    QString orderByClause() const;
+    // Commands disabled while the grid fills, besides the four of the frame.
+    void alsoBusy(std::initializer_list<QPushButton*> buttons);
+    void ReadColW();
+    void WriteColW();
+
+    ui::FlexGrid* MSFGrid = nullptr;
+    QLabel* LabSl = nullptr;
+    QPushButton* CmdFind = nullptr;
+    QPushButton* CmdQcls = nullptr;
+    QPushButton* CmdPint = nullptr;
+    QPushButton* CmdExit = nullptr;
+    QRadioButton* OptPlxs = nullptr;
+    QRadioButton* OptPljs = nullptr;
+    // The two sort frames, for the window's layout.
+    QGroupBox* sortOrder = nullptr;
+    QGroupBox* sortKey = nullptr;
+
+private:
+    void resort();
+
+    QueryWindowSetup m_setup;
+    std::vector<QRadioButton*> m_sortButtons;
+    std::vector<QPushButton*> m_busy;
+};
+
+}  // namespace queries
