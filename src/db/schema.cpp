@@ -126,10 +126,14 @@ QString createTableSql(const Table& table)
         const QString q = quoted(c.name);
         QString def = q;
         switch (c.type) {
+        // Text and memo columns refuse the empty text, as the shop's old
+        // database did: optional fields hold a blank.
         case Type::Text:
-            def += QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(q).arg(c.size);
+            def += QStringLiteral(" TEXT CHECK(length(%1) BETWEEN 1 AND %2)").arg(q).arg(c.size);
             break;
         case Type::Memo:
+            def += QStringLiteral(" TEXT CHECK(length(%1) >= 1)").arg(q);
+            break;
         case Type::Date:
             def += u" TEXT"_s;
             break;

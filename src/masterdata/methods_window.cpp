@@ -91,6 +91,12 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons);
 
     connect(ListZjFs, &QListWidget::itemClicked, this, &FrmZjLx::ListZjFs_Click);
+    // The arrow keys in the list show each method in turn; the focus stays
+    // in the list so that the next key moves on.
+    connect(ListZjFs, &QListWidget::currentRowChanged, this, [this] {
+        if (ListZjFs->hasFocus())
+            showChosen(false);
+    });
     connect(CmdSave, &QPushButton::clicked, this, &FrmZjLx::CmdSave_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &FrmZjLx::CmdEdit_Click);
     connect(CmdDele, &QPushButton::clicked, this, &FrmZjLx::CmdDele_Click);
@@ -143,6 +149,11 @@ Currency FrmZjLx::chosenRatio() const
 
 void FrmZjLx::ListZjFs_Click()
 {
+    showChosen(true);
+}
+
+void FrmZjLx::showChosen(bool editName)
+{
     QListWidgetItem* item = ListZjFs->currentItem();
     if (ListZjFs->count() == 0 || !item || item->text().trimmed().isEmpty())
         return;
@@ -162,14 +173,15 @@ void FrmZjLx::ListZjFs_Click()
             m_unlistedRatio = m->ratio;
         setMemoText(TxtZjSm, m->description.trimmed());
         (m->use == 1 ? OptYtXf : OptYtCz)->setChecked(true);
-        TxtZjFs->setFocus();
-        TxtZjFs->selectAll();
+        if (editName) {
+            TxtZjFs->setFocus();
+            TxtZjFs->selectAll();
+        }
     });
 }
 
-void FrmZjLx::SrNrJy()
+bool FrmZjLx::SrNrJy()
 {
-    JyBl = 1;
     QString name = TxtZjFs->text();
     QString description = TxtZjSm->toPlainText();
     const bool passed = checkMethodName(name, description);
@@ -179,17 +191,16 @@ void FrmZjLx::SrNrJy()
         ui::msgbox::warning(QStringLiteral("折价方式内容至少需要输入二位字符"));
         TxtZjFs->setFocus();
         TxtZjFs->setSelection(0, 2);
-        return;
+        return false;
     }
-    JyBl = 0;
+    return true;
 }
 
 void FrmZjLx::CmdSave_Click()
 {
     if (!ui::msgbox::question(QStringLiteral("确认输入保存的内容准确吗？")))
         return;
-    SrNrJy();
-    if (JyBl == 1)
+    if (!SrNrJy())
         return;
     ui::guarded([&] {
         db::Database& d = core::session().db();
@@ -214,8 +225,7 @@ void FrmZjLx::CmdEdit_Click()
     }
     if (!ui::msgbox::question(QStringLiteral("确认输入修改的内容准确吗？")))
         return;
-    SrNrJy();
-    if (JyBl == 1)
+    if (!SrNrJy())
         return;
     ui::guarded([&] {
         // Found by its name: a changed name is a method that does not exist.

@@ -33,14 +33,16 @@ public:
 
     // The code of the method last chosen in the list; empty after a clear.
     const QString& chosenCode() const { return m_code; }
-    int JyBl = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SrNrJy();
+    // Shows the method current in the list; a click also puts the focus on its name.
+    void showChosen(bool editName);
+    // Checks the entry; false after a refusal (shown).
+    bool SrNrJy();
     void enterPressed(QWidget* w);
     Currency chosenRatio() const;
 

@@ -114,7 +114,7 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
             EXPECT_EQ(info.integer(3), required.contains(name) ? 1 : 0) << name.toStdString();
             if (kind.startsWith(u'T')) {
                 EXPECT_TRUE(createSql.contains(
-                    QStringLiteral("CHECK(length(\"%1\") <= %2)").arg(name, kind.mid(1))))
+                    QStringLiteral("CHECK(length(\"%1\") BETWEEN 1 AND %2)").arg(name, kind.mid(1))))
                     << name.toStdString();
             }
         }
@@ -140,6 +140,32 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
         EXPECT_EQ(gotIndexes, wantIndexes);
 
         EXPECT_EQ(d.scalar<int>(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
+    }
+}
+
+TEST(BuildDatabase, TextColumnsRefuseTheEmptyAndTheTooLongText)
+{
+    testing_support::TempDatabase t;
+    struct Case {
+        const char* sql;
+        bool accepted;
+    };
+    // 民族 is Text(2), 补充 a memo.
+    const Case cases[] = {
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('A1', '汉')", true},
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('A2', ' ')", true},
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('A3', NULL)", true},
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('A4', '')", false},
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('A5', '汉族人')", false},
+        {"INSERT INTO 会员资料 (编码, 补充) VALUES ('A6', ' ')", true},
+        {"INSERT INTO 会员资料 (编码, 补充) VALUES ('A7', '')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        if (c.accepted)
+            EXPECT_NO_THROW(t.db().exec(QString::fromUtf8(c.sql)));
+        else
+            EXPECT_THROW(t.db().exec(QString::fromUtf8(c.sql)), db::Error);
     }
 }
 
