@@ -107,11 +107,11 @@ void Frmmmwh::Qpcls()
     Txtnewpass->clear();
     Txtpassnew->clear();
     Cboyhmc->clear();
-    try {
-        Cboyhmc->addItems(core::operators::names(core::session().db()));
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
-    }
+    ui::guarded(
+        [&] {
+            Cboyhmc->addItems(core::operators::names(core::session().db()));
+        },
+        ui::msgbox::ErrorVariant::DescriptionOnly);
     Cboyhmc->setCurrentIndex(-1);
     Cboyhmc->setEditText(QString());
 }
@@ -192,27 +192,27 @@ void Frmmmwh::CmdSave_Click()
     if (srjybl != 0)
         return;
     const QString name = Cboyhmc->currentText();
-    try {
-        ui::WaitCursor wait;
-        db::Database& d = core::session().db();
-        if (core::operators::nameExists(d, name)) {
-            wait.release();
-            ui::msgbox::info(QStringLiteral("系统中此用户名称资料只能修改。"));
-            return;
-        }
-        if (core::operators::passwordTaken(d, Txtnewpass->text())) {
-            wait.release();
-            ui::msgbox::info(QStringLiteral("密码输入错误。"));
-            Txtnewpass->selectAll();
-            Txtnewpass->setFocus();
-            return;
-        }
-        core::operators::add(d, name, Txtnewpass->text(), OptQxgl->isChecked() ? core::operators::kAdministrator : core::operators::kCounter);
-        Qpcls();
-        Cboyhmc->setFocus();
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
-    }
+    ui::guarded(
+        [&] {
+            ui::WaitCursor wait;
+            db::Database& d = core::session().db();
+            if (core::operators::nameExists(d, name)) {
+                wait.release();
+                ui::msgbox::info(QStringLiteral("系统中此用户名称资料只能修改。"));
+                return;
+            }
+            if (core::operators::passwordTaken(d, Txtnewpass->text())) {
+                wait.release();
+                ui::msgbox::info(QStringLiteral("密码输入错误。"));
+                Txtnewpass->selectAll();
+                Txtnewpass->setFocus();
+                return;
+            }
+            core::operators::add(d, name, Txtnewpass->text(), OptQxgl->isChecked() ? core::operators::kAdministrator : core::operators::kCounter);
+            Qpcls();
+            Cboyhmc->setFocus();
+        },
+        ui::msgbox::ErrorVariant::DescriptionOnly);
 }
 
 void Frmmmwh::CmdDele_Click()
@@ -222,12 +222,12 @@ void Frmmmwh::CmdDele_Click()
     if (Cboyhmc->currentText().isEmpty()) {
         ui::msgbox::info(QStringLiteral("请指定用户"));
     } else {
-        try {
-            core::operators::remove(core::session().db(), Cboyhmc->currentText());
-            Qpcls();
-        } catch (const db::Error& e) {
-            ui::msgbox::error(e, ui::msgbox::ErrorVariant::DescriptionOnly);
-        }
+        ui::guarded(
+            [&] {
+                core::operators::remove(core::session().db(), Cboyhmc->currentText());
+                Qpcls();
+            },
+            ui::msgbox::ErrorVariant::DescriptionOnly);
     }
     Cboyhmc->setFocus();
 }
@@ -241,12 +241,8 @@ void Frmmmwh::CmdQcls_Click()
 void Frmmmwh::CmdExit_Click()
 {
     bool admin = false;
-    try {
-        admin = core::operators::hasAdministrator(core::session().db());
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e);
+    if (!ui::guarded([&] { admin = core::operators::hasAdministrator(core::session().db()); }))
         return;
-    }
     if (!admin) {
         // The window cannot be left without an administrator: it stays,
         // cleared, as if opened afresh.

@@ -209,15 +209,11 @@ void FrmXszl::CboAdd()
 
 EmployeeSort FrmXszl::sortKey() const
 {
-    if (OptPlmc->isChecked())
-        return EmployeeSort::Name;
-    if (OptPlxl->isChecked())
-        return EmployeeSort::Education;
-    if (OptPlsj->isChecked())
-        return EmployeeSort::Joined;
-    if (OptPlxq->isChecked())
-        return EmployeeSort::Interests;
-    return EmployeeSort::Code;
+    return chosenOption<EmployeeSort>({{OptPlmc, EmployeeSort::Name},
+                                       {OptPlxl, EmployeeSort::Education},
+                                       {OptPlsj, EmployeeSort::Joined},
+                                       {OptPlxq, EmployeeSort::Interests}},
+                                      EmployeeSort::Code);
 }
 
 void FrmXszl::MsfAddHy()
@@ -227,31 +223,14 @@ void FrmXszl::MsfAddHy()
 
 std::optional<EmployeeRecord> FrmXszl::SrNrJy()
 {
-    EmployeeRecord r = m_fields.read();
-    const auto failure = checkEmployee(r, core::clock::today());
-    // The trimmed (and, on success, blank-filled) values go back on screen.
-    m_fields.show(r, false);
-    if (failure) {
-        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
-        return std::nullopt;
-    }
-    return r;
+    return m_fields.checked([](EmployeeRecord& r) { return checkEmployee(r, core::clock::today()); });
 }
 
-void FrmXszl::CmdSave_Click()
-{
-    m_flow.save();
-}
+void FrmXszl::CmdSave_Click() { m_flow.save(); }
 
-void FrmXszl::CmdEdit_Click()
-{
-    m_flow.change();
-}
+void FrmXszl::CmdEdit_Click() { m_flow.change(); }
 
-void FrmXszl::CmdDele_Click()
-{
-    m_flow.remove();
-}
+void FrmXszl::CmdDele_Click() { m_flow.remove(); }
 
 void FrmXszl::CmdLink_Click()
 {
@@ -290,13 +269,7 @@ void FrmXszl::CmdExit_Click()
     host().close(this);
 }
 
-void FrmXszl::MSFGrid_Click(int row)
-{
-    if (!isDataRow(MSFGrid, row))
-        return;
-    MSFGrid->setRow(row);
-    m_fields.showRow(MSFGrid, row);
-}
+void FrmXszl::MSFGrid_Click(int row) { m_fields.showClickedRow(MSFGrid, row); }
 
 void FrmXszl::lookupByCode()
 {
@@ -305,15 +278,7 @@ void FrmXszl::lookupByCode()
         showFailure(QStringLiteral("员工至少需要输入5位字符。"), true, TxtKhbm, 5);
         return;
     }
-    guarded([&] {
-        const auto found = findEmployee(core::session().db(), code);
-        if (!found) {
-            focusSelect(TxtKhmc);
-            return;
-        }
-        m_fields.show(*found);
-        CmdEdit->setFocus();
-    });
+    m_flow.lookUp(m_fields, code, findEmployee, TxtKhmc);
 }
 
 void FrmXszl::enterPressed(QWidget* w)

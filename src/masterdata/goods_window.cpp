@@ -194,13 +194,8 @@ void FrmSpqk::Qpcls()
 
 GoodsSort FrmSpqk::sortKey() const
 {
-    if (OptPlmc->isChecked())
-        return GoodsSort::Name;
-    if (OptPlcd->isChecked())
-        return GoodsSort::Origin;
-    if (OptPlxj->isChecked())
-        return GoodsSort::Price;
-    return GoodsSort::Code;
+    return chosenOption<GoodsSort>({{OptPlmc, GoodsSort::Name}, {OptPlcd, GoodsSort::Origin}, {OptPlxj, GoodsSort::Price}},
+                                   GoodsSort::Code);
 }
 
 void FrmSpqk::MsfAddSp()
@@ -213,31 +208,14 @@ void FrmSpqk::MsfAddSp()
 
 std::optional<GoodsRecord> FrmSpqk::SrNrJy()
 {
-    GoodsRecord r = m_fields.read();
-    const auto failure = checkGoods(r);
-    // The trimmed (and, on success, blank-filled) values go back on screen.
-    m_fields.show(r, false);
-    if (failure) {
-        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
-        return std::nullopt;
-    }
-    return r;
+    return m_fields.checked(checkGoods);
 }
 
-void FrmSpqk::CmdSave_Click()
-{
-    m_flow.save();
-}
+void FrmSpqk::CmdSave_Click() { m_flow.save(); }
 
-void FrmSpqk::CmdEdit_Click()
-{
-    m_flow.change();
-}
+void FrmSpqk::CmdEdit_Click() { m_flow.change(); }
 
-void FrmSpqk::CmdDele_Click()
-{
-    m_flow.remove();
-}
+void FrmSpqk::CmdDele_Click() { m_flow.remove(); }
 
 void FrmSpqk::CmdLink_Click()
 {
@@ -266,13 +244,7 @@ void FrmSpqk::CmdExit_Click()
     host().close(this);
 }
 
-void FrmSpqk::MSFGrid_Click(int row)
-{
-    if (!isDataRow(MSFGrid, row))
-        return;
-    MSFGrid->setRow(row);
-    m_fields.showRow(MSFGrid, row);
-}
+void FrmSpqk::MSFGrid_Click(int row) { m_fields.showClickedRow(MSFGrid, row); }
 
 void FrmSpqk::lookupByCode()
 {
@@ -282,15 +254,7 @@ void FrmSpqk::lookupByCode()
         TxtHwbm->setFocus();
         return;
     }
-    guarded([&] {
-        const auto found = findGoodsRecord(core::session().db(), code);
-        if (!found) {
-            focusSelect(TxtHWmc);
-            return;
-        }
-        m_fields.show(*found);
-        CmdEdit->setFocus();
-    });
+    m_flow.lookUp(m_fields, code, findGoodsRecord, TxtHWmc);
 }
 
 bool FrmSpqk::enterPressed(QWidget* w)

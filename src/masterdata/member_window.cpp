@@ -242,17 +242,12 @@ void FrmHyzl::CboAdd()
 
 MemberSort FrmHyzl::sortKey() const
 {
-    if (OptPlmc->isChecked())
-        return MemberSort::Name;
-    if (OptPlxl->isChecked())
-        return MemberSort::Education;
-    if (OptPlzy->isChecked())
-        return MemberSort::Occupation;
-    if (OptPlsj->isChecked())
-        return MemberSort::Joined;
-    if (OptPlxq->isChecked())
-        return MemberSort::Level;
-    return MemberSort::Code;
+    return chosenOption<MemberSort>({{OptPlmc, MemberSort::Name},
+                                     {OptPlxl, MemberSort::Education},
+                                     {OptPlzy, MemberSort::Occupation},
+                                     {OptPlsj, MemberSort::Joined},
+                                     {OptPlxq, MemberSort::Level}},
+                                    MemberSort::Code);
 }
 
 void FrmHyzl::MsfAddHy()
@@ -262,31 +257,14 @@ void FrmHyzl::MsfAddHy()
 
 std::optional<MemberRecord> FrmHyzl::SrNrJy()
 {
-    MemberRecord r = m_fields.read();
-    const auto failure = checkMember(r, core::clock::today());
-    // The trimmed (and, on success, blank-filled) values go back on screen.
-    m_fields.show(r, false);
-    if (failure) {
-        showFailure(failure->message, failure->question, m_fields.controlOf(failure->field), failure->select);
-        return std::nullopt;
-    }
-    return r;
+    return m_fields.checked([](MemberRecord& r) { return checkMember(r, core::clock::today()); });
 }
 
-void FrmHyzl::CmdSave_Click()
-{
-    m_flow.save();
-}
+void FrmHyzl::CmdSave_Click() { m_flow.save(); }
 
-void FrmHyzl::CmdEdit_Click()
-{
-    m_flow.change();
-}
+void FrmHyzl::CmdEdit_Click() { m_flow.change(); }
 
-void FrmHyzl::CmdDele_Click()
-{
-    m_flow.remove();
-}
+void FrmHyzl::CmdDele_Click() { m_flow.remove(); }
 
 void FrmHyzl::Command1_Click()
 {
@@ -336,13 +314,7 @@ void FrmHyzl::CmdExit_Click()
     host().close(this);
 }
 
-void FrmHyzl::MSFGrid_Click(int row)
-{
-    if (!isDataRow(MSFGrid, row))
-        return;
-    MSFGrid->setRow(row);
-    m_fields.showRow(MSFGrid, row);
-}
+void FrmHyzl::MSFGrid_Click(int row) { m_fields.showClickedRow(MSFGrid, row); }
 
 void FrmHyzl::lookupByCode()
 {
@@ -352,15 +324,7 @@ void FrmHyzl::lookupByCode()
         TxtKhbm->setFocus();
         return;
     }
-    guarded([&] {
-        const auto found = findMember(core::session().db(), code);
-        if (!found) {
-            focusSelect(TxtKhmc);
-            return;
-        }
-        m_fields.show(*found);
-        CmdEdit->setFocus();
-    });
+    m_flow.lookUp(m_fields, code, findMember, TxtKhmc);
 }
 
 void FrmHyzl::enterPressed(QWidget* w)

@@ -197,13 +197,7 @@ void FrmHwds::Qpcls()
     CboPjkd->setCurrentIndex(0);
 
     std::optional<Parameters> p;
-    try {
-        p = readParameters(core::session().db());
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e);
-        return;
-    }
-    if (!p)
+    if (!guarded([&] { p = readParameters(core::session().db()); }) || !p)
         return;
     showValue(CboYhlx, p->contactDays);
     showValue(CboYhyd, p->preorderDays);
@@ -288,12 +282,8 @@ void FrmHwds::CmdExit_Click()
         return;
     }
 
-    try {
-        saveParameters(core::session().db(), fromControls());
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e);
+    if (!guarded([&] { saveParameters(core::session().db(), fromControls()); }))
         return;
-    }
     if (ui::msgbox::question(QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？")))
         HydSjs();
 
@@ -302,15 +292,15 @@ void FrmHwds::CmdExit_Click()
 
 void FrmHwds::HydSjs()
 {
-    ui::WaitCursor wait;
-    try {
-        masterdata::HydSjs(core::session().db(), OptSpjs->isChecked(),
-                           Currency::parse(TxtHwxs->text()).value_or(Currency()));
-    } catch (const db::Error& e) {
-        wait.release();
-        // The parameters are saved already; only the points stay as they were.
-        ui::msgbox::error(e, ui::msgbox::ErrorVariant::Warning);
-    }
+    // The parameters are saved already; a failure leaves only the points
+    // as they were.
+    guarded(
+        [&] {
+            ui::WaitCursor wait;
+            masterdata::HydSjs(core::session().db(), OptSpjs->isChecked(),
+                               Currency::parse(TxtHwxs->text()).value_or(Currency()));
+        },
+        msgbox::ErrorVariant::Warning);
 }
 
 bool FrmHwds::eventFilter(QObject* watched, QEvent* event)

@@ -79,6 +79,31 @@ public:
         }
     }
 
+    // A click on a grid row: a data row becomes current and fills the controls.
+    void showClickedRow(ui::FlexGrid* grid, int row) const
+    {
+        if (!ui::isDataRow(grid, row))
+            return;
+        grid->setRow(row);
+        showRow(grid, row);
+    }
+
+    // The window's SrNrJy: reads the controls, runs the check on the record
+    // (which trims it and fills its stored blanks) and puts the result back
+    // on screen; a refusal is shown and its field gets the focus.
+    template <typename Check>
+    std::optional<Record> checked(Check check) const
+    {
+        Record r = read();
+        const auto failure = check(r);
+        show(r, false);
+        if (failure) {
+            ui::showFailure(failure->message, failure->question, controlOf(failure->field), failure->select);
+            return std::nullopt;
+        }
+        return r;
+    }
+
     QWidget* controlOf(Field f) const
     {
         for (const Binding& b : m_bindings)
@@ -150,6 +175,24 @@ struct RecordFlow {
             update(d, *r);
             refresh();
             codeBox->setFocus();
+        });
+    }
+
+    // Enter on a code long enough to look up: a stored record fills the
+    // controls and the focus goes to 修改; an unknown code starts a new
+    // record at `nextBox`.
+    template <typename Fields>
+    void lookUp(const Fields& fields, const QString& code,
+                const std::function<std::optional<Record>(db::Database&, const QString&)>& find, QWidget* nextBox) const
+    {
+        ui::guarded([&] {
+            const std::optional<Record> found = find(core::session().db(), code);
+            if (!found) {
+                ui::focusSelect(nextBox);
+                return;
+            }
+            fields.show(*found);
+            editButton->setFocus();
         });
     }
 

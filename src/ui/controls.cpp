@@ -98,6 +98,11 @@ bool isEnter(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+bool isChecked(const QRadioButton* option)
+{
+    return option->isChecked();
+}
+
 void limitTyping(QLineEdit* box, int limit)
 {
     box->setValidator(new TypedLengthLimit(box, limit));
