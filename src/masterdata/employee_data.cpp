@@ -123,4 +123,19 @@ const RecordStore& employeeStore()
     return store;
 }
 
+const queries::ExportLayout& employeeExportLayout()
+{
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("员工资料查询浏览统计明细表"),
+        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),
+         QStringLiteral("电话"), QStringLiteral("电子邮件"), QStringLiteral("加盟"), QStringLiteral("邮编"),
+         QStringLiteral("爱好"), QStringLiteral("补充")},
+        {{{0, 4}, P::Text}, {{0, 4}, P::Width, 8.6}, {{5, 5}, P::Date}, {{5, 5}, P::Width, 12.85},
+         {{6, 9}, P::Text}, {{6, 9}, P::Width, 15.6}, {{10, 10}, P::Date}, {{10, 10}, P::Width, 12.85},
+         {{11, 13}, P::Text}, {{11, 11}, P::Width, 8.6}, {{12, 13}, P::Width, 15.6}});
+    return layout;
+}
+
 }  // namespace masterdata

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/record_store.h"
+#include "queries/export.h"
 
 #include <QDate>
 #include <QString>
@@ -54,5 +55,8 @@ void updateEmployee(db::Database& db, const EmployeeRecord& r);
 // 员工资料 and the employee window's messages. Deleting an employee takes
 // every sale line he made; his pre-orders stay.
 const RecordStore& employeeStore();
+
+// How the browse grid lands in a worksheet.
+const queries::ExportLayout& employeeExportLayout();
 
 }  // namespace masterdata

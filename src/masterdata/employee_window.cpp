@@ -26,12 +26,36 @@ namespace masterdata {
 
 using namespace ui;
 
-FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmXszl"));
-    setWindowTitle(QStringLiteral("商店员工资料登录"));
-    setFont(QFont(QStringLiteral("宋体"), 9));
+namespace {
 
+RecordWindowSetup setup()
+{
+    return {"FrmXszl",
+            QStringLiteral("商店员工资料登录"),
+            FrmXszl::kWindowNumber,
+            14,
+            QStringLiteral("<编码|<姓名|<性别|<民族|<学历|<生日|<身份|<地址|<电话|<电子邮件|<加盟|<邮编|<爱好|<补充"),
+            2,
+            false,
+            {{"OptPlbm", QStringLiteral("编码")},
+             {"OptPlmc", QStringLiteral("名称")},
+             {"OptPlxl", QStringLiteral("学历")},
+             {"OptPlsj", QStringLiteral("加盟时间")},
+             {"OptPlxq", QStringLiteral("兴趣爱好")}},
+            &employeeExportLayout(),
+            QStringLiteral("Ygzl"),
+            QStringLiteral("操作帮助(&H)"),
+            QStringLiteral("YGQK")};
+}
+
+// 排序内容 in the order of its options.
+constexpr EmployeeSort kSorts[] = {EmployeeSort::Code, EmployeeSort::Name, EmployeeSort::Education,
+                                   EmployeeSort::Joined, EmployeeSort::Interests};
+
+}  // namespace
+
+FrmXszl::FrmXszl(QWidget* parent) : RecordWindow(setup(), parent)
+{
     TxtKhbm = lineEdit(this, "TxtKhbm", 10, QStringLiteral("输入二位以上汉字"));
     TxtKhmc = lineEdit(this, "TxtKhmc", 5, QStringLiteral("输入二位以上汉字"));
     CboKhxb = combo(this, "CboKhxb", false);
@@ -46,85 +70,32 @@ FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
     TxtXqah = lineEdit(this, "TxtXqah", 200);
     TxtBcsm = lineEdit(this, "TxtBcsm", 200);
 
-    auto* entry = new QGridLayout;
-    struct Row {
-        const char* label;
-        QWidget* control;
-    };
-    const Row rows[] = {
-        {"编码", TxtKhbm},     {"姓名", TxtKhmc},     {"性别", CboKhxb},     {"民族", CboKhmz},
-        {"学历", CboKhxl},     {"生日", TxtHysr},     {"身份证号", TxtSfhm}, {"通信地址", TxtKhdz},
-        {"加盟时间", TxtRhsj}, {"电话", TxtTele},     {"电子信箱", TxtMail},
-    };
-    int i = 0;
-    for (const Row& r : rows) {
-        entry->addWidget(new QLabel(QString::fromUtf8(r.label), this), i / 3, (i % 3) * 2);
-        entry->addWidget(r.control, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
+    QGridLayout* entry = entryGrid(this,
+                                   {{"编码", TxtKhbm},
+                                    {"姓名", TxtKhmc},
+                                    {"性别", CboKhxb},
+                                    {"民族", CboKhmz},
+                                    {"学历", CboKhxl},
+                                    {"生日", TxtHysr},
+                                    {"身份证号", TxtSfhm},
+                                    {"通信地址", TxtKhdz},
+                                    {"加盟时间", TxtRhsj},
+                                    {"电话", TxtTele},
+                                    {"电子信箱", TxtMail}},
+                                   3);
     entry->addWidget(new QLabel(QStringLiteral("兴趣爱好"), this), 4, 0);
     entry->addWidget(TxtXqah, 4, 1, 1, 5);
     entry->addWidget(new QLabel(QStringLiteral("补充说明"), this), 5, 0);
     entry->addWidget(TxtBcsm, 5, 1, 1, 5);
 
-    CmdSave = commandButton(this, "CmdSave", QStringLiteral("保存(&B)"));
-    CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
-    CmdDele = commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
-    CmdQcls = commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
-    CmdLink = commandButton(this, "CmdLink", QStringLiteral("导入(&L)"));
-    CmdInto = commandButton(this, "CmdInto", QStringLiteral("导出(&I)"));
-    CmdHelp = commandButton(this, "CmdHelp", QStringLiteral("操作帮助(&H)"));
-    CmdExit = commandButton(this, "CmdExit", QStringLiteral("退出(&T)"));
     LabHysl = new QLabel(this);
     LabHysl->setObjectName(QStringLiteral("LabHysl"));
-    auto* buttons =
-        buttonColumn({CmdSave, CmdEdit, CmdDele, CmdQcls, CmdLink, CmdInto, CmdHelp, CmdExit}, {LabHysl});
-
-    OptPlxs = optionButton(this, "OptPlxs", QStringLiteral("升序"), true);
-    OptPljs = optionButton(this, "OptPljs", QStringLiteral("降序"));
-    auto* order = optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
-    OptPlbm = optionButton(this, "OptPlbm", QStringLiteral("编码"), true);
-    OptPlmc = optionButton(this, "OptPlmc", QStringLiteral("名称"));
-    OptPlxl = optionButton(this, "OptPlxl", QStringLiteral("学历"));
-    OptPlsj = optionButton(this, "OptPlsj", QStringLiteral("加盟时间"));
-    OptPlxq = optionButton(this, "OptPlxq", QStringLiteral("兴趣爱好"));
-    auto* keys = optionFrame(this, QStringLiteral("排序内容"), {OptPlbm, OptPlmc, OptPlxl, OptPlsj, OptPlxq});
-    for (QRadioButton* r : {OptPlxs, OptPljs, OptPlbm, OptPlmc, OptPlxl, OptPlsj, OptPlxq})
-        connect(r, &QRadioButton::clicked, this, &FrmXszl::MsfAddHy);
-
-    MSFGrid = new ui::FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    MSFGrid->setFormatString(
-        QStringLiteral("<编码|<姓名|<性别|<民族|<学历|<生日|<身份|<地址|<电话|<电子邮件|<加盟|<邮编|<爱好|<补充"));
-    MSFGrid->setFixedCols(2);
-    MSFGrid->setRowHeight(300);
-    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, &FrmXszl::MSFGrid_Click);
-
-    auto* top = new QHBoxLayout;
-    top->addLayout(entry, 1);
-    top->addLayout(buttons);
-    auto* sorts = new QHBoxLayout;
-    sorts->addWidget(order);
-    sorts->addWidget(keys, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(sorts);
-    layout->addWidget(MSFGrid, 1);
-    resize(11805 / 15, 7125 / 15);
-
-    connect(CmdSave, &QPushButton::clicked, this, &FrmXszl::CmdSave_Click);
-    connect(CmdEdit, &QPushButton::clicked, this, &FrmXszl::CmdEdit_Click);
-    connect(CmdDele, &QPushButton::clicked, this, &FrmXszl::CmdDele_Click);
-    connect(CmdQcls, &QPushButton::clicked, this, &FrmXszl::CmdQcls_Click);
-    connect(CmdLink, &QPushButton::clicked, this, &FrmXszl::CmdLink_Click);
-    connect(CmdInto, &QPushButton::clicked, this, &FrmXszl::CmdInto_Click);
-    connect(CmdHelp, &QPushButton::clicked, this, &FrmXszl::CmdHelp_Click);
-    connect(CmdExit, &QPushButton::clicked, this, &FrmXszl::CmdExit_Click);
+    layOut(entry, {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdLink, CmdInto, CmdHelp, CmdExit}, {LabHysl});
 
     for (QLineEdit* e : {TxtKhbm, TxtBcsm})
-        ui::colourOnFocus(e);
+        colourOnFocus(e);
     for (QComboBox* c : {CboKhxb, CboKhmz, CboKhxl})
-        ui::colourOnFocus(c);
+        colourOnFocus(c);
 
     auto* entryKeys = new EntryKeys(this, [this](QWidget* w) {
         enterPressed(w);
@@ -134,8 +105,6 @@ FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
                       TxtMail, TxtXqah, TxtBcsm});
     entryKeys->keepBlanks(TxtBcsm);
     watchMailField(this, TxtMail);
-    // Back from the import or help window: start afresh.
-    onActivation(this, [this] { Qpcls(); });
 
     using F = FieldBinding<EmployeeRecord, EmployeeField>;
     // Grid column 11, the postcode, has no box.
@@ -156,24 +125,10 @@ FrmXszl::FrmXszl(QWidget* parent) : QWidget(parent)
     });
     m_flow = {&employeeStore(), [this] { return SrNrJy(); }, insertEmployee, updateEmployee, [this] { Qpcls(); },
               TxtKhbm, CmdSave, CmdEdit};
+    bind(m_fields, m_flow);
 
     // Load
     ReadColW();
-}
-
-void FrmXszl::ReadColW()
-{
-    queries::ReadColW(MSFGrid, kWindowNumber, 14);
-}
-
-void FrmXszl::WriteColW()
-{
-    queries::WriteColW(MSFGrid, kWindowNumber, 14);
-}
-
-void FrmXszl::setButtonsEnabled(bool on)
-{
-    ui::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdQcls, CmdLink, CmdInto, CmdHelp, CmdExit}, on);
 }
 
 void FrmXszl::Qpcls()
@@ -207,69 +162,15 @@ void FrmXszl::CboAdd()
     });
 }
 
-EmployeeSort FrmXszl::sortKey() const
-{
-    return chosenOption<EmployeeSort>({{OptPlmc, EmployeeSort::Name},
-                                       {OptPlxl, EmployeeSort::Education},
-                                       {OptPlsj, EmployeeSort::Joined},
-                                       {OptPlxq, EmployeeSort::Interests}},
-                                      EmployeeSort::Code);
-}
-
 void FrmXszl::MsfAddHy()
 {
-    guarded([&] { fillGrid(MSFGrid, employeeGridRows(core::session().db(), sortKey(), OptPljs->isChecked()), LabHysl); });
+    guarded([&] { fillGrid(MSFGrid, employeeGridRows(core::session().db(), kSorts[sortChoice()], descending()), LabHysl); });
 }
 
 std::optional<EmployeeRecord> FrmXszl::SrNrJy()
 {
     return m_fields.checked([](EmployeeRecord& r) { return checkEmployee(r, core::clock::today()); });
 }
-
-void FrmXszl::CmdSave_Click() { m_flow.save(); }
-
-void FrmXszl::CmdEdit_Click() { m_flow.change(); }
-
-void FrmXszl::CmdDele_Click() { m_flow.remove(); }
-
-void FrmXszl::CmdLink_Click()
-{
-    host().open(QStringLiteral("FrmLink"), this, [](QWidget*) { core::session().LinkKind = QStringLiteral("Ygzl"); });
-}
-
-void FrmXszl::CmdHelp_Click()
-{
-    host().open(host().helpWindowName(), this, [](QWidget*) { core::session().HelpTopic = QStringLiteral("YGQK"); });
-}
-
-void FrmXszl::CmdInto_Click()
-{
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
-        QStringLiteral("员工资料查询浏览统计明细表"),
-        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
-         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),
-         QStringLiteral("电话"), QStringLiteral("电子邮件"), QStringLiteral("加盟"), QStringLiteral("邮编"),
-         QStringLiteral("爱好"), QStringLiteral("补充")},
-        {{{0, 4}, P::Text}, {{0, 4}, P::Width, 8.6}, {{5, 5}, P::Date}, {{5, 5}, P::Width, 12.85},
-         {{6, 9}, P::Text}, {{6, 9}, P::Width, 15.6}, {{10, 10}, P::Date}, {{10, 10}, P::Width, 12.85},
-         {{11, 13}, P::Text}, {{11, 11}, P::Width, 8.6}, {{12, 13}, P::Width, 15.6}});
-    queries::ExportGrid(MSFGrid, layout, CmdInto);
-}
-
-void FrmXszl::CmdQcls_Click()
-{
-    Qpcls();
-    TxtKhbm->setFocus();
-}
-
-void FrmXszl::CmdExit_Click()
-{
-    WriteColW();
-    host().close(this);
-}
-
-void FrmXszl::MSFGrid_Click(int row) { m_fields.showClickedRow(MSFGrid, row); }
 
 void FrmXszl::lookupByCode()
 {

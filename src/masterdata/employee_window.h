@@ -2,8 +2,7 @@
 
 #include "masterdata/employee_data.h"
 #include "masterdata/record_commands.h"
-
-#include <QWidget>
+#include "masterdata/record_window.h"
 
 class QComboBox;
 class QDateEdit;
@@ -20,24 +19,18 @@ namespace masterdata {
 
 // 商店员工资料登录: enter, look up, change and delete the shop's employees,
 // with a browse grid of all employees below.
-class FrmXszl : public QWidget {
+class FrmXszl : public RecordWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 301;
 
     explicit FrmXszl(QWidget* parent = nullptr);
 
-    void Qpcls();
+    void Qpcls() override;
     void MsfAddHy();
-    void CmdSave_Click();
-    void CmdEdit_Click();
-    void CmdDele_Click();
-    void CmdQcls_Click();
-    void CmdLink_Click();
-    void CmdInto_Click();
-    void CmdHelp_Click();
-    void CmdExit_Click();
-    void MSFGrid_Click(int row);
+
+protected:
+    void reload() override { MsfAddHy(); }
 
 private:
     void CboAdd();
@@ -45,10 +38,6 @@ private:
     std::optional<EmployeeRecord> SrNrJy();
     void lookupByCode();
     void enterPressed(QWidget* control);
-    void ReadColW();
-    void WriteColW();
-    void setButtonsEnabled(bool on);
-    EmployeeSort sortKey() const;
 
     QLineEdit* TxtKhbm = nullptr;
     QLineEdit* TxtKhmc = nullptr;
@@ -64,25 +53,8 @@ private:
     QLineEdit* TxtXqah = nullptr;
     QLineEdit* TxtBcsm = nullptr;
 
-    QPushButton* CmdSave = nullptr;
-    QPushButton* CmdEdit = nullptr;
-    QPushButton* CmdDele = nullptr;
-    QPushButton* CmdQcls = nullptr;
-    QPushButton* CmdLink = nullptr;
-    QPushButton* CmdInto = nullptr;
-    QPushButton* CmdHelp = nullptr;
-    QPushButton* CmdExit = nullptr;
     QLabel* LabHysl = nullptr;
 
-    QRadioButton* OptPlxs = nullptr;
-    QRadioButton* OptPljs = nullptr;
-    QRadioButton* OptPlbm = nullptr;
-    QRadioButton* OptPlmc = nullptr;
-    QRadioButton* OptPlxl = nullptr;
-    QRadioButton* OptPlsj = nullptr;
-    QRadioButton* OptPlxq = nullptr;
-
-    ui::FlexGrid* MSFGrid = nullptr;
 
     RecordFields<EmployeeRecord, EmployeeField> m_fields;
     RecordFlow<EmployeeRecord> m_flow;

@@ -155,4 +155,20 @@ const RecordStore& memberStore()
     return store;
 }
 
+const queries::ExportLayout& memberExportLayout()
+{
+    using P = queries::ExportLayout::Property;
+    static const queries::ExportLayout layout = queries::simpleLayout(
+        QStringLiteral("会员基本情况查询浏览表"),
+        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
+         QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
+         QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"), QStringLiteral("资料补充"),
+         QStringLiteral("信用")},
+        {{{0, 4}, P::Text}, {{6, 11}, P::Text}, {{13, 16}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
+         {{5, 5}, P::Width, 12.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date}, {{12, 12}, P::Width, 12.5},
+         {{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5}});
+    return layout;
+}
+
 }  // namespace masterdata

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/record_store.h"
+#include "queries/export.h"
 
 #include <QDate>
 #include <QString>
@@ -65,5 +66,8 @@ void updateMember(db::Database& db, const MemberRecord& r);
 // sale lines; his bills, fund movements, contacts, methods, pre-orders and
 // rebates stay.
 const RecordStore& memberStore();
+
+// How the browse grid lands in a worksheet.
+const queries::ExportLayout& memberExportLayout();
 
 }  // namespace masterdata

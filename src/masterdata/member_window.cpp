@@ -29,13 +29,38 @@ namespace masterdata {
 
 using namespace ui;
 
-FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmHyzl"));
-    setWindowTitle(QStringLiteral("会员资料登录"));
-    QFont f(QStringLiteral("宋体"), 9);
-    setFont(f);
+namespace {
 
+RecordWindowSetup setup()
+{
+    return {"FrmHyzl",
+            QStringLiteral("会员资料登录"),
+            FrmHyzl::kWindowNumber,
+            17,
+            QStringLiteral("<编码|<姓名|<性别|<民族|<学历|<生日|<证件号码|<单位|<职业|<地址|<电话|<电子邮件|<入会|<邮编|"
+                           "<爱好|<补充|<信级"),
+            2,
+            true,
+            {{"OptPlbm", QStringLiteral("编码")},
+             {"OptPlmc", QStringLiteral("名称")},
+             {"OptPlxl", QStringLiteral("学历")},
+             {"OptPlzy", QStringLiteral("职业")},
+             {"OptPlsj", QStringLiteral("入会时间")},
+             {"OptPlxq", QStringLiteral("信用等级")}},
+            &memberExportLayout(),
+            QStringLiteral("Hyzl"),
+            {},
+            {}};
+}
+
+// 排序内容 in the order of its options.
+constexpr MemberSort kSorts[] = {MemberSort::Code,       MemberSort::Name,   MemberSort::Education,
+                                 MemberSort::Occupation, MemberSort::Joined, MemberSort::Level};
+
+}  // namespace
+
+FrmHyzl::FrmHyzl(QWidget* parent) : RecordWindow(setup(), parent)
+{
     TxtKhbm = lineEdit(this, "TxtKhbm", 10, QStringLiteral("输入二位以上汉字"));
     TxtKhmc = lineEdit(this, "TxtKhmc", 5, QStringLiteral("输入二位以上汉字"));
     CboKhxb = combo(this, "CboKhxb", false);
@@ -54,93 +79,41 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
     TxtXqah = memo(this, "TxtXqah", 100);
     TxtBcsm = memo(this, "TxtBcsm", 100);
 
-    auto* entry = new QGridLayout;
-    struct Row {
-        const char* label;
-        QWidget* control;
-    };
-    const Row rows[] = {
-        {"编码", TxtKhbm},   {"姓名", TxtKhmc},     {"性别", CboKhxb},     {"民族", CboKhmz},
-        {"学历", CboKhxl},   {"生日", TxtHysr},     {"身份证号", TxtSfhm}, {"工作单位", TxtWork},
-        {"职业", CboKhzy},   {"信用", CboKhdj},     {"入会时间", TxtRhsj}, {"通信地址", TxtKhdz},
-        {"邮政编码", TxtYzbm}, {"电话", TxtTele}, {"信箱", TxtMail},
-    };
-    int i = 0;
-    for (const Row& r : rows) {
-        const int gridRow = i / 3;
-        const int gridCol = (i % 3) * 2;
-        entry->addWidget(new QLabel(QString::fromUtf8(r.label), this), gridRow, gridCol);
-        entry->addWidget(r.control, gridRow, gridCol + 1);
-        ++i;
-    }
+    QGridLayout* entry = entryGrid(this,
+                                   {{"编码", TxtKhbm},
+                                    {"姓名", TxtKhmc},
+                                    {"性别", CboKhxb},
+                                    {"民族", CboKhmz},
+                                    {"学历", CboKhxl},
+                                    {"生日", TxtHysr},
+                                    {"身份证号", TxtSfhm},
+                                    {"工作单位", TxtWork},
+                                    {"职业", CboKhzy},
+                                    {"信用", CboKhdj},
+                                    {"入会时间", TxtRhsj},
+                                    {"通信地址", TxtKhdz},
+                                    {"邮政编码", TxtYzbm},
+                                    {"电话", TxtTele},
+                                    {"信箱", TxtMail}},
+                                   3);
     entry->addWidget(new QLabel(QStringLiteral("兴趣爱好"), this), 5, 0);
     entry->addWidget(TxtXqah, 5, 1, 1, 5);
     entry->addWidget(new QLabel(QStringLiteral("补充说明"), this), 6, 0);
     entry->addWidget(TxtBcsm, 6, 1, 1, 5);
 
-    CmdSave = commandButton(this, "CmdSave", QStringLiteral("保存(&B)"));
-    CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
-    CmdDele = commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
-    CmdLink = commandButton(this, "CmdLink", QStringLiteral("导入(&L)"));
-    CmdInto = commandButton(this, "CmdInto", QStringLiteral("导出(&I)"));
-    CmdQcls = commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
     Command1 = commandButton(this, "Command1", QStringLiteral("消费方式(&X)"));
-    CmdExit = commandButton(this, "CmdExit", QStringLiteral("退出(&T)"));
+    connect(Command1, &QPushButton::clicked, this, &FrmHyzl::Command1_Click);
     LabHysl = new QLabel(this);
     LabHysl->setObjectName(QStringLiteral("LabHysl"));
-
-    auto* buttons =
-        buttonColumn({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, {LabHysl});
-
-    OptPlxs = optionButton(this, "OptPlxs", QStringLiteral("升序"), true);
-    OptPljs = optionButton(this, "OptPljs", QStringLiteral("降序"));
-    auto* order = optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
-    OptPlbm = optionButton(this, "OptPlbm", QStringLiteral("编码"), true);
-    OptPlmc = optionButton(this, "OptPlmc", QStringLiteral("名称"));
-    OptPlxl = optionButton(this, "OptPlxl", QStringLiteral("学历"));
-    OptPlzy = optionButton(this, "OptPlzy", QStringLiteral("职业"));
-    OptPlsj = optionButton(this, "OptPlsj", QStringLiteral("入会时间"));
-    OptPlxq = optionButton(this, "OptPlxq", QStringLiteral("信用等级"));
-    auto* keys = optionFrame(this, QStringLiteral("排序内容"), {OptPlbm, OptPlmc, OptPlxl, OptPlzy, OptPlsj, OptPlxq});
-    for (QRadioButton* r : {OptPlxs, OptPljs, OptPlbm, OptPlmc, OptPlxl, OptPlzy, OptPlsj, OptPlxq})
-        connect(r, &QRadioButton::clicked, this, &FrmHyzl::MsfAddHy);
-
-    MSFGrid = new ui::FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    MSFGrid->setFormatString(QStringLiteral(
-        "<编码|<姓名|<性别|<民族|<学历|<生日|<证件号码|<单位|<职业|<地址|<电话|<电子邮件|<入会|<邮编|<爱好|<补充|<信级"));
-    MSFGrid->setFixedCols(2);
-    MSFGrid->setRowHeight(300);
-    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, &FrmHyzl::MSFGrid_Click);
-
-    auto* top = new QHBoxLayout;
-    top->addLayout(entry, 1);
-    top->addLayout(buttons);
-    auto* sorts = new QHBoxLayout;
-    sorts->addWidget(order);
-    sorts->addWidget(keys, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(sorts);
-    layout->addWidget(MSFGrid, 1);
-    resize(11805 / 15, 7125 / 15);
-
-    connect(CmdSave, &QPushButton::clicked, this, &FrmHyzl::CmdSave_Click);
-    connect(CmdEdit, &QPushButton::clicked, this, &FrmHyzl::CmdEdit_Click);
-    connect(CmdDele, &QPushButton::clicked, this, &FrmHyzl::CmdDele_Click);
-    connect(CmdLink, &QPushButton::clicked, this, &FrmHyzl::CmdLink_Click);
-    connect(CmdInto, &QPushButton::clicked, this, &FrmHyzl::CmdInto_Click);
-    connect(CmdQcls, &QPushButton::clicked, this, &FrmHyzl::CmdQcls_Click);
-    connect(Command1, &QPushButton::clicked, this, &FrmHyzl::Command1_Click);
-    connect(CmdExit, &QPushButton::clicked, this, &FrmHyzl::CmdExit_Click);
+    layOut(entry, {CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, {LabHysl});
 
     // Focus colouring; 性别 only changes colour.
     for (QLineEdit* e : {TxtKhbm, TxtKhmc, TxtSfhm, TxtWork, TxtKhdz, TxtYzbm, TxtTele, TxtMail})
-        ui::colourOnFocus(e);
+        colourOnFocus(e);
     for (QComboBox* c : {CboKhxb, CboKhmz, CboKhxl, CboKhzy})
-        ui::colourOnFocus(c);
-    ui::colourOnFocus(TxtXqah);
-    ui::colourOnFocus(TxtBcsm);
+        colourOnFocus(c);
+    colourOnFocus(TxtXqah);
+    colourOnFocus(TxtBcsm);
 
     // The Enter chain and the swallowed blanks.
     auto* entryKeys = new EntryKeys(this, [this](QWidget* w) {
@@ -148,12 +121,9 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
         return true;
     });
     entryKeys->watch({TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtWork, CboKhzy, CboKhdj, TxtRhsj,
-                   TxtKhdz, TxtYzbm, TxtTele, TxtMail, TxtXqah, TxtBcsm});
+                      TxtKhdz, TxtYzbm, TxtTele, TxtMail, TxtXqah, TxtBcsm});
     entryKeys->keepBlanks(TxtBcsm);
     watchMailField(this, TxtMail);
-    // Every activation, the first display and each return from a window
-    // opened here (consumption methods, import), starts afresh.
-    onActivation(this, [this] { Qpcls(); });
 
     using F = FieldBinding<MemberRecord, MemberField>;
     m_fields = RecordFields<MemberRecord, MemberField>({
@@ -183,24 +153,10 @@ FrmHyzl::FrmHyzl(QWidget* parent) : QWidget(parent)
               TxtKhbm,
               CmdSave,
               CmdEdit};
+    bind(m_fields, m_flow);
 
     // Load
     ReadColW();
-}
-
-void FrmHyzl::ReadColW()
-{
-    queries::ReadColW(MSFGrid, kWindowNumber, 17, false);
-}
-
-void FrmHyzl::WriteColW()
-{
-    queries::WriteColW(MSFGrid, kWindowNumber, 17);
-}
-
-void FrmHyzl::setButtonsEnabled(bool on)
-{
-    ui::setButtonsEnabled({CmdSave, CmdEdit, CmdDele, CmdLink, CmdInto, CmdQcls, Command1, CmdExit}, on);
 }
 
 void FrmHyzl::Qpcls()
@@ -240,31 +196,15 @@ void FrmHyzl::CboAdd()
     });
 }
 
-MemberSort FrmHyzl::sortKey() const
-{
-    return chosenOption<MemberSort>({{OptPlmc, MemberSort::Name},
-                                     {OptPlxl, MemberSort::Education},
-                                     {OptPlzy, MemberSort::Occupation},
-                                     {OptPlsj, MemberSort::Joined},
-                                     {OptPlxq, MemberSort::Level}},
-                                    MemberSort::Code);
-}
-
 void FrmHyzl::MsfAddHy()
 {
-    guarded([&] { fillGrid(MSFGrid, memberGridRows(core::session().db(), sortKey(), OptPljs->isChecked()), LabHysl); });
+    guarded([&] { fillGrid(MSFGrid, memberGridRows(core::session().db(), kSorts[sortChoice()], descending()), LabHysl); });
 }
 
 std::optional<MemberRecord> FrmHyzl::SrNrJy()
 {
     return m_fields.checked([](MemberRecord& r) { return checkMember(r, core::clock::today()); });
 }
-
-void FrmHyzl::CmdSave_Click() { m_flow.save(); }
-
-void FrmHyzl::CmdEdit_Click() { m_flow.change(); }
-
-void FrmHyzl::CmdDele_Click() { m_flow.remove(); }
 
 void FrmHyzl::Command1_Click()
 {
@@ -280,41 +220,6 @@ void FrmHyzl::Command1_Click()
         return;
     host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) { static_cast<FrmHyKl*>(w)->setMember(code); });
 }
-
-void FrmHyzl::CmdLink_Click()
-{
-    host().open(QStringLiteral("FrmLink"), this, [](QWidget*) { core::session().LinkKind = QStringLiteral("Hyzl"); });
-}
-
-void FrmHyzl::CmdInto_Click()
-{
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
-        QStringLiteral("会员基本情况查询浏览表"),
-        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
-         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
-         QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
-         QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"), QStringLiteral("资料补充"),
-         QStringLiteral("信用")},
-        {{{0, 4}, P::Text}, {{6, 11}, P::Text}, {{13, 16}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
-         {{5, 5}, P::Width, 12.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date}, {{12, 12}, P::Width, 12.5},
-         {{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5}});
-    queries::ExportGrid(MSFGrid, layout, CmdInto);
-}
-
-void FrmHyzl::CmdQcls_Click()
-{
-    Qpcls();
-    TxtKhbm->setFocus();
-}
-
-void FrmHyzl::CmdExit_Click()
-{
-    WriteColW();
-    host().close(this);
-}
-
-void FrmHyzl::MSFGrid_Click(int row) { m_fields.showClickedRow(MSFGrid, row); }
 
 void FrmHyzl::lookupByCode()
 {

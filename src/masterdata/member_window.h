@@ -2,8 +2,7 @@
 
 #include "masterdata/member_data.h"
 #include "masterdata/record_commands.h"
-
-#include <QWidget>
+#include "masterdata/record_window.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,24 +20,19 @@ namespace masterdata {
 
 // 会员资料登录: enter, look up, change and delete members, with a browse
 // grid of all members below.
-class FrmHyzl : public QWidget {
+class FrmHyzl : public RecordWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 201;
 
     explicit FrmHyzl(QWidget* parent = nullptr);
 
-    void Qpcls();
+    void Qpcls() override;
     void MsfAddHy();
-    void CmdSave_Click();
-    void CmdEdit_Click();
-    void CmdDele_Click();
-    void CmdLink_Click();
-    void CmdInto_Click();
-    void CmdQcls_Click();
     void Command1_Click();
-    void CmdExit_Click();
-    void MSFGrid_Click(int row);
+
+protected:
+    void reload() override { MsfAddHy(); }
 
 private:
     void CboAdd();
@@ -46,10 +40,6 @@ private:
     std::optional<MemberRecord> SrNrJy();
     void lookupByCode();
     void enterPressed(QWidget* control);
-    void ReadColW();
-    void WriteColW();
-    void setButtonsEnabled(bool on);
-    MemberSort sortKey() const;
 
     QLineEdit* TxtKhbm = nullptr;
     QLineEdit* TxtKhmc = nullptr;
@@ -69,26 +59,8 @@ private:
     QPlainTextEdit* TxtXqah = nullptr;
     QPlainTextEdit* TxtBcsm = nullptr;
 
-    QPushButton* CmdSave = nullptr;
-    QPushButton* CmdEdit = nullptr;
-    QPushButton* CmdDele = nullptr;
-    QPushButton* CmdLink = nullptr;
-    QPushButton* CmdInto = nullptr;
-    QPushButton* CmdQcls = nullptr;
     QPushButton* Command1 = nullptr;
-    QPushButton* CmdExit = nullptr;
     QLabel* LabHysl = nullptr;
-
-    QRadioButton* OptPlxs = nullptr;
-    QRadioButton* OptPljs = nullptr;
-    QRadioButton* OptPlbm = nullptr;
-    QRadioButton* OptPlmc = nullptr;
-    QRadioButton* OptPlxl = nullptr;
-    QRadioButton* OptPlzy = nullptr;
-    QRadioButton* OptPlsj = nullptr;
-    QRadioButton* OptPlxq = nullptr;
-
-    ui::FlexGrid* MSFGrid = nullptr;
 
     RecordFields<MemberRecord, MemberField> m_fields;
     RecordFlow<MemberRecord> m_flow;

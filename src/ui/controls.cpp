@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -181,6 +183,18 @@ void setMemoText(QPlainTextEdit* box, const QString& text)
 {
     box->setProperty(kMemoFloor, int(text.size()));
     box->setPlainText(text);
+}
+
+QGridLayout* entryGrid(QWidget* parent, std::initializer_list<Labelled> rows, int perRow)
+{
+    auto* grid = new QGridLayout;
+    int i = 0;
+    for (const Labelled& r : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(r.label), parent), i / perRow, (i % perRow) * 2);
+        grid->addWidget(r.control, i / perRow, (i % perRow) * 2 + 1);
+        ++i;
+    }
+    return grid;
 }
 
 void enterPresses(QPushButton* button)

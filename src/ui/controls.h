@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
@@ -47,6 +48,14 @@ void setMemoText(QPlainTextEdit* box, const QString& text);
 QDateEdit* datePicker(QWidget* parent, const char* name);
 void setPickerDate(QDateEdit* picker, const QDate& date);
 QDate pickerDate(const QDateEdit* picker);
+
+// Entry controls under their labels' captions, `perRow` label-control
+// pairs to a row.
+struct Labelled {
+    const char* label;
+    QWidget* control;
+};
+QGridLayout* entryGrid(QWidget* parent, std::initializer_list<Labelled> rows, int perRow);
 
 // A command button: the Enter chain ends by putting the focus on a button,
 // and the next Enter presses it (Space does too). It is never a dialog's

@@ -1,0 +1,164 @@
+#include "masterdata/record_window.h"
+
+#include "core/session.h"
+#include "queries/export_grid.h"
+#include "queries/grid_widths.h"
+#include "ui/activation.h"
+#include "ui/controls.h"
+#include "ui/flex_grid.h"
+#include "ui/window_host.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+RecordWindow::RecordWindow(const RecordWindowSetup& setup, QWidget* parent) : QWidget(parent), m_setup(setup)
+{
+    setObjectName(QString::fromLatin1(setup.name));
+    setWindowTitle(setup.caption);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+
+    OptPlxs = ui::optionButton(this, "OptPlxs", QStringLiteral("升序"), true);
+    OptPljs = ui::optionButton(this, "OptPljs", QStringLiteral("降序"));
+    m_order = ui::optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
+    auto* keys = new QGroupBox(QStringLiteral("排序内容"), this);
+    auto* keyLayout = new QHBoxLayout(keys);
+    for (const auto& [name, caption] : setup.sortKeys) {
+        QRadioButton* r = ui::optionButton(keys, name, caption, m_sortKeys.empty());
+        keyLayout->addWidget(r);
+        m_sortKeys.push_back(r);
+    }
+    m_keys = keys;
+    // A sort choice reloads the grid at once (the buttons stay as they are).
+    for (QRadioButton* r : m_sortKeys)
+        connect(r, &QRadioButton::clicked, this, [this] { reload(); });
+    for (QRadioButton* r : {OptPlxs, OptPljs})
+        connect(r, &QRadioButton::clicked, this, [this] { reload(); });
+
+    CmdSave = ui::commandButton(this, "CmdSave", QStringLiteral("保存(&B)"));
+    CmdEdit = ui::commandButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
+    CmdDele = ui::commandButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdLink = ui::commandButton(this, "CmdLink", QStringLiteral("导入(&L)"));
+    CmdInto = ui::commandButton(this, "CmdInto", QStringLiteral("导出(&I)"));
+    CmdQcls = ui::commandButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdExit = ui::commandButton(this, "CmdExit", QStringLiteral("退出(&T)"));
+    connect(CmdSave, &QPushButton::clicked, this, &RecordWindow::CmdSave_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &RecordWindow::CmdEdit_Click);
+    connect(CmdDele, &QPushButton::clicked, this, &RecordWindow::CmdDele_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &RecordWindow::CmdLink_Click);
+    connect(CmdInto, &QPushButton::clicked, this, &RecordWindow::CmdInto_Click);
+    connect(CmdQcls, &QPushButton::clicked, this, &RecordWindow::CmdQcls_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &RecordWindow::CmdExit_Click);
+    if (!setup.helpCaption.isEmpty()) {
+        CmdHelp = ui::commandButton(this, "CmdHelp", setup.helpCaption);
+        connect(CmdHelp, &QPushButton::clicked, this, &RecordWindow::CmdHelp_Click);
+    }
+
+    MSFGrid = new ui::FlexGrid(this);
+    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid->setFormatString(setup.formatString);
+    MSFGrid->setFixedCols(setup.fixedCols);
+    MSFGrid->setRowHeight(300);
+    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, [this](int row) { MSFGrid_Click(row); });
+    resize(11805 / 15, 7125 / 15);
+
+    // Every activation, the first display and each return from a window
+    // opened here, starts afresh.
+    ui::onActivation(this, [this] { Qpcls(); });
+}
+
+QBoxLayout* RecordWindow::frame(std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> under,
+                                QLayout* below)
+{
+    m_commands.assign(buttons.begin(), buttons.end());
+    auto* top = new QHBoxLayout;
+    top->addLayout(ui::buttonColumn(buttons, under));
+    auto* sorts = new QHBoxLayout;
+    sorts->addWidget(m_order);
+    sorts->addWidget(m_keys, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(sorts);
+    layout->addWidget(MSFGrid, 1);
+    if (below)
+        layout->addLayout(below);
+    return top;
+}
+
+void RecordWindow::layOut(QLayout* entry, std::initializer_list<QPushButton*> buttons,
+                          std::initializer_list<QWidget*> under, QLayout* below)
+{
+    frame(buttons, under, below)->insertLayout(0, entry, 1);
+}
+
+void RecordWindow::layOut(QWidget* entry, std::initializer_list<QPushButton*> buttons,
+                          std::initializer_list<QWidget*> under, QLayout* below)
+{
+    frame(buttons, under, below)->insertWidget(0, entry, 1);
+}
+
+void RecordWindow::setButtonsEnabled(bool on)
+{
+    for (QPushButton* b : m_commands)
+        b->setEnabled(on);
+}
+
+int RecordWindow::sortChoice() const
+{
+    for (size_t i = 0; i < m_sortKeys.size(); ++i)
+        if (m_sortKeys[i]->isChecked())
+            return int(i);
+    return 0;
+}
+
+bool RecordWindow::descending() const
+{
+    return OptPljs->isChecked();
+}
+
+void RecordWindow::ReadColW()
+{
+    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
+}
+
+void RecordWindow::WriteColW()
+{
+    queries::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
+}
+
+void RecordWindow::CmdLink_Click()
+{
+    const QString kind = m_setup.linkKind;
+    ui::host().open(QStringLiteral("FrmLink"), this, [kind](QWidget*) { core::session().LinkKind = kind; });
+}
+
+void RecordWindow::CmdInto_Click()
+{
+    if (m_setup.exportLayout)
+        queries::ExportGrid(MSFGrid, *m_setup.exportLayout, CmdInto);
+}
+
+void RecordWindow::CmdQcls_Click()
+{
+    Qpcls();
+    if (m_codeBox)
+        m_codeBox->setFocus();
+}
+
+void RecordWindow::CmdHelp_Click()
+{
+    const QString topic = m_setup.helpTopic;
+    ui::host().open(ui::host().helpWindowName(), this, [topic](QWidget*) { core::session().HelpTopic = topic; });
+}
+
+void RecordWindow::CmdExit_Click()
+{
+    WriteColW();
+    ui::host().close(this);
+}
+
+}  // namespace masterdata
