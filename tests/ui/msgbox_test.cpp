@@ -2,6 +2,7 @@
 #include "support/msgbox_script.h"
 #include "ui/msgbox.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +53,27 @@ TEST(MessageBoxes, IconsButtonsAndAnswers)
     ASSERT_EQ(script.shown().size(), 6u);
     EXPECT_EQ(script.shown()[2].buttons, ui::msgbox::Buttons::YesNo);
     EXPECT_EQ(script.shown()[4].buttons, ui::msgbox::Buttons::OkCancel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MsgBox, ABoxNoScriptExpectsFailsTheTestAtOnce)
+{
+    // Outside a script the test binary's own hook answers: the test fails
+    // instead of waiting for a click.
+    EXPECT_NONFATAL_FAILURE(ui::msgbox::info(QStringLiteral("无人等待的消息")), "unexpected message box");
+    bool answered = true;
+    EXPECT_NONFATAL_FAILURE(answered = ui::msgbox::question(QStringLiteral("删除吗？")), "unexpected message box");
+    EXPECT_FALSE(answered);  // the safe answer
+    {
+        testing_support::MsgBoxScript script;
+        script.expectInfo(QStringLiteral("有人等待"));
+        ui::msgbox::info(QStringLiteral("有人等待"));
+    }
+    // The script put the failing hook back.
+    EXPECT_NONFATAL_FAILURE(ui::msgbox::info(QStringLiteral("又一个")), "unexpected message box");
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/window_registry.h"
+#include "core/session.h"
+#include "db/database.h"
+#include "support/msgbox_script.h"
+#include "ui/msgbox.h"
+#include "ui/window_host.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::MsgBoxScript;
+
+namespace {
+
+TEST(OpenerLock, TheOpenerAndItsFrameComeBackOnceWhateverEndsTheWindow)
+{
+    QMdiSubWindow frame;
+    auto* opener = new QWidget;
+    frame.setWidget(opener);
+    int enabledAgain = 0;
+    struct Counter : QObject {
+        int* n;
+        QWidget* w;
+        Counter(int* n, QWidget* w) : n(n), w(w) { w->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::EnabledChange && w->isEnabled())
+                ++*n;
+            return false;
+        }
+    } counter(&enabledAgain, opener);
+
+    {
+        QWidget opened;
+        ui::lockOpener(&opened, opener);
+        EXPECT_FALSE(opener->isEnabled());
+        EXPECT_FALSE(frame.isEnabled());
+        EXPECT_EQ(ui::releaseOpener(&opened), opener);
+        EXPECT_TRUE(opener->isEnabled());
+        EXPECT_TRUE(frame.isEnabled());
+        EXPECT_EQ(ui::releaseOpener(&opened), nullptr);  // given back once
+    }
+    EXPECT_EQ(enabledAgain, 1);
+    {
+        // A window that goes without being closed gives its opener back too.
+        auto* opened = new QWidget;
+        ui::lockOpener(opened, opener);
+        delete opened;
+        EXPECT_TRUE(opener->isEnabled());
+        EXPECT_TRUE(frame.isEnabled());
+    }
+    EXPECT_EQ(enabledAgain, 2);
+}
+
+TEST(Guarded, ADatabaseFailureEndsTheWorkWithTheErrorBox)
+{
+    bool ranToTheEnd = false;
+    EXPECT_TRUE(ui::guarded([&] { ranToTheEnd = true; }));
+    EXPECT_TRUE(ranToTheEnd);
+
+    ranToTheEnd = false;
+    MsgBoxScript script;
+    script.expect(ui::msgbox::Icon::Warning, QStringLiteral("错误号码：19\n\n错误内容：约束失败"));
+    EXPECT_FALSE(ui::guarded(
+        [&] {
+            throw db::Error(19, QStringLiteral("约束失败"));
+            ranToTheEnd = true;
+        },
+        ui::msgbox::ErrorVariant::Warning));
+    EXPECT_FALSE(ranToTheEnd);
+}
+
+// The main window as the host of the program's windows.
+class MainWindowHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
+        main = app::MdiFcjhy::instance();
+        main->area()->closeAllSubWindows();
+        settle();
+        core::session().UserLevel = 1;
+        main->SetMainMenuByLevel();
+        for (const char* name : {"TestOpener", "TestOpened"}) {
+            app::registerWindow(QString::fromLatin1(name), [name] {
+                auto* w = new QWidget;
+                w->setObjectName(QString::fromLatin1(name));
+                return w;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        app::registerWindow(QStringLiteral("TestOpener"), nullptr);
+        app::registerWindow(QStringLiteral("TestOpened"), nullptr);
+        app::shutdown();
+        core::session() = {};
+    }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    bool menusEnabled()
+    {
+        for (QAction* a : main->menuBar()->actions())
+            if (a->objectName() == QLatin1String("Zldl"))
+                return a->isEnabled();
+        return false;
+    }
+
+    QTemporaryDir dir;
+    app::MdiFcjhy* main = nullptr;
+};
+
+TEST_F(MainWindowHost, AWindowOpenedFromAnotherGivesItBackAndACommandsWindowTheMenus)
+{
+    EXPECT_EQ(&ui::host(), static_cast<ui::WindowHost*>(main));
+    main->LockMainMenu();
+    QPointer<QWidget> opener = ui::host().open(QStringLiteral("TestOpener"));
+    ASSERT_NE(opener, nullptr);
+
+    int setups = 0;
+    bool shownAtSetup = true;
+    QPointer<QWidget> opened = ui::host().open(QStringLiteral("TestOpened"), opener, [&](QWidget* w) {
+        ++setups;
+        shownAtSetup = w->isVisible();
+    });
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(setups, 1);
+    EXPECT_FALSE(shownAtSetup);
+    EXPECT_FALSE(opener->isEnabled());
+    EXPECT_FALSE(opener->parentWidget()->isEnabled());  // its frame cannot come in front
+
+    // Open already: it comes to the front, set up once.
+    EXPECT_EQ(ui::host().open(QStringLiteral("TestOpened"), opener, [&](QWidget*) { ++setups; }), opened);
+    EXPECT_EQ(setups, 1);
+
+    ui::host().close(opened);
+    settle();
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(opener->isEnabled());
+    EXPECT_TRUE(opener->parentWidget()->isEnabled());
+    EXPECT_FALSE(menusEnabled());  // the opener is still at work
+
+    ui::host().close(opener);
+    settle();
+    EXPECT_EQ(opener, nullptr);
+    EXPECT_TRUE(menusEnabled());
+}
+
+TEST_F(MainWindowHost, AWindowNotPartOfTheProgramChangesNothing)
+{
+    QPointer<QWidget> opener = ui::host().open(QStringLiteral("TestOpener"));
+    int setups = 0;
+    EXPECT_EQ(ui::host().open(QStringLiteral("FrmNotBuilt"), opener, [&](QWidget*) { ++setups; }), nullptr);
+    EXPECT_EQ(setups, 0);
+    EXPECT_TRUE(opener->isEnabled());
+    EXPECT_EQ(main->area()->subWindowList().size(), 1);
+    EXPECT_EQ(ui::host().helpWindowName(), u"FrmHelp");
+}
+
+}  // namespace
