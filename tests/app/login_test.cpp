@@ -3,8 +3,7 @@
 #include "core/operators.h"
 #include "core/session.h"
 #include "app/startup.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,27 +17,28 @@ namespace ops = core::operators;
 
 namespace {
 
-class Login : public ::testing::Test {
+class Login : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
         ops::useFastHashingForTests();
-        ops::add(t.db(), QStringLiteral("王五"), QStringLiteral("wang5555"), ops::kCounter);
-        ops::add(t.db(), QStringLiteral("张三"), QStringLiteral("zhang333"), ops::kAdministrator);
-        ops::add(t.db(), QStringLiteral("李四"), QStringLiteral("li444444"), 3);
-        core::session().database = t.release();
+        WindowTest::SetUp();
+        core::session().UserLevel = 0;  // nobody has logged in yet
+        ops::add(db(), QStringLiteral("王五"), QStringLiteral("wang5555"), ops::kCounter);
+        ops::add(db(), QStringLiteral("张三"), QStringLiteral("zhang333"), ops::kAdministrator);
+        ops::add(db(), QStringLiteral("李四"), QStringLiteral("li444444"), 3);
         app::frmLogin::resetAttemptsForTests();
         app::setEndProgramHook([this] { ++ended; });
-        login = new app::frmLogin;
-        login->show();
+        login = open<app::frmLogin>();
     }
     void TearDown() override
     {
         delete login.data();
         app::frmLogin::setReminders({});
         app::setEndProgramHook({});
+        // The main window a successful login showed.
         app::shutdown();
-        core::session() = {};
+        WindowTest::TearDown();
     }
 
     void attempt(const QString& name, const QString& password)
@@ -53,7 +53,6 @@ protected:
         script.expectTitled(ui::msgbox::Icon::None, QStringLiteral("无效的密码，再试一次！"), QStringLiteral("登录"));
     }
 
-    testing_support::TempDatabase t;
     QPointer<app::frmLogin> login;
     int ended = 0;
 };

@@ -3,8 +3,7 @@
 #include "core/operators.h"
 #include "core/session.h"
 #include "app/startup.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,19 +19,13 @@ namespace ops = core::operators;
 
 namespace {
 
-class OperatorWindow : public ::testing::Test {
+class OperatorWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
         ops::useFastHashingForTests();
-        core::session().database = t.release();
-        w = new app::Frmmmwh;
-        w->show();
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
+        WindowTest::SetUp();
+        w = open<app::Frmmmwh>();
     }
 
     QComboBox* names() { return w->findChild<QComboBox*>(QStringLiteral("Cboyhmc")); }
@@ -51,7 +44,6 @@ protected:
         return core::session().db().scalar<int>(QStringLiteral("SELECT 级别 FROM 密码表 WHERE 姓名 = ?"), name);
     }
 
-    testing_support::TempDatabase t;
     QPointer<app::Frmmmwh> w;
 };
 

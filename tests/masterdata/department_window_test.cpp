@@ -1,7 +1,5 @@
-#include "core/session.h"
 #include "masterdata/department_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,24 +15,18 @@ namespace {
 
 const QString kInUse = QStringLiteral("要删除的销售部门名称系统已经使用，不能删除");
 
-class DepartmentWindow : public ::testing::Test {
+class DepartmentWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::session().database = t.release();
-        w = new masterdata::FrmXsBm;
-        w->show();
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
+        WindowTest::SetUp();
+        w = open<masterdata::FrmXsBm>();
     }
 
     QLineEdit* name() { return w->findChild<QLineEdit*>(QStringLiteral("TxtXsBm")); }
     QListWidget* list() { return w->findChild<QListWidget*>(QStringLiteral("ListXsBm")); }
     QString chosenCode() { return w->findChild<QLabel*>(QStringLiteral("LabBmBm"))->text(); }
-    db::Database& d() { return core::session().db(); }
+    db::Database& d() { return db(); }
     QString codeOf(const QString& department)
     {
         return d().scalar<QString>(QStringLiteral("SELECT 编码 FROM 销售部门 WHERE 部门 = ?"), department);
@@ -53,7 +45,6 @@ protected:
         ASSERT_EQ(name()->text(), department);
     }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmXsBm> w;
 };
 

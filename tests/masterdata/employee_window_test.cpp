@@ -1,8 +1,7 @@
-#include "core/clock.h"
-#include "core/session.h"
 #include "masterdata/employee_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
+#include "support/xlsx_reader.h"
+#include "ui/controls.h"
 #include "ui/flex_grid.h"
 
 #include <QApplication>
@@ -11,9 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::MsgBoxScript;
 
@@ -23,36 +25,27 @@ const QString kDeleteSales = QStringLiteral(
     "商品销售表中已经登录了该员工的销售信息，如果删除该员工信息，则该员工的历史销售数据的信息，\n\n"
     "      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
 
-class EmployeeWindow : public ::testing::Test {
+class EmployeeWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
-        t.db().exec(QStringLiteral(
+        WindowTest::SetUp();
+        db().exec(QStringLiteral(
             "INSERT INTO 员工资料 (编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充) VALUES "
             "('Y0001', '李四', '女', '汉', '大专', '1995-03-04', ' ', '东街一号', ' ', '    ', '2020-05-06', '100080', ' ', ' ');"
             "INSERT INTO 商品销售 (销单, 员工, 商品, 地址) VALUES ('B1', 'Y0001', 'S0001', '0000');"));
-        core::session().database = t.release();
-        core::session().UserLevel = 1;
-        w = new masterdata::FrmXszl;
-        w->show();
-        QApplication::setActiveWindow(w);
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
-        core::clock::clearFixed();
+        w = open<masterdata::FrmXszl>();
     }
 
     template <typename T = QLineEdit>
-    T* find(const char* name)
+    T* find(const char* name) const
     {
-        return w->findChild<T*>(QString::fromLatin1(name));
+        return WindowTest::find<T>(name);
     }
-    int count(const char* sql) { return core::session().db().scalar<int>(QString::fromUtf8(sql)); }
+    using WindowTest::count;
+    int count(const char* sql) { return count(QString::fromUtf8(sql)); }
+    ui::FlexGrid* grid() { return find<ui::FlexGrid>("MSFGrid"); }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmXszl> w;
 };
 
@@ -107,6 +100,7 @@ TEST_F(EmployeeWindow, RowClickThenChangeKeepsThePostcode)
     auto* grid = find<ui::FlexGrid>("MSFGrid");
     ASSERT_EQ(grid->rows(), 2);
     EXPECT_EQ(grid->colWidth(6), 1200);
+    EXPECT_EQ(grid->headerHeight(), 300);  // the defaults of a first opening
     w->MSFGrid_Click(1);
     EXPECT_EQ(find("TxtKhdz")->text(), u"东街一号");
     EXPECT_EQ(find<QDateEdit>("TxtRhsj")->date(), QDate(2020, 5, 6));
@@ -135,6 +129,106 @@ TEST_F(EmployeeWindow, DeletingAnEmployeeWithSalesAsksTwice)
     w->CmdDele_Click();
     EXPECT_EQ(count("SELECT count(*) FROM 员工资料"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM 商品销售"), 0);
+}
+
+TEST_F(EmployeeWindow, SortChoiceReordersTheGrid)
+{
+    db().exec(QStringLiteral("INSERT INTO 员工资料 (编码, 姓名, 性别) VALUES ('Y0002', '安然', '女'), ('Y0003', '张三', '男')"));
+    w = open<masterdata::FrmXszl>();
+    auto names = [this] {
+        QStringList out;
+        for (int r = 1; r < grid()->rows(); ++r)
+            out << grid()->text(r, 1);
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("李四"), QStringLiteral("安然"), QStringLiteral("张三")}));
+    find<QRadioButton>("OptPlmc")->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("安然"), QStringLiteral("李四"), QStringLiteral("张三")}));
+    find<QRadioButton>("OptPljs")->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("安然")}));
+    find<QRadioButton>("OptPlbm")->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("安然"), QStringLiteral("李四")}));
+}
+
+TEST_F(EmployeeWindow, ExportWritesTheEmployeeLayout)
+{
+    w->CmdInto_Click();
+    ASSERT_EQ(opened.size(), 1);
+    testing_support::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.cell(QStringLiteral("A1")).value, u"员工资料查询浏览统计明细表");
+    EXPECT_TRUE(x.cell(QStringLiteral("A1")).bold);
+    EXPECT_TRUE(x.merges().contains(QStringLiteral("A1:N1")));
+    EXPECT_EQ(x.row(2), (QStringList{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                                     QStringLiteral("民族"), QStringLiteral("学历"), QStringLiteral("生日"),
+                                     QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("电话"),
+                                     QStringLiteral("电子邮件"), QStringLiteral("加盟"), QStringLiteral("邮编"),
+                                     QStringLiteral("爱好"), QStringLiteral("补充")}));
+    EXPECT_EQ(x.lastRow(), 3);
+
+    const std::pair<const char*, const char16_t*> texts[] = {{"A3", u"Y0001"}, {"H3", u"东街一号"}, {"L3", u"100080"}};
+    for (const auto& [ref, value] : texts) {
+        SCOPED_TRACE(ref);
+        const auto cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_EQ(cell.value, QString::fromUtf16(value));
+        EXPECT_FALSE(cell.isNumber);
+        EXPECT_EQ(cell.numFormat, u"@");
+    }
+    // Dates are Excel day numbers shown in the Chinese date format.
+    const std::pair<const char*, QDate> dates[] = {{"F3", QDate(1995, 3, 4)}, {"K3", QDate(2020, 5, 6)}};
+    for (const auto& [ref, date] : dates) {
+        SCOPED_TRACE(ref);
+        const auto cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_TRUE(cell.isNumber);
+        EXPECT_EQ(cell.value.toDouble(), double(QDate(1899, 12, 30).daysTo(date)));
+        EXPECT_EQ(cell.numFormat, u"yyyy\"年\"m\"月\"d\"日\"");
+    }
+    // Excel shows 8.6, 12.85 and 15.6; the file holds them with the cell padding.
+    const std::pair<int, double> widths[] = {{0, 9.29}, {5, 13.57}, {6, 16.29}, {10, 13.57}, {11, 9.29}, {13, 16.29}};
+    for (const auto& [column, width] : widths)
+        EXPECT_NEAR(x.columnWidth(column), width, 0.01) << column;
+}
+
+// An employee stored without a birthday or joining date shows empty pickers,
+// not the dates of the employee shown before, and a change keeps them empty.
+TEST_F(EmployeeWindow, MissingDatesShowEmptyPickersAndStayMissing)
+{
+    db().exec(QStringLiteral("INSERT INTO 员工资料 (编码, 姓名, 性别, 生日, 加盟) VALUES ('Y0002', '王五', '男', NULL, NULL)"));
+    w = open<masterdata::FrmXszl>();
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"row click",
+         [this](const QString& code) {
+             for (int r = 1; r < grid()->rows(); ++r)
+                 if (grid()->text(r, 0) == code)
+                     w->MSFGrid_Click(r);
+         }},
+        {"code lookup",
+         [this](const QString& code) {
+             find("TxtKhbm")->setText(code);
+             QTest::keyClick(find("TxtKhbm"), Qt::Key_Return);
+         }},
+    };
+    auto* birthday = find<QDateEdit>("TxtHysr");
+    auto* joined = find<QDateEdit>("TxtRhsj");
+    for (const auto& [way, show] : ways) {
+        SCOPED_TRACE(way);
+        show(QStringLiteral("Y0001"));
+        ASSERT_EQ(find("TxtKhmc")->text(), u"李四");
+        EXPECT_EQ(ui::pickerDate(birthday), QDate(1995, 3, 4));
+        EXPECT_EQ(ui::pickerDate(joined), QDate(2020, 5, 6));
+
+        show(QStringLiteral("Y0002"));
+        ASSERT_EQ(find("TxtKhmc")->text(), u"王五");
+        EXPECT_FALSE(ui::pickerDate(birthday).isValid());
+        EXPECT_FALSE(ui::pickerDate(joined).isValid());
+
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认保存修改内容吗？"), true);
+        w->CmdEdit_Click();
+        EXPECT_EQ(count("SELECT count(*) FROM 员工资料 WHERE 编码 = 'Y0002' AND 生日 IS NULL AND 加盟 IS NULL"), 1);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM 员工资料 WHERE 编码 = 'Y0001' AND 生日 = '1995-03-04' AND 加盟 = '2020-05-06'"),
+              1);
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/window_registry.h"
 #include "core/session.h"
 #include "masterdata/goods_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 #include "support/xlsx_reader.h"
-#include "ui/desktop.h"
 #include "ui/flex_grid.h"
+#include "ui/window_host.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,36 +31,28 @@ const QString kDeleteSales = QStringLiteral(
     "商品销售表中已经登录了该会员的消费信息，如果删除该会员信息，则该商品的历史销售数据信息，\n\n"
     "      也将会删除，这将会影响统计期内商品销售出库情况信息的准确性，删除吗？");
 
-class GoodsWindow : public ::testing::Test {
+const char* const kStored =
+    "INSERT INTO 商品资料 (编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途, 点数) VALUES "
+    "('S0001', '苹果', '水果', '500克', '烟台', '袋', 12345000, '鲜食', 20000), "
+    "('S0002', '梨', '水果', '1斤', ' ', '个', 0, '  ', NULL);"
+    "INSERT INTO 商品销售 (销单, 会员, 商品, 地址) VALUES ('B1', 'H1', 'S0001', '0000'), ('B2', 'H1', 'S0001', '0000');"
+    "INSERT INTO 销售订单 (号码, 部门, 商品) VALUES ('XSDD2026-12/0001', '0000', 'S0001');";
+
+class GoodsWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        t.db().exec(QStringLiteral(
-            "INSERT INTO 商品资料 (编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途, 点数) VALUES "
-            "('S0001', '苹果', '水果', '500克', '烟台', '袋', 12345000, '鲜食', 20000), "
-            "('S0002', '梨', '水果', '1斤', ' ', '个', 0, '  ', NULL);"
-            "INSERT INTO 商品销售 (销单, 会员, 商品, 地址) VALUES ('B1', 'H1', 'S0001', '0000'), ('B2', 'H1', 'S0001', '0000');"
-            "INSERT INTO 销售订单 (号码, 部门, 商品) VALUES ('XSDD2026-12/0001', '0000', 'S0001');"));
-        core::session().database = t.release();
-        core::session().dataDir = t.dir();
-        core::session().UserLevel = 1;
-        w = new masterdata::FrmSpqk;
-        w->show();
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        ui::setOpenHook({});
-        core::session() = {};
+        WindowTest::SetUp();
+        db().exec(QString::fromUtf8(kStored));
+        w = open<masterdata::FrmSpqk>();
     }
 
     template <typename T = QLineEdit>
-    T* find(const char* name)
+    T* find(const char* name) const
     {
-        return w->findChild<T*>(QString::fromLatin1(name));
+        return WindowTest::find<T>(name);
     }
     ui::FlexGrid* grid() { return find<ui::FlexGrid>("MSFGrid"); }
-    int count(const QString& sql) { return core::session().db().scalar<int>(sql); }
     int goods(const char* code)
     {
         return count(QStringLiteral("SELECT count(*) FROM 商品资料 WHERE 编码 = '%1'").arg(QLatin1String(code)));
@@ -67,7 +66,6 @@ protected:
         ASSERT_EQ(find("TxtHwbm")->text(), QLatin1String(code));
     }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmSpqk> w;
 };
 
@@ -235,8 +233,6 @@ TEST_F(GoodsWindow, LookupByCodeAndTheEnterChain)
 
 TEST_F(GoodsWindow, ExportKeepsTheLayout)
 {
-    QStringList opened;
-    ui::setOpenHook([&](const QString& path) { opened << path; });
     w->CmdInto_Click();
     ASSERT_EQ(opened.size(), 1);
     testing_support::XlsxReader x(opened[0]);
@@ -252,15 +248,124 @@ TEST_F(GoodsWindow, ExportKeepsTheLayout)
     EXPECT_NEAR(x.columnWidth(4), 12.71, 0.01);  // the file keeps the padding Excel adds
 }
 
-TEST_F(GoodsWindow, HelpAndImportDoNothingUntilTheirWindowsExist)
+// The goods window inside the program, where the main window opens the
+// import and help windows for it and holds it back meanwhile.
+class GoodsWindowInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
+        main = app::MdiFcjhy::instance();
+        ASSERT_NE(main, nullptr);
+        // The empty folder opened the operator window; these cases start with none.
+        main->area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::session().UserLevel = 1;
+        main->SetMainMenuByLevel();
+        core::session().db().exec(QString::fromUtf8(kStored));
+        main->findChild<QAction*>(QStringLiteral("ZldlHw"))->trigger();
+        goods = qobject_cast<masterdata::FrmSpqk*>(child(QStringLiteral("FrmSpqk")));
+        ASSERT_NE(goods, nullptr);
+    }
+    void TearDown() override
+    {
+        for (const QString& name : m_registered)
+            app::registerWindow(name, nullptr);
+        app::shutdown();
+        core::session() = {};
+    }
+
+    // No window of that name is part of the program.
+    void withoutWindow(const QString& name)
+    {
+        m_registered << name;
+        app::registerWindow(name, nullptr);
+    }
+    // A stand-in window under that name.
+    void withDummy(const QString& name)
+    {
+        m_registered << name;
+        app::registerWindow(name, [name] {
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        });
+    }
+
+    QWidget* child(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QMdiSubWindow* sub : main->area()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == name)
+                return sub->widget();
+        return nullptr;
+    }
+    ui::FlexGrid* grid() { return goods->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid")); }
+    QLineEdit* code() { return goods->findChild<QLineEdit*>(QStringLiteral("TxtHwbm")); }
+    void choose(const QString& item)
+    {
+        for (int r = 1; r < grid()->rows(); ++r)
+            if (grid()->text(r, 0) == item)
+                goods->MSFGrid_Click(r);
+        ASSERT_EQ(code()->text(), item);
+    }
+
+    QTemporaryDir dir;
+    app::MdiFcjhy* main = nullptr;
+    QPointer<masterdata::FrmSpqk> goods;
+
+private:
+    QStringList m_registered;
+};
+
+TEST_F(GoodsWindowInTheProgram, HelpAndImportOpenTheirWindowOnceItExists)
 {
-    choose("S0001");
-    w->CmdHelp_Click();
-    w->CmdLink_Click();
-    EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(find("TxtHwbm")->text(), u"S0001");
-    EXPECT_TRUE(core::session().HelpTopic.isEmpty());
-    EXPECT_TRUE(core::session().LinkKind.isEmpty());
+    struct Case {
+        const char* button;
+        QString window;
+        QString core::Session::*handedOver;
+        const char16_t* value;
+        const char* imported;  // stored while the window is open
+    };
+    const Case cases[] = {
+        {"CmdLink", QStringLiteral("FrmLink"), &core::Session::LinkKind, u"Spzl", "S0003"},
+        {"CmdHelp", ui::host().helpWindowName(), &core::Session::HelpTopic, u"HWQK", "S0004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = goods->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+
+        // Not part of the program: nothing opens and the window stays as it was.
+        withoutWindow(c.window);
+        choose(QStringLiteral("S0001"));
+        button->click();
+        EXPECT_TRUE(goods->isEnabled());
+        EXPECT_EQ(main->area()->subWindowList().size(), 1);
+        EXPECT_EQ(code()->text(), u"S0001");
+        EXPECT_TRUE((core::session().*c.handedOver).isEmpty());
+
+        withDummy(c.window);
+        button->click();
+        QWidget* opened = child(c.window);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_FALSE(goods->isEnabled());
+        EXPECT_FALSE(goods->parentWidget()->isEnabled());
+        EXPECT_EQ(core::session().*c.handedOver, QString::fromUtf16(c.value));
+
+        const int rows = grid()->rows();
+        core::session().db().exec(
+            QStringLiteral("INSERT INTO 商品资料 (编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途) VALUES "
+                           "('%1', '桃', '水果', '1斤', '肥城', '个', 0, ' ')")
+                .arg(QLatin1String(c.imported)));
+        ui::host().close(opened);
+        EXPECT_EQ(child(c.window), nullptr);
+        EXPECT_TRUE(goods->isEnabled());
+        EXPECT_TRUE(goods->parentWidget()->isEnabled());
+        // Back from it the window starts afresh on what is stored now.
+        EXPECT_EQ(grid()->rows(), rows + 1);
+        EXPECT_TRUE(code()->text().isEmpty());
+    }
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-#include "core/clock.h"
-#include "core/session.h"
 #include "masterdata/member_window.h"
 #include "queries/column_widths.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
-#include "ui/desktop.h"
+#include "support/window_test.h"
+#include "support/xlsx_reader.h"
+#include "ui/controls.h"
 #include "ui/flex_grid.h"
 
 #include <QComboBox>
@@ -18,42 +16,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using masterdata::FrmHyzl;
 using testing_support::MsgBoxScript;
 
 namespace {
 
-class MemberWindow : public ::testing::Test {
+class MemberWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-        core::session().database = t.release();
-        core::session().dataDir = t.dir();
-        core::session().UserLevel = 1;
-        ui::setOpenHook([this](const QString& path) { opened << path; });
+        WindowTest::SetUp();
         open();
     }
-    void TearDown() override
-    {
-        delete w.data();
-        ui::setOpenHook({});
-        core::clock::clearFixed();
-        core::session() = {};
-    }
 
-    void open()
-    {
-        delete w.data();
-        w = new FrmHyzl;
-        w->show();
-    }
+    // A fresh window on what is stored now.
+    void open() { w = WindowTest::open<FrmHyzl>(); }
 
-    template <typename T>
-    T* find(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     ui::FlexGrid* grid() { return find<ui::FlexGrid>("MSFGrid"); }
-    db::Database& db() { return core::session().db(); }
 
     // A member the window accepts, typed into its controls.
     void type(const QString& code, const QString& name)
@@ -72,9 +54,7 @@ protected:
         w->CmdSave_Click();
     }
 
-    testing_support::TempDatabase t;
     QPointer<FrmHyzl> w;
-    QStringList opened;
 };
 
 TEST_F(MemberWindow, EnterChainRefusesWithItsMessages)
@@ -257,16 +237,100 @@ TEST_F(MemberWindow, ColumnWidthsSurviveTheExit)
     EXPECT_EQ(grid()->colWidth(1), 2400);
 }
 
-TEST_F(MemberWindow, ExportWritesOnlyAGridWithRows)
+TEST_F(MemberWindow, ExportWritesOnlyAGridWithRowsInTheMemberLayout)
 {
     w->CmdInto_Click();
     EXPECT_TRUE(opened.isEmpty());
     save(QStringLiteral("10001"), QStringLiteral("张三"));
+    // Digits only: a careless export would turn these into numbers.
+    db().exec(QStringLiteral("UPDATE 会员资料 SET 生日 = '1990-05-06', 入会 = '2020-01-02', 电话 = '5551234', "
+                             "邮编 = '100080'"));
+    open();
     w->CmdInto_Click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].startsWith(t.dir() + QStringLiteral("/exports/")));
     EXPECT_TRUE(QFile::exists(opened[0]));
     EXPECT_TRUE(find<QPushButton>("CmdInto")->isEnabled());
+
+    testing_support::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.cell(QStringLiteral("A1")).value, u"会员基本情况查询浏览表");
+    EXPECT_TRUE(x.cell(QStringLiteral("A1")).bold);
+    EXPECT_TRUE(x.merges().contains(QStringLiteral("A1:Q1")));
+    EXPECT_EQ(x.row(2), (QStringList{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                                     QStringLiteral("民族"), QStringLiteral("学历"), QStringLiteral("生日"),
+                                     QStringLiteral("身份证号"), QStringLiteral("单位"), QStringLiteral("职业"),
+                                     QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
+                                     QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"),
+                                     QStringLiteral("资料补充"), QStringLiteral("信用")}));
+    EXPECT_EQ(x.lastRow(), 3);
+
+    const std::pair<const char*, const char16_t*> texts[] = {{"A3", u"10001"}, {"K3", u"5551234"}, {"N3", u"100080"}};
+    for (const auto& [ref, value] : texts) {
+        SCOPED_TRACE(ref);
+        const auto cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_EQ(cell.value, QString::fromUtf16(value));
+        EXPECT_FALSE(cell.isNumber);
+        EXPECT_EQ(cell.numFormat, u"@");
+    }
+    // Dates are Excel day numbers shown in the Chinese date format.
+    const std::pair<const char*, QDate> dates[] = {{"F3", QDate(1990, 5, 6)}, {"M3", QDate(2020, 1, 2)}};
+    for (const auto& [ref, date] : dates) {
+        SCOPED_TRACE(ref);
+        const auto cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_TRUE(cell.isNumber);
+        EXPECT_EQ(cell.value.toDouble(), double(QDate(1899, 12, 30).daysTo(date)));
+        EXPECT_EQ(cell.numFormat, u"yyyy\"年\"m\"月\"d\"日\"");
+    }
+    // Excel shows 7.2, 12.5 and 4.5; the file holds them with the cell padding.
+    const std::pair<int, double> widths[] = {{0, 7.86}, {4, 7.86}, {5, 13.29}, {16, 5.29}};
+    for (const auto& [column, width] : widths)
+        EXPECT_NEAR(x.columnWidth(column), width, 0.01) << column;
+}
+
+// A member stored without a birthday or joining date shows empty pickers,
+// not the dates of the member shown before, and a change keeps them empty.
+TEST_F(MemberWindow, MissingDatesShowEmptyPickersAndStayMissing)
+{
+    db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 性别, 等级, 生日, 入会) VALUES "
+                             "('10001', '张三', '男', 'A', '1990-05-06', '2020-01-02'), "
+                             "('10002', '李四', '女', 'B', NULL, NULL)"));
+    open();
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"row click",
+         [this](const QString& code) {
+             for (int r = 1; r < grid()->rows(); ++r)
+                 if (grid()->text(r, 0) == code)
+                     w->MSFGrid_Click(r);
+         }},
+        {"code lookup",
+         [this](const QString& code) {
+             edit("TxtKhbm")->setText(code);
+             QTest::keyClick(edit("TxtKhbm"), Qt::Key_Return);
+         }},
+    };
+    auto* birthday = find<QDateEdit>("TxtHysr");
+    auto* joined = find<QDateEdit>("TxtRhsj");
+    for (const auto& [way, show] : ways) {
+        SCOPED_TRACE(way);
+        show(QStringLiteral("10001"));
+        ASSERT_EQ(edit("TxtKhmc")->text(), u"张三");
+        EXPECT_EQ(ui::pickerDate(birthday), QDate(1990, 5, 6));
+        EXPECT_EQ(ui::pickerDate(joined), QDate(2020, 1, 2));
+
+        show(QStringLiteral("10002"));
+        ASSERT_EQ(edit("TxtKhmc")->text(), u"李四");
+        EXPECT_FALSE(ui::pickerDate(birthday).isValid());
+        EXPECT_FALSE(ui::pickerDate(joined).isValid());
+
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认保存修改内容吗？"), true);
+        w->CmdEdit_Click();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = '10002' AND 生日 IS NULL AND 入会 IS NULL")), 1);
+    }
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT count(*) FROM 会员资料 WHERE 编码 = '10001' AND 生日 = '1990-05-06' AND 入会 = '2020-01-02'")),
+              1);
 }
 
 TEST_F(MemberWindow, ConsumptionMethodsNeedMethodsAndAMember)

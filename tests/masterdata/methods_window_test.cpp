@@ -1,13 +1,10 @@
-#include "core/clock.h"
 #include "app/main_window.h"
-#include "core/session.h"
 #include "app/window_registry.h"
 #include "masterdata/member_methods_window.h"
 #include "masterdata/member_window.h"
 #include "masterdata/methods_data.h"
 #include "masterdata/methods_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 #include "ui/flex_grid.h"
 
 #include <QComboBox>
@@ -28,21 +25,14 @@ namespace {
 
 // --- FrmZjLx ------------------------------------------------------------------
 
-class MethodsWindow : public ::testing::Test {
+class MethodsWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::session().database = t.release();
-        w = new masterdata::FrmZjLx;
-        w->show();
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
+        WindowTest::SetUp();
+        w = open<masterdata::FrmZjLx>();
     }
 
-    db::Database& db() { return core::session().db(); }
     template <typename T>
     T* child(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* name() { return child<QLineEdit>("TxtZjFs"); }
@@ -86,7 +76,6 @@ protected:
         return out;
     }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmZjLx> w;
 };
 
@@ -197,30 +186,21 @@ TEST_F(MethodsWindow, EnterMovesAlongTheChainAndBlanksAreSwallowed)
 
 // --- FrmHyKl, opened from the member window --------------------------------------
 
-class MemberMethods : public ::testing::Test {
+// The main window stands as the window under test: it is the host that
+// opens the member window and, from there, the methods window.
+class MemberMethods : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
-        core::session().database = t.release();
+        WindowTest::SetUp();
         app::registerWindows();
-        core::session().UserLevel = 1;
-        main = new app::MdiFcjhy;
-        main->show();
+        main = WindowTest::open<app::MdiFcjhy>();
         db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 性别, 等级) VALUES ('10001', '张三', '男', 'A'), "
                                  "('10002', '李四', '女', 'B')"));
         for (const auto& [method, percent] : {std::pair{u"贵宾卡", 11}, std::pair{u"现金卡", 5}, std::pair{u"优惠卡", 20}})
             masterdata::addMethod(db(), {QString(), QString::fromUtf16(method), masterdata::ratioFromPercent(percent),
                                          QStringLiteral(" "), 1});
     }
-    void TearDown() override
-    {
-        delete main.data();
-        core::session() = {};
-        core::clock::clearFixed();
-    }
-
-    db::Database& db() { return core::session().db(); }
 
     template <typename T>
     T* window(const char* name)
@@ -267,7 +247,6 @@ protected:
         kl->CmdSave_Click();
     }
 
-    testing_support::TempDatabase t;
     QPointer<app::MdiFcjhy> main;
     QPointer<masterdata::FrmHyzl> members;
     QPointer<masterdata::FrmHyKl> kl;

@@ -1,8 +1,6 @@
-#include "core/session.h"
 #include "masterdata/parameters_data.h"
 #include "masterdata/parameters_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,23 +23,10 @@ Currency money(const char* text)
     return *Currency::parse(QString::fromLatin1(text));
 }
 
-class ParametersWindow : public ::testing::Test {
+// The window opens in each test, after what it is to show is stored.
+class ParametersWindow : public testing_support::WindowTest {
 protected:
-    void SetUp() override { core::session().database = t.release(); }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
-    }
-
-    db::Database& db() { return core::session().db(); }
-
-    void open()
-    {
-        delete w.data();
-        w = new masterdata::FrmHwds;
-        w->show();
-    }
+    void open() { w = WindowTest::open<masterdata::FrmHwds>(); }
 
     template <typename T>
     T* child(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
@@ -74,7 +59,6 @@ protected:
         w->CmdExit_Click();
     }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmHwds> w;
 };
 

@@ -1,9 +1,7 @@
-#include "ui/picker_window.h"
-#include "core/session.h"
 #include "masterdata/price_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 #include "ui/flex_grid.h"
+#include "ui/picker_window.h"
 #include "ui/window_host.h"
 
 #include <QApplication>
@@ -21,29 +19,19 @@ namespace {
 using Stored = std::pair<qint64, qint64>;
 const Stored kUntouched{0, -1};
 
-class PriceWindow : public ::testing::Test {
+class PriceWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        t.db().exec(QStringLiteral(
+        WindowTest::SetUp();
+        db().exec(QStringLiteral(
             "INSERT INTO 商品资料 (编码, 名称, 规格, 产地, 售价, 点数) VALUES "
             "('S0001', '苹果', '500克', '烟台', 10000, NULL), "
             "('S0002', '苹果汁', '1升', '烟台', 50000, 10000), "
             "('S0003', '梨', '1斤', '莱阳', 0, NULL), "
             "('AB', '香蕉', '把', '海南', 0, NULL), "
             "('AB 01', '香蕉干', '袋', '海南', 0, NULL)"));
-        core::session().database = t.release();
-        w = new masterdata::FrmSpsj;
-        w->show();
-        QApplication::setActiveWindow(w);
-    }
-    void TearDown() override
-    {
-        for (QWidget* p : QApplication::topLevelWidgets())
-            if (qobject_cast<ui::FrmDlck*>(p))
-                delete p;
-        delete w.data();
-        core::session() = {};
+        w = open<masterdata::FrmSpsj>();
     }
 
     QLineEdit* box(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -57,16 +45,8 @@ protected:
         EXPECT_TRUE(st.step());
         return {st.int64(0), st.int64(1)};
     }
-    static ui::FrmDlck* openPicker()
-    {
-        for (QWidget* p : QApplication::topLevelWidgets())
-            if (auto* picker = qobject_cast<ui::FrmDlck*>(p); picker && picker->isVisible())
-                return picker;
-        return nullptr;
-    }
     void type(const char* name, const QString& text) { box(name)->setText(text); }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmSpsj> w;
 };
 

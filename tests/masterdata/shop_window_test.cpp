@@ -1,8 +1,6 @@
-#include "core/session.h"
 #include "masterdata/shop_data.h"
 #include "masterdata/shop_window.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
+#include "support/window_test.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,27 +14,17 @@ namespace {
 
 const char* const kBoxes[] = {"TxtYhmc", "TxtSwdj", "TxtJydz", "TxtTele", "TxtKhyh", "TxtYhzh", "TxtXxZh", "TxtXxMm"};
 
-class ShopWindow : public ::testing::Test {
+class ShopWindow : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        core::session().database = t.release();
+        WindowTest::SetUp();
         open();
     }
-    void TearDown() override
-    {
-        delete w.data();
-        core::session() = {};
-    }
 
-    void open()
-    {
-        delete w.data();
-        w = new masterdata::FrmYhzl;
-        w->show();
-    }
+    // A fresh window on what is stored now.
+    void open() { w = WindowTest::open<masterdata::FrmYhzl>(); }
 
-    db::Database& db() { return core::session().db(); }
     QLineEdit* box(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
     void fill(const QStringList& values)
@@ -52,7 +40,6 @@ protected:
                 QStringLiteral("shop@example.com"), QStringLiteral("secret")};
     }
 
-    testing_support::TempDatabase t;
     QPointer<masterdata::FrmYhzl> w;
 };
 

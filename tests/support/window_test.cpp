@@ -1,6 +1,7 @@
 #include "support/window_test.h"
 
 #include "app/window_registry.h"
+#include "ui/picker_window.h"
 
 namespace testing_support {
 
@@ -15,6 +16,13 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
+    // A picker outlives its choice hidden; the next test must not find it.
+    QList<QPointer<QWidget>> pickers;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::FrmDlck*>(w))
+            pickers << w;
+    for (const QPointer<QWidget>& p : pickers)
+        delete p.data();
     delete m_window.data();
     for (const QString& name : m_registered)
         app::registerWindow(name, nullptr);
@@ -27,6 +35,14 @@ void WindowTest::registerWindow(const QString& name, std::function<QWidget*()> f
 {
     m_registered << name;
     app::registerWindow(name, std::move(factory));
+}
+
+ui::FrmDlck* WindowTest::openPicker()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* picker = qobject_cast<ui::FrmDlck*>(w); picker && picker->isVisible())
+            return picker;
+    return nullptr;
 }
 
 }  // namespace testing_support

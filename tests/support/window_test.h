@@ -15,12 +15,17 @@
 
 #include <functional>
 
+namespace ui {
+class FrmDlck;
+}
+
 namespace testing_support {
 
 // What every window test needs: a fresh data folder and database handed to
 // the session, an administrator logged in, a fixed clock, files and links
 // for the desktop recorded instead of opened, and the window under test.
-// Windows registered by a test are removed again afterwards.
+// Windows registered by a test, and pickers left open, are removed again
+// afterwards.
 class WindowTest : public ::testing::Test {
 protected:
     static inline const QDateTime kNow{QDate(2026, 12, 13), QTime(10, 0)};
@@ -54,6 +59,9 @@ protected:
 
     // Registers a window factory for this test only.
     void registerWindow(const QString& name, std::function<QWidget*()> factory);
+
+    // The picker a search has opened, or nullptr when none is showing.
+    static ui::FrmDlck* openPicker();
 
     TempDatabase t;
     // Paths and links handed to the desktop, in order.

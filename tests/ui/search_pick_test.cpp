@@ -1,9 +1,7 @@
+#include "support/window_test.h"
+#include "ui/flex_grid.h"
 #include "ui/picker_window.h"
 #include "ui/search_pick.h"
-#include "core/session.h"
-#include "support/msgbox_script.h"
-#include "support/temp_database.h"
-#include "ui/flex_grid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,18 +18,17 @@ namespace {
 
 // A caller with a typed field, on a session whose database holds a few
 // members and goods.
-class SearchPick : public ::testing::Test {
+class SearchPick : public testing_support::WindowTest {
 protected:
     void SetUp() override
     {
-        auto& d = t.db();
-        d.exec(QStringLiteral(
+        WindowTest::SetUp();
+        db().exec(QStringLiteral(
             "INSERT INTO 会员资料 (编码, 姓名, 电话, 地址, 消费) VALUES "
             "('H1001', '张三', '5551001', '东街1号', 30000), "
             "('H2002', '张四', '5552002', '西街2号', NULL), "
             "('H3003', '王五', '5553003', NULL, NULL);"
             "INSERT INTO 商品资料 (编码, 名称, 售价, 点数) VALUES ('S0001', '苹果', 120000, NULL), ('S0002', '苹果汁', NULL, NULL);"));
-        core::session().database = t.release();
 
         auto* layout = new QVBoxLayout(&caller);
         field = new QLineEdit(&caller);
@@ -45,29 +42,12 @@ protected:
         other->setFocus();
     }
 
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmDlck"))
-                delete w;
-        core::session() = {};
-    }
-
     ui::SearchCall call(const QString& text)
     {
         field->setText(text);
         return {text, field, &caller, QStringLiteral("FHybm"), ui::memberSearchLayout()};
     }
 
-    static ui::FrmDlck* openPicker()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ui::FrmDlck*>(w); p && p->isVisible())
-                return p;
-        return nullptr;
-    }
-
-    testing_support::TempDatabase t;
     QWidget caller;
     QLineEdit* field = nullptr;
     QLineEdit* other = nullptr;
