@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPainter>
 #include <QStyle>
 #include <QToolBar>
@@ -318,12 +319,20 @@ void MdiFcjhy::show(QWidget* window, QWidget* opener)
 
 void MdiFcjhy::close(QWidget* window)
 {
-    QWidget* opener = ui::releaseOpener(window);
+    QPointer<QWidget> focus = ui::openerFocus(window);
+    QPointer<QWidget> opener = ui::releaseOpener(window);
     ui::closeChild(window);
     // A window of a command gives the menus back; one opened from another
-    // window gives that window back instead.
-    if (!opener)
+    // window gives that window back instead, active and with the focus
+    // where it was, so that typing goes on without a click.
+    if (!opener) {
         SetMainMenuByLevel();
+        return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(opener->parentWidget()))
+        m_area->setActiveSubWindow(sub);
+    if (focus && focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 QString MdiFcjhy::helpWindowName() const

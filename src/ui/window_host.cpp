@@ -4,6 +4,7 @@
 #include "ui/placement.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -15,12 +16,14 @@ namespace {
 // it sees (windows that refresh on coming back count on that).
 class OpenerLink : public QObject {
 public:
-    OpenerLink(QWidget* window, QWidget* opener) : QObject(window)
+    OpenerLink(QWidget* window, QWidget* opener) : QObject(window), m_focus(opener->focusWidget())
     {
         setObjectName(QStringLiteral("chengjiOpenerLink"));
         m_opener.lock(opener);
         m_frame.lock(qobject_cast<QMdiSubWindow*>(opener->parentWidget()));
     }
+
+    QWidget* focus() const { return m_focus; }
 
     QWidget* release()
     {
@@ -33,6 +36,7 @@ public:
 private:
     OpenerLock m_opener;
     OpenerLock m_frame;
+    QPointer<QWidget> m_focus;  // where the opener's focus was
 };
 
 OpenerLink* linkOf(QWidget* window)
@@ -92,6 +96,12 @@ void lockOpener(QWidget* window, QWidget* opener)
         return;
     delete linkOf(window);
     new OpenerLink(window, opener);
+}
+
+QWidget* openerFocus(QWidget* window)
+{
+    OpenerLink* link = linkOf(window);
+    return link ? link->focus() : nullptr;
 }
 
 QWidget* releaseOpener(QWidget* window)

@@ -49,5 +49,7 @@ void setHost(WindowHost* host);
 void lockOpener(QWidget* window, QWidget* opener);
 // Gives the opener back at once; returns it (nullptr when there was none).
 QWidget* releaseOpener(QWidget* window);
+// The control that had the opener's focus when the window opened.
+QWidget* openerFocus(QWidget* window);
 
 }  // namespace ui

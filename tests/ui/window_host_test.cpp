@@ -8,10 +8,13 @@
 #include "ui/window_host.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,36 @@ TEST_F(MainWindowHost, AWindowOpenedFromAnotherGivesItBackAndACommandsWindowTheM
     settle();
     EXPECT_EQ(opener, nullptr);
     EXPECT_TRUE(menusEnabled());
+}
+
+TEST_F(MainWindowHost, TheOpenerComesBackActiveWithItsFocus)
+{
+    app::registerWindow(QStringLiteral("TestOpener"), [] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("TestOpener"));
+        auto* layout = new QVBoxLayout(w);
+        for (const char* name : {"First", "Second"}) {
+            auto* e = new QLineEdit(w);
+            e->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(e);
+        }
+        return w;
+    });
+    main->show();
+    QApplication::setActiveWindow(main);
+    QWidget* opener = ui::host().open(QStringLiteral("TestOpener"));
+    auto* second = opener->findChild<QLineEdit*>(QStringLiteral("Second"));
+    second->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+
+    QWidget* opened = ui::host().open(QStringLiteral("TestOpened"), opener);
+    QCoreApplication::processEvents();
+    EXPECT_NE(main->area()->activeSubWindow(), opener->parentWidget());
+    ui::host().close(opened);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->area()->activeSubWindow(), opener->parentWidget());
+    EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST_F(MainWindowHost, AWindowNotPartOfTheProgramChangesNothing)
