@@ -76,8 +76,15 @@ std::optional<int> Main(const QStringList& args)
     auto lock = std::make_unique<QLockFile>(QDir(s.dataDir).filePath(QStringLiteral("chengji.lock")));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        ui::msgbox::info(QStringLiteral("程序已经开始运行"));
-        return 0;
+        // Another copy holds the folder; anything else is a folder that
+        // cannot be written, which is a failure and said as one.
+        if (lock->error() == QLockFile::LockFailedError) {
+            ui::msgbox::info(QStringLiteral("程序已经开始运行"));
+            return 0;
+        }
+        ui::msgbox::error(db::kFileError, QStringLiteral("数据目录无法写入：") + s.dataDir,
+                          ui::msgbox::ErrorVariant::StartUp);
+        return 1;
     }
     instanceLock() = std::move(lock);
 
@@ -89,6 +96,9 @@ std::optional<int> Main(const QStringList& args)
         if (!QFileInfo::exists(path))
             db::BuildDatabase(path, core::databaseKey());
         s.database = std::make_unique<db::Database>(path, core::databaseKey());
+        // A write-protected file opens for reading only; every save would fail.
+        if (s.database->isReadOnly())
+            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
     } catch (const db::Error& e) {
         ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
         shutdown();

@@ -79,6 +79,11 @@ Database::~Database()
     close();
 }
 
+bool Database::isReadOnly() const
+{
+    return sqlite3_db_readonly(handle(), "main") == 1;
+}
+
 void Database::close()
 {
     if (m_db) {

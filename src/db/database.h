@@ -55,6 +55,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_db != nullptr; }
+    // True when the file could only be opened for reading (write-protected).
+    bool isReadOnly() const;
     void close();
 
     // Runs one or more statements without values (DDL, BEGIN, PRAGMA).

@@ -81,6 +81,16 @@ TEST_F(StartUp, SecondCopyIsRefused)
     EXPECT_TRUE(core::session().database->isOpen());
 }
 
+TEST_F(StartUp, AFolderThatCannotTakeTheLockIsAFailureNamingIt)
+{
+    // A folder nobody may write, whoever runs the test: no copy runs
+    // there, yet the lock cannot be made.
+    MsgBoxScript script;
+    script.expect(ui::msgbox::Icon::None, QStringLiteral("错误号码：90003\n错误内容：数据目录无法写入：/proc"));
+    EXPECT_EQ(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), QStringLiteral("/proc")}), 1);
+    EXPECT_FALSE(core::session().database);
+}
+
 TEST_F(StartUp, UnreadableDatabaseEndsWithTheStartUpErrorBox)
 {
     QFile f(dir.path() + QStringLiteral("/cjhygl.db"));

@@ -176,4 +176,12 @@ TEST(DatabaseAttach, PlainAndKeyedFiles)
     }
 }
 
+TEST(Database, AFileOpenedOnlyForReadingSaysSo)
+{
+    testing_support::TempDatabase t;
+    EXPECT_FALSE(t.db().isReadOnly());
+    db::Database reading(t.path(), testing_support::testKey(), db::Database::Mode::ReadOnly);
+    EXPECT_TRUE(reading.isReadOnly());
+}
+
 }  // namespace
