@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -52,7 +53,10 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     MSFGrid->setRows(6);
     MSFGrid->setColWidth(0, 1800);
     MSFGrid->setColWidth(1, 1200);
-    MSFGrid->setColWidth(2, 5000);
+    // The note takes the rest of the width: the grid never scrolls sideways,
+    // so the method and ratio stay in sight while a note is typed.
+    MSFGrid->horizontalHeader()->setStretchLastSection(true);
+    MSFGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(MSFGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { MSFGrid_Click(index.row() + 1, index.column()); });
 
@@ -83,7 +87,8 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFGrid, 1);
     layout->addLayout(buttons);
-    resize(8600 / ui::FlexGrid::kTwipsPerPixel, 4200 / ui::FlexGrid::kTwipsPerPixel);
+    // Its own size, not the smaller one its contents would ask for.
+    setMinimumSize(8600 / ui::FlexGrid::kTwipsPerPixel, 4200 / ui::FlexGrid::kTwipsPerPixel);
 
     ui::guarded([&] {
         QStringList names = methodNames(core::session().db());

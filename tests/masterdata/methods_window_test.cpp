@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -370,6 +371,28 @@ TEST_F(MemberMethods, ANoteStillBeingTypedIsSavedAndALongStoredNoteIsNotCut)
     saveAnswering(true);
     EXPECT_EQ(stored(QStringLiteral("10001")),
               (QStringList{QStringLiteral("贵宾卡|50%|") + longNote, QStringLiteral("现金卡|5%|新会员")}));
+}
+
+TEST_F(MemberMethods, TheGridFitsTheWindowWhileANoteIsTyped)
+{
+    open(QStringLiteral("10001"));
+    ASSERT_TRUE(kl);
+    QComboBox* methods = combo("CboXfFs");
+    methods->setCurrentIndex(methods->findText(QStringLiteral("现金卡")));
+    QTest::keyClick(methods, Qt::Key_Return);
+    QTest::keyClick(combo("CboZjBl"), Qt::Key_Return);
+    ASSERT_TRUE(note()->isVisible());
+    note()->setText(QString(60, u'注'));
+    QCoreApplication::processEvents();
+    ui::FlexGrid* grid = kl->grid();
+    int width = 0;
+    for (int c = 0; c < grid->cols(); ++c)
+        width += grid->columnWidth(c);
+    EXPECT_LE(width, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    // The note's editor lies over the note column, inside the window.
+    EXPECT_GE(note()->geometry().left(), grid->columnWidth(0) + grid->columnWidth(1));
+    EXPECT_LE(note()->geometry().right(), kl->width());
 }
 
 TEST_F(MemberMethods, ACounterOperatorMayLookButNotSave)
