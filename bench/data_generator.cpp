@@ -1,7 +1,11 @@
 #include "data_generator.h"
 
 #include "db/currency.h"
+#include "core/operators.h"
 #include "db/database.h"
+#include "masterdata/methods_data.h"
+#include "masterdata/parameters_data.h"
+#include "masterdata/shop_data.h"
 
 #include <QDate>
 #include <QStringList>
@@ -123,6 +127,34 @@ void generateShop(db::Database& db, const ShopSize& size)
             st.reset();
         }
     }
+    tx.commit();
+}
+
+void setUpShop(db::Database& db, const QString& administrator, const QString& password)
+{
+    db::Transaction tx(db);
+    core::operators::add(db, administrator, password, core::operators::kAdministrator);
+
+    masterdata::Parameters p;
+    p.contactDays = 3;
+    p.preorderDays = 3;
+    p.birthdayDays = 7;
+    p.limitA = Currency::fromInt(1000);
+    p.limitB = Currency::fromInt(500);
+    p.limitC = Currency::fromInt(0);
+    p.amountPerPoint = Currency::fromInt(10);
+    p.pointsPerPercent = Currency::fromInt(100);
+    p.maxDiscount = masterdata::kMaxDiscount;
+    masterdata::saveParameters(db, p);
+
+    masterdata::ShopData shop = {QStringLiteral("澄霁示范商店"), QStringLiteral("110108000000000"),
+                                 QStringLiteral("北京市海淀区中关村大街1号"), QStringLiteral("010-12345678"),
+                                 QStringLiteral("中国工商银行"), QStringLiteral("0200000000000000000"),
+                                 QStringLiteral(" "), QStringLiteral(" ")};
+    masterdata::saveShopData(db, shop);
+
+    masterdata::addMethod(db, {QString(), QStringLiteral("现金"), masterdata::ratioFromPercent(0), QStringLiteral(" "), 1});
+    masterdata::addMethod(db, {QString(), QStringLiteral("充值卡"), masterdata::ratioFromPercent(0), QStringLiteral(" "), 0});
     tx.commit();
 }
 

@@ -22,4 +22,9 @@ struct ShopSize {
 // two years. The same size always gives the same rows.
 void generateShop(db::Database& db, const ShopSize& size);
 
+// What a newcomer needs to log straight in: an administrator with this
+// name and password, the system parameters, the shop's own data and two
+// consumption methods (a sale and a top-up one).
+void setUpShop(db::Database& db, const QString& administrator, const QString& password);
+
 }  // namespace bench
