@@ -319,16 +319,19 @@ void MdiFcjhy::show(QWidget* window, QWidget* opener)
 
 void MdiFcjhy::close(QWidget* window)
 {
+    const bool fromWindow = ui::hasOpener(window);
     QPointer<QWidget> focus = ui::openerFocus(window);
     QPointer<QWidget> opener = ui::releaseOpener(window);
     ui::closeChild(window);
     // A window of a command gives the menus back; one opened from another
     // window gives that window back instead, active and with the focus
     // where it was, so that typing goes on without a click.
-    if (!opener) {
+    if (!fromWindow) {
         SetMainMenuByLevel();
         return;
     }
+    if (!opener)
+        return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(opener->parentWidget()))
         m_area->setActiveSubWindow(sub);
     if (focus && focus->isEnabled() && focus->isVisible())

@@ -37,20 +37,17 @@ RecordWindowSetup setup()
             QStringLiteral("<编码|<姓名|<性别|<民族|<学历|<生日|<身份|<地址|<电话|<电子邮件|<加盟|<邮编|<爱好|<补充"),
             2,
             false,
-            {{"OptPlbm", QStringLiteral("编码")},
-             {"OptPlmc", QStringLiteral("名称")},
-             {"OptPlxl", QStringLiteral("学历")},
-             {"OptPlsj", QStringLiteral("加盟时间")},
-             {"OptPlxq", QStringLiteral("兴趣爱好")}},
+            {{"OptPlbm", QStringLiteral("编码"), int(EmployeeSort::Code)},
+             {"OptPlmc", QStringLiteral("名称"), int(EmployeeSort::Name)},
+             {"OptPlxl", QStringLiteral("学历"), int(EmployeeSort::Education)},
+             {"OptPlsj", QStringLiteral("加盟时间"), int(EmployeeSort::Joined)},
+             {"OptPlxq", QStringLiteral("兴趣爱好"), int(EmployeeSort::Interests)}},
             &employeeExportLayout(),
             QStringLiteral("Ygzl"),
             QStringLiteral("操作帮助(&H)"),
             QStringLiteral("YGQK")};
 }
 
-// 排序内容 in the order of its options.
-constexpr EmployeeSort kSorts[] = {EmployeeSort::Code, EmployeeSort::Name, EmployeeSort::Education,
-                                   EmployeeSort::Joined, EmployeeSort::Interests};
 
 }  // namespace
 
@@ -164,7 +161,7 @@ void FrmXszl::CboAdd()
 
 void FrmXszl::MsfAddHy()
 {
-    guarded([&] { fillGrid(MSFGrid, employeeGridRows(core::session().db(), kSorts[sortChoice()], descending()), LabHysl); });
+    guarded([&] { fillGrid(MSFGrid, employeeGridRows(core::session().db(), static_cast<EmployeeSort>(sortChoice()), descending()), LabHysl); });
 }
 
 std::optional<EmployeeRecord> FrmXszl::SrNrJy()

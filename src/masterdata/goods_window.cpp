@@ -37,18 +37,16 @@ RecordWindowSetup setup()
             QStringLiteral("<商品|<商品名称|<类别|<商品规格|<商品产地|<单位|>商品售价|<商品用途"),
             0,
             true,
-            {{"OptPlbm", QStringLiteral("商品编码")},
-             {"OptPlmc", QStringLiteral("商品名称")},
-             {"OptPlcd", QStringLiteral("商品产地")},
-             {"OptPlxj", QStringLiteral("商品售价")}},
+            {{"OptPlbm", QStringLiteral("商品编码"), int(GoodsSort::Code)},
+             {"OptPlmc", QStringLiteral("商品名称"), int(GoodsSort::Name)},
+             {"OptPlcd", QStringLiteral("商品产地"), int(GoodsSort::Origin)},
+             {"OptPlxj", QStringLiteral("商品售价"), int(GoodsSort::Price)}},
             &goodsExportLayout(),
             QStringLiteral("Spzl"),
             QStringLiteral("帮助(&H)"),
             QStringLiteral("HWQK")};
 }
 
-// 排序内容 in the order of its options.
-constexpr GoodsSort kSorts[] = {GoodsSort::Code, GoodsSort::Name, GoodsSort::Origin, GoodsSort::Price};
 
 }  // namespace
 
@@ -147,7 +145,7 @@ void FrmSpqk::Qpcls()
 void FrmSpqk::MsfAddSp()
 {
     guarded([&] {
-        if (fillGrid(MSFGrid, goodsGridRows(core::session().db(), kSorts[sortChoice()], descending()), LabSpsl))
+        if (fillGrid(MSFGrid, goodsGridRows(core::session().db(), static_cast<GoodsSort>(sortChoice()), descending()), LabSpsl))
             LabSpbt->setText(QStringLiteral("登录数量"));
     });
 }

@@ -41,21 +41,18 @@ RecordWindowSetup setup()
                            "<爱好|<补充|<信级"),
             2,
             true,
-            {{"OptPlbm", QStringLiteral("编码")},
-             {"OptPlmc", QStringLiteral("名称")},
-             {"OptPlxl", QStringLiteral("学历")},
-             {"OptPlzy", QStringLiteral("职业")},
-             {"OptPlsj", QStringLiteral("入会时间")},
-             {"OptPlxq", QStringLiteral("信用等级")}},
+            {{"OptPlbm", QStringLiteral("编码"), int(MemberSort::Code)},
+             {"OptPlmc", QStringLiteral("名称"), int(MemberSort::Name)},
+             {"OptPlxl", QStringLiteral("学历"), int(MemberSort::Education)},
+             {"OptPlzy", QStringLiteral("职业"), int(MemberSort::Occupation)},
+             {"OptPlsj", QStringLiteral("入会时间"), int(MemberSort::Joined)},
+             {"OptPlxq", QStringLiteral("信用等级"), int(MemberSort::Level)}},
             &memberExportLayout(),
             QStringLiteral("Hyzl"),
             {},
             {}};
 }
 
-// 排序内容 in the order of its options.
-constexpr MemberSort kSorts[] = {MemberSort::Code,       MemberSort::Name,   MemberSort::Education,
-                                 MemberSort::Occupation, MemberSort::Joined, MemberSort::Level};
 
 }  // namespace
 
@@ -198,7 +195,7 @@ void FrmHyzl::CboAdd()
 
 void FrmHyzl::MsfAddHy()
 {
-    guarded([&] { fillGrid(MSFGrid, memberGridRows(core::session().db(), kSorts[sortChoice()], descending()), LabHysl); });
+    guarded([&] { fillGrid(MSFGrid, memberGridRows(core::session().db(), static_cast<MemberSort>(sortChoice()), descending()), LabHysl); });
 }
 
 std::optional<MemberRecord> FrmHyzl::SrNrJy()
@@ -218,7 +215,10 @@ void FrmHyzl::Command1_Click()
     }
     if (ui::FindHyName(code).trimmed().isEmpty())
         return;
-    host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) { static_cast<FrmHyKl*>(w)->setMember(code); });
+    host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) {
+        if (auto* methods = qobject_cast<FrmHyKl*>(w))
+            methods->setMember(code);
+    });
 }
 
 void FrmHyzl::lookupByCode()

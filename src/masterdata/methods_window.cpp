@@ -7,6 +7,7 @@
 #include "ui/placement.h"
 #include "ui/window_host.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,10 +24,6 @@
 namespace masterdata {
 
 using namespace ui;
-
-namespace {
-
-}  // namespace
 
 FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
 {
@@ -94,7 +91,8 @@ FrmZjLx::FrmZjLx(QWidget* parent) : QWidget(parent)
     // The arrow keys in the list show each method in turn; the focus stays
     // in the list so that the next key moves on.
     connect(ListZjFs, &QListWidget::currentRowChanged, this, [this] {
-        if (ListZjFs->hasFocus())
+        // A click reports itself (itemClicked); only the keyboard is handled here.
+        if (ListZjFs->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
             showChosen(false);
     });
     connect(CmdSave, &QPushButton::clicked, this, &FrmZjLx::CmdSave_Click);

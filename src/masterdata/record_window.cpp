@@ -27,8 +27,8 @@ RecordWindow::RecordWindow(const RecordWindowSetup& setup, QWidget* parent) : QW
     m_order = ui::optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
     auto* keys = new QGroupBox(QStringLiteral("排序内容"), this);
     auto* keyLayout = new QHBoxLayout(keys);
-    for (const auto& [name, caption] : setup.sortKeys) {
-        QRadioButton* r = ui::optionButton(keys, name, caption, m_sortKeys.empty());
+    for (const RecordWindowSetup::SortKey& key : setup.sortKeys) {
+        QRadioButton* r = ui::optionButton(keys, key.name, key.caption, m_sortKeys.empty());
         keyLayout->addWidget(r);
         m_sortKeys.push_back(r);
     }
@@ -67,8 +67,14 @@ RecordWindow::RecordWindow(const RecordWindowSetup& setup, QWidget* parent) : QW
     resize(11805 / 15, 7125 / 15);
 
     // Every activation, the first display and each return from a window
-    // opened here, starts afresh.
-    ui::onActivation(this, [this] { Qpcls(); });
+    // opened here, starts afresh; the first one puts the cursor in the code.
+    ui::onActivation(this, [this] {
+        Qpcls();
+        if (!m_shown && m_codeBox) {
+            m_shown = true;
+            m_codeBox->setFocus();
+        }
+    });
 }
 
 QBoxLayout* RecordWindow::frame(std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> under,
@@ -111,8 +117,8 @@ int RecordWindow::sortChoice() const
 {
     for (size_t i = 0; i < m_sortKeys.size(); ++i)
         if (m_sortKeys[i]->isChecked())
-            return int(i);
-    return 0;
+            return m_setup.sortKeys[i].value;
+    return m_setup.sortKeys.empty() ? 0 : m_setup.sortKeys.front().value;
 }
 
 bool RecordWindow::descending() const

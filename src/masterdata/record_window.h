@@ -33,8 +33,14 @@ struct RecordWindowSetup {
     // The grid keeps its own header height instead of 300 twips on the
     // first opening.
     bool keepHeader = false;
-    // 排序内容: option name and caption; the first is the default.
-    std::vector<std::pair<const char*, QString>> sortKeys;
+    // 排序内容: option name, caption and the window's own value for it;
+    // the first is the default.
+    struct SortKey {
+        const char* name;
+        QString caption;
+        int value;
+    };
+    std::vector<SortKey> sortKeys;
     const queries::ExportLayout* exportLayout = nullptr;
     QString linkKind;     // what the import window imports
     QString helpCaption;  // empty: the window has no help button
@@ -73,6 +79,8 @@ protected:
     virtual void reload() = 0;
 
     // The window's field table and command flow behind the commands.
+    // The table and the flow are the window's own members: they live as
+    // long as it does.
     template <typename Record, typename Field>
     void bind(const RecordFields<Record, Field>& fields, const RecordFlow<Record>& flow)
     {
@@ -82,6 +90,8 @@ protected:
         m_showRow = [this, &fields](int row) { fields.showClickedRow(MSFGrid, row); };
         m_codeBox = flow.codeBox;
     }
+    template <typename Record, typename Field>
+    void bind(RecordFields<Record, Field>&&, RecordFlow<Record>&&) = delete;
 
     // The entry part beside the command buttons (in the window's order,
     // with what goes under them), the sort frames, the grid and, when
@@ -92,7 +102,7 @@ protected:
     void layOut(QWidget* entry, std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> under = {},
                 QLayout* below = nullptr);
     void setButtonsEnabled(bool on);
-    // The chosen 排序内容, by its place in the setup, and the direction.
+    // The value of the chosen 排序内容, and the direction.
     int sortChoice() const;
     bool descending() const;
     void ReadColW();
@@ -118,6 +128,7 @@ private:
     std::function<void()> m_remove;
     std::function<void(int)> m_showRow;
     QWidget* m_codeBox = nullptr;
+    bool m_shown = false;
 
     RecordWindowSetup m_setup;
     std::vector<QRadioButton*> m_sortKeys;

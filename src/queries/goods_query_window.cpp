@@ -114,10 +114,15 @@ FrmFdsp::FrmFdsp(QWidget* parent) : QueryWindow(setup(), parent)
     keys->watch({TxtHwbm, TxtHWmc, CboHwlb, TxtHwsj, TxtSpsj, TxtHwgg, TxtHwcd, TxtHwyt});
     // Every activation starts afresh: the first showing and the return
     // from the price window.
-    ui::onActivation(this, [this] { Qpcls(); });
+    ui::onActivation(this, [this] {
+        Qpcls();
+        if (!m_shown) {
+            m_shown = true;
+            TxtHwbm->setFocus();
+        }
+    });
 
     // Load
-    MSFGrid->setHeaderHeight(300);
     ReadColW();
 }
 
@@ -246,7 +251,8 @@ void FrmFdsp::CmdSpSj_Click()
     const QString name = TxtHWmc->text();
     const QString price = TxtSpsj->text();
     ui::host().open(QStringLiteral("FrmSpsj"), this, [=](QWidget* w) {
-        static_cast<masterdata::FrmSpsj*>(w)->showGoods(code, name, price);
+        if (auto* prices = qobject_cast<masterdata::FrmSpsj*>(w))
+            prices->showGoods(code, name, price);
     });
 }
 

@@ -8,8 +8,8 @@ class QLineEdit;
 
 namespace queries {
 
-// 商品信息查询浏览: finds goods by code, name, category, specification,
-// origin, use and a price range; a clicked item fills the criteria, and
+// 商品信息查询浏览: finds goods by code, name, category, 规格, origin,
+// use and a price range; a clicked item fills the criteria, and
 // its price and points can be changed from here.
 class FrmFdsp : public QueryWindow {
     Q_OBJECT
@@ -44,6 +44,7 @@ private:
     QLineEdit* TxtHwyt = nullptr;
     QPushButton* CmdSpSj = nullptr;
     QPushButton* CmdHelp = nullptr;
+    bool m_shown = false;
 };
 
 }  // namespace queries

@@ -60,7 +60,7 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
 
 void QueryWindow::ReadColW()
 {
-    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, m_setup.defaultHeader);
+    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
 }
 
 void QueryWindow::WriteColW()
@@ -88,8 +88,10 @@ void QueryWindow::noRows()
 
 void QueryWindow::CmdFind_Click()
 {
-    if (m_setup.clearFirst)
+    if (m_setup.clearFirst) {
         MSFGrid->clearRows();
+        LabSl->clear();
+    }
     const std::optional<Criteria> where = criteria();
     if (!where)
         return;

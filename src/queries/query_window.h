@@ -35,9 +35,9 @@ struct QueryWindowSetup {
     int columns = 0;
     QString formatString;        // the grid's captions with their alignment
     int fixedCols = 0;
-    // The header row is 300 twips high until the operator's widths are
-    // stored; false keeps the grid's own height.
-    bool defaultHeader = true;
+    // The grid keeps its own header height instead of 300 twips until the
+    // operator's widths are stored.
+    bool keepHeader = false;
     QString findCaption = QStringLiteral("查询(&F)");
     QString clearCaption = QStringLiteral("清屏(&Q)");
     QString exportCaption;

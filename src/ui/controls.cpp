@@ -100,11 +100,6 @@ bool isEnter(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-bool isChecked(const QRadioButton* option)
-{
-    return option->isChecked();
-}
-
 void limitTyping(QLineEdit* box, int limit)
 {
     box->setValidator(new TypedLengthLimit(box, limit));
@@ -240,12 +235,6 @@ QVBoxLayout* buttonColumn(std::initializer_list<QPushButton*> buttons, std::init
         column->addWidget(w);
     column->addStretch();
     return column;
-}
-
-void setButtonsEnabled(std::initializer_list<QPushButton*> buttons, bool on)
-{
-    for (QPushButton* b : buttons)
-        b->setEnabled(on);
 }
 
 QString controlText(const QWidget* control)

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <initializer_list>
-#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -27,7 +26,6 @@ namespace ui {
 inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 bool isEnter(const QKeyEvent* key);
-bool isChecked(const QRadioButton* option);
 
 // Entry controls. A box's limit holds for what the operator types; a stored
 // value put in by the program (an imported one longer than the box allows)
@@ -67,10 +65,7 @@ QRadioButton* optionButton(QWidget* parent, const char* name, const QString& cap
 QGroupBox* optionFrame(QWidget* parent, const QString& title, std::initializer_list<QRadioButton*> options);
 // The command buttons stacked, with the window's labels under them.
 QVBoxLayout* buttonColumn(std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> below = {});
-void setButtonsEnabled(std::initializer_list<QPushButton*> buttons, bool on);
-// The value of the checked option, or `otherwise` when none is.
-template <typename T>
-T chosenOption(std::initializer_list<std::pair<const QRadioButton*, T>> options, T otherwise);
+
 
 // The text of a line edit, combo or memo, and putting text into one (a
 // combo shows it typed when editable, chosen from its list otherwise).
@@ -87,14 +82,5 @@ void focusSelect(QWidget* w, int select = -1);
 // A refused entry: the message (information icon, or question), then the
 // focus on the field with its text selected.
 void showFailure(const QString& message, bool question, QWidget* field, int select);
-
-template <typename T>
-T chosenOption(std::initializer_list<std::pair<const QRadioButton*, T>> options, T otherwise)
-{
-    for (const auto& [button, value] : options)
-        if (isChecked(button))
-            return value;
-    return otherwise;
-}
 
 }  // namespace ui

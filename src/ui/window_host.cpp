@@ -98,6 +98,11 @@ void lockOpener(QWidget* window, QWidget* opener)
     new OpenerLink(window, opener);
 }
 
+bool hasOpener(QWidget* window)
+{
+    return linkOf(window) != nullptr;
+}
+
 QWidget* openerFocus(QWidget* window)
 {
     OpenerLink* link = linkOf(window);

@@ -51,5 +51,7 @@ void lockOpener(QWidget* window, QWidget* opener);
 QWidget* releaseOpener(QWidget* window);
 // The control that had the opener's focus when the window opened.
 QWidget* openerFocus(QWidget* window);
+// True when the window was opened from another window.
+bool hasOpener(QWidget* window);
 
 }  // namespace ui

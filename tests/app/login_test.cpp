@@ -177,4 +177,15 @@ TEST(OperatorPasswords, StoredAsHashesOnly)
     EXPECT_EQ(ops::login(t.db(), QStringLiteral("张四"), QStringLiteral("zhang333")), std::nullopt);
 }
 
+TEST_F(Login, PasswordShowsStarsAndTheTitleStartsDarkThenTurnsBlue)
+{
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("Txtpass"));
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), int(u'*'));
+    auto* title = login->findChild<QLabel*>(QStringLiteral("LabBt"));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x80, 0x40, 0x40));
+    QMetaObject::invokeMethod(login->findChild<QTimer*>(QStringLiteral("Timer1")), "timeout");
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::blue));
+}
+
 }  // namespace

@@ -177,4 +177,15 @@ TEST(FirstStart, CreateTheFirstAdministrator)
     core::session() = {};
 }
 
+TEST_F(OperatorWindow, PasswordsShowStarsAndTheFrameIsFixed)
+{
+    for (const char* name : {"Txtnewpass", "Txtpassnew"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* b = box(name);
+        EXPECT_EQ(b->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(b->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, b), int(u'*'));
+    }
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+}
+
 }  // namespace

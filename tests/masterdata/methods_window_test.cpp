@@ -413,4 +413,20 @@ TEST_F(MemberMethods, ACounterOperatorMayLookButNotSave)
     EXPECT_EQ(stored(QStringLiteral("10001")), QStringList{QStringLiteral("贵宾卡|50%| ")});
 }
 
+TEST_F(MethodsWindow, TheArrowKeysShowEachMethodAndKeepTheFocusInTheList)
+{
+    for (const auto& [method, percent] : {std::pair{u"贵宾卡", 11}, std::pair{u"现金卡", 5}})
+        masterdata::addMethod(db(), {QString(), QString::fromUtf16(method), masterdata::ratioFromPercent(percent),
+                                     QStringLiteral(" "), 1});
+    w->Qpcls();
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    EXPECT_EQ(name()->text(), u"贵宾卡");
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(name()->text(), u"现金卡");
+    EXPECT_EQ(ratio()->currentText(), u"5");
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    EXPECT_FALSE(w->chosenCode().isEmpty());
+}
+
 }  // namespace

@@ -5,12 +5,17 @@
 #include "ui/flex_grid.h"
 
 #include <QAction>
+#include <QToolBar>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using testing_support::MsgBoxScript;
 
@@ -97,6 +102,35 @@ TEST_F(MasterdataMenus, GridWidthsSurviveTheExit)
         EXPECT_EQ(w->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"))->colWidth(1), defaultWidth + 600);
         exit(w);
     }
+}
+
+TEST_F(MasterdataMenus, EachWindowOpensWithTheCursorInItsFirstBox)
+{
+    main->show();
+    QApplication::setActiveWindow(main);
+    const std::tuple<const char*, const char*, const char*> windows[] = {
+        {"ZldlKh", "FrmHyzl", "TxtKhbm"}, {"ZldlHw", "FrmSpqk", "TxtHwbm"}, {"ZldlYw", "FrmXszl", "TxtKhbm"},
+        {"ZlfdSp", "FrmFdsp", "TxtHwbm"}};
+    core::session().db().exec(QStringLiteral("INSERT INTO 商品资料 (编码, 名称) VALUES ('S0001', '苹果')"));
+    for (const auto& [command, window, box] : windows) {
+        SCOPED_TRACE(window);
+        QWidget* w = open(command, window);
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(box));
+        exit(w);
+    }
+}
+
+TEST_F(MasterdataMenus, TheToolbarCannotBeHiddenFromAContextMenu)
+{
+    main->show();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("MainBar"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, bar->geometry().center(), main->mapToGlobal(bar->geometry().center()));
+    QCoreApplication::sendEvent(main, &event);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 }  // namespace

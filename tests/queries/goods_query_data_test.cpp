@@ -86,9 +86,13 @@ TEST_F(GoodsQueryRows, TextsMatchAnywhereAndLiterally)
     GoodsQueryTexts t = defaults();
     t.origin = QStringLiteral("烟");
     EXPECT_EQ(codes(t), (QStringList{QStringLiteral("S0001"), QStringLiteral("S0003")}));
+    // The wildcards stand for themselves: "%" finds only the name with one.
     t = defaults();
-    t.name = QStringLiteral("0%");
+    t.name = QStringLiteral("%");
     EXPECT_EQ(codes(t), QStringList{QStringLiteral("S0003")});
+    t = defaults();
+    t.name = QStringLiteral("_");
+    EXPECT_TRUE(codes(t).isEmpty());
     t = defaults();
     t.lowPrice = QStringLiteral("1,234.50");
     t.highPrice = QStringLiteral("1234.5");

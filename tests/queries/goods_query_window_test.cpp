@@ -185,7 +185,6 @@ TEST_F(GoodsQuery, PriceWindowIsTheAdministratorsAndNeedsAGoodsItem)
         script.expectInfo(QStringLiteral("选择点击窗口下方商品内容"));
         w->CmdSpSj_Click();
     }
-    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(GoodsQuery, ExportWritesTheListWithTheGoodsLayout)
@@ -257,6 +256,16 @@ TEST_F(GoodsQueryInTheProgram, ThePriceWindowGivesTheQueryBackCleared)
     EXPECT_FALSE(menusEnabled());
     query->CmdFind_Click();
     query->MSFGrid_Click(1);
+    // A counter operator is refused before anything opens.
+    core::session().UserLevel = 2;
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("非系统管理者，无权进行商品售价及点数修改"));
+        query->CmdSpSj_Click();
+    }
+    EXPECT_EQ(child("FrmSpsj"), nullptr);
+    EXPECT_TRUE(query->isEnabled());
+    core::session().UserLevel = 1;
     query->CmdSpSj_Click();
 
     QWidget* price = child("FrmSpsj");

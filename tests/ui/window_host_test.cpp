@@ -194,7 +194,25 @@ TEST_F(MainWindowHost, AWindowNotPartOfTheProgramChangesNothing)
     EXPECT_EQ(setups, 0);
     EXPECT_TRUE(opener->isEnabled());
     EXPECT_EQ(main->area()->subWindowList().size(), 1);
-    EXPECT_EQ(ui::host().helpWindowName(), u"FrmHelp");
+}
+
+TEST(PlainHost, WithoutAMainWindowWindowsShowOnTheirOwnAndNoneOpensByName)
+{
+    ASSERT_EQ(app::MdiFcjhy::instance(), nullptr);
+    QWidget opener;
+    opener.show();
+    EXPECT_EQ(ui::host().open(QStringLiteral("FrmHyzl"), &opener), nullptr);
+    EXPECT_TRUE(opener.isEnabled());
+
+    auto* shown = new QWidget;
+    ui::host().show(shown, &opener);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->isWindow());
+    EXPECT_FALSE(opener.isEnabled());
+    ui::host().close(shown);
+    EXPECT_TRUE(opener.isEnabled());
+    EXPECT_FALSE(shown->isVisible());
+    delete shown;
 }
 
 }  // namespace
