@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "core/session.h"
 #include "masterdata/goods_window.h"
+#include "support/program_test.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
 #include "ui/flex_grid.h"
@@ -250,56 +251,21 @@ TEST_F(GoodsWindow, ExportKeepsTheLayout)
 
 // The goods window inside the program, where the main window opens the
 // import and help windows for it and holds it back meanwhile.
-class GoodsWindowInTheProgram : public ::testing::Test {
+class GoodsWindowInTheProgram : public testing_support::ProgramTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
-        main = app::MdiFcjhy::instance();
-        ASSERT_NE(main, nullptr);
-        // The empty folder opened the operator window; these cases start with none.
-        main->area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::session().UserLevel = 1;
-        main->SetMainMenuByLevel();
+        ProgramTest::SetUp();
         core::session().db().exec(QString::fromUtf8(kStored));
-        main->findChild<QAction*>(QStringLiteral("ZldlHw"))->trigger();
-        goods = qobject_cast<masterdata::FrmSpqk*>(child(QStringLiteral("FrmSpqk")));
+        goods = qobject_cast<masterdata::FrmSpqk*>(command("ZldlHw", "FrmSpqk"));
         ASSERT_NE(goods, nullptr);
-    }
-    void TearDown() override
-    {
-        for (const QString& name : m_registered)
-            app::registerWindow(name, nullptr);
-        app::shutdown();
-        core::session() = {};
     }
 
     // No window of that name is part of the program.
-    void withoutWindow(const QString& name)
-    {
-        m_registered << name;
-        app::registerWindow(name, nullptr);
-    }
+    void withoutWindow(const QString& name) { registerWindow(name, nullptr); }
     // A stand-in window under that name.
-    void withDummy(const QString& name)
-    {
-        m_registered << name;
-        app::registerWindow(name, [name] {
-            auto* w = new QWidget;
-            w->setObjectName(name);
-            return w;
-        });
-    }
+    void withDummy(const QString& name) { registerDummy(name); }
 
-    QWidget* child(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QMdiSubWindow* sub : main->area()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == name)
-                return sub->widget();
-        return nullptr;
-    }
     ui::FlexGrid* grid() { return goods->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid")); }
     QLineEdit* code() { return goods->findChild<QLineEdit*>(QStringLiteral("TxtHwbm")); }
     void choose(const QString& item)
@@ -310,12 +276,7 @@ protected:
         ASSERT_EQ(code()->text(), item);
     }
 
-    QTemporaryDir dir;
-    app::MdiFcjhy* main = nullptr;
     QPointer<masterdata::FrmSpqk> goods;
-
-private:
-    QStringList m_registered;
 };
 
 TEST_F(GoodsWindowInTheProgram, HelpAndImportOpenTheirWindowOnceItExists)

@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "app/startup.h"
 #include "support/msgbox_script.h"
+#include "support/program_test.h"
 #include "ui/flex_grid.h"
 
 #include <QAction>
@@ -23,49 +24,9 @@ namespace {
 
 // The member, goods, price, employee and department windows as the operator reaches
 // them: from the main window's menu, and back through their own exit.
-class MasterdataMenus : public ::testing::Test {
+class MasterdataMenus : public testing_support::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
-        main = app::MdiFcjhy::instance();
-        ASSERT_NE(main, nullptr);
-        // The empty folder opened the operator window; these cases start with none.
-        main->area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::session().UserLevel = 1;
-        main->SetMainMenuByLevel();
-    }
-    void TearDown() override
-    {
-        app::shutdown();
-        core::session() = {};
-    }
-
-    QWidget* open(const char* command, const char* window)
-    {
-        main->findChild<QAction*>(QString::fromLatin1(command))->trigger();
-        for (QMdiSubWindow* sub : main->area()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(window))
-                return sub->widget();
-        return nullptr;
-    }
-    void exit(QWidget* window)
-    {
-        window->findChild<QPushButton*>(QStringLiteral("CmdExit"))->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // The top menu 资料录入 stands for all of them.
-    bool menusEnabled()
-    {
-        for (QAction* a : main->menuBar()->actions())
-            if (a->objectName() == QLatin1String("Zldl"))
-                return a->isEnabled();
-        return false;
-    }
-
-    QTemporaryDir dir;
-    app::MdiFcjhy* main = nullptr;
+    QWidget* open(const char* menuItem, const char* window) { return command(menuItem, window); }
 };
 
 TEST_F(MasterdataMenus, EachCommandOpensItsWindowAndItsExitGivesTheMenusBack)

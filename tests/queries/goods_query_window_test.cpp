@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "queries/column_widths.h"
 #include "queries/goods_query_window.h"
+#include "support/program_test.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
 #include "ui/flex_grid.h"
@@ -210,42 +211,22 @@ TEST_F(GoodsQuery, ExportWritesTheListWithTheGoodsLayout)
 
 // The query as the operator reaches it: from the menu, over to the price
 // window and back, and out through its exit.
-class GoodsQueryInTheProgram : public ::testing::Test {
+class GoodsQueryInTheProgram : public testing_support::ProgramTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
-        main = app::MdiFcjhy::instance();
-        main->area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramTest::SetUp();
         core::session().db().exec(QString::fromUtf8(kGoods));
-        core::session().UserLevel = 1;
-        main->SetMainMenuByLevel();
     }
-    void TearDown() override
-    {
-        app::shutdown();
-        core::session() = {};
-    }
-
-    QWidget* child(const char* name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QMdiSubWindow* sub : main->area()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
-                return sub->widget();
-        return nullptr;
-    }
-    bool menusEnabled()
+    QWidget* child(const char* name) { return ProgramTest::child(QString::fromLatin1(name)); }
+    bool menusEnabled() { return menuEnabled("Zlfd"); }
+    bool menuEnabled(const char* name)
     {
         for (QAction* a : main->menuBar()->actions())
-            if (a->objectName() == QLatin1String("Zlfd"))
+            if (a->objectName() == QLatin1String(name))
                 return a->isEnabled();
         return false;
     }
-
-    QTemporaryDir dir;
-    app::MdiFcjhy* main = nullptr;
 };
 
 TEST_F(GoodsQueryInTheProgram, ThePriceWindowGivesTheQueryBackCleared)

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "support/msgbox_script.h"
+#include "support/program_test.h"
 #include "ui/msgbox.h"
 #include "ui/window_host.h"
 
@@ -81,43 +82,15 @@ TEST(Guarded, ADatabaseFailureEndsTheWorkWithTheErrorBox)
 }
 
 // The main window as the host of the program's windows.
-class MainWindowHost : public ::testing::Test {
+class MainWindowHost : public testing_support::ProgramTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
-        main = app::MdiFcjhy::instance();
-        main->area()->closeAllSubWindows();
-        settle();
-        core::session().UserLevel = 1;
-        main->SetMainMenuByLevel();
-        for (const char* name : {"TestOpener", "TestOpened"}) {
-            app::registerWindow(QString::fromLatin1(name), [name] {
-                auto* w = new QWidget;
-                w->setObjectName(QString::fromLatin1(name));
-                return w;
-            });
-        }
+        ProgramTest::SetUp();
+        registerDummy(QStringLiteral("TestOpener"));
+        registerDummy(QStringLiteral("TestOpened"));
     }
-    void TearDown() override
-    {
-        app::registerWindow(QStringLiteral("TestOpener"), nullptr);
-        app::registerWindow(QStringLiteral("TestOpened"), nullptr);
-        app::shutdown();
-        core::session() = {};
-    }
-
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    bool menusEnabled()
-    {
-        for (QAction* a : main->menuBar()->actions())
-            if (a->objectName() == QLatin1String("Zldl"))
-                return a->isEnabled();
-        return false;
-    }
-
-    QTemporaryDir dir;
-    app::MdiFcjhy* main = nullptr;
 };
 
 TEST_F(MainWindowHost, AWindowOpenedFromAnotherGivesItBackAndACommandsWindowTheMenus)
@@ -158,7 +131,7 @@ TEST_F(MainWindowHost, AWindowOpenedFromAnotherGivesItBackAndACommandsWindowTheM
 
 TEST_F(MainWindowHost, TheOpenerComesBackActiveWithItsFocus)
 {
-    app::registerWindow(QStringLiteral("TestOpener"), [] {
+    registerWindow(QStringLiteral("TestOpener"), [] {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("TestOpener"));
         auto* layout = new QVBoxLayout(w);
