@@ -259,6 +259,9 @@ void MdiFcjhy::LockMainMenu()
     Xtsm->menuAction()->setEnabled(false);
     XExit->setEnabled(false);
     MainBar->setEnabled(false);
+    // The bar itself too: a disabled title still answers its Alt key, which
+    // would take the key from the child window's own buttons.
+    menuBar()->setEnabled(false);
 }
 
 void MdiFcjhy::SetMainMenuByLevel()
@@ -272,6 +275,8 @@ void MdiFcjhy::SetMainMenuByLevel()
     case 2: common = true; admin = false; break;
     default: return;
     }
+    // The bar first: enabling it enables its menus, whose titles follow.
+    menuBar()->setEnabled(true);
     Zldl->menuAction()->setEnabled(common);
     Zlfd->menuAction()->setEnabled(common);
     Xtsm->menuAction()->setEnabled(common);
@@ -283,9 +288,14 @@ void MdiFcjhy::SetMainMenuByLevel()
 QMdiSubWindow* MdiFcjhy::showChild(QWidget* window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that sets its own size keeps it, instead of shrinking to
+    // what its contents ask for.
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
     QMdiSubWindow* sub = m_area->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->adjustSize();
+    if (wanted.isValid())
+        sub->resize(sub->size() + wanted.expandedTo(window->size()) - window->size());
     ui::placeChild(m_area, sub);
     sub->show();
     return sub;

@@ -124,6 +124,9 @@ FrmXszl::FrmXszl(QWidget* parent) : RecordWindow(setup(), parent)
               TxtKhbm, CmdSave, CmdEdit};
     bind(m_fields, m_flow);
 
+    tabChain({TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtKhdz, TxtRhsj, TxtTele, TxtMail,
+              TxtXqah, TxtBcsm});
+
     // Load
     ReadColW();
 }

@@ -118,6 +118,8 @@ FrmSpqk::FrmSpqk(QWidget* parent) : RecordWindow(setup(), parent)
               TxtHwbm, CmdSave, CmdEdit};
     bind(m_fields, m_flow);
 
+    tabChain({TxtHwbm, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw, TxtHwyt});
+
     // Load
     ReadColW();
 }

@@ -152,6 +152,9 @@ FrmHyzl::FrmHyzl(QWidget* parent) : RecordWindow(setup(), parent)
               CmdEdit};
     bind(m_fields, m_flow);
 
+    tabChain({TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtWork, CboKhzy, CboKhdj, TxtRhsj,
+              TxtKhdz, TxtYzbm, TxtTele, TxtMail, TxtXqah, TxtBcsm});
+
     // Load
     ReadColW();
 }

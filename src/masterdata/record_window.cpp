@@ -107,6 +107,17 @@ void RecordWindow::layOut(QWidget* entry, std::initializer_list<QPushButton*> bu
     frame(buttons, under, below)->insertWidget(0, entry, 1);
 }
 
+void RecordWindow::tabChain(std::initializer_list<QWidget*> entries)
+{
+    std::vector<QWidget*> chain(entries);
+    chain.insert(chain.end(), m_commands.begin(), m_commands.end());
+    chain.push_back(OptPlxs);
+    chain.push_back(OptPljs);
+    chain.insert(chain.end(), m_sortKeys.begin(), m_sortKeys.end());
+    chain.push_back(MSFGrid);
+    ui::setTabChain(chain);
+}
+
 void RecordWindow::setButtonsEnabled(bool on)
 {
     for (QPushButton* b : m_commands)

@@ -102,6 +102,10 @@ protected:
     void layOut(QWidget* entry, std::initializer_list<QPushButton*> buttons, std::initializer_list<QWidget*> under = {},
                 QLayout* below = nullptr);
     void setButtonsEnabled(bool on);
+    // Tab runs through the entry controls first, then the command buttons,
+    // the sort options and the grid (the frame's own widgets are made
+    // before the window's, which would put them first).
+    void tabChain(std::initializer_list<QWidget*> entries);
     // The value of the chosen 排序内容, and the direction.
     int sortChoice() const;
     bool descending() const;

@@ -122,6 +122,9 @@ FrmFdsp::FrmFdsp(QWidget* parent) : QueryWindow(setup(), parent)
         }
     });
 
+    tabChain({TxtHwbm, TxtHWmc, CboHwlb, TxtHwsj, TxtSpsj, TxtHwgg, TxtHwcd, TxtHwyt},
+             {CmdFind, CmdSpSj, CmdQcls, CmdPint, CmdExit});
+
     // Load
     ReadColW();
 }

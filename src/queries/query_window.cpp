@@ -58,6 +58,17 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
         connect(r, &QRadioButton::clicked, this, &QueryWindow::resort);
 }
 
+void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initializer_list<QWidget*> commands)
+{
+    std::vector<QWidget*> chain(criteria);
+    chain.insert(chain.end(), commands.begin(), commands.end());
+    chain.push_back(OptPlxs);
+    chain.push_back(OptPljs);
+    chain.insert(chain.end(), m_sortButtons.begin(), m_sortButtons.end());
+    chain.push_back(MSFGrid);
+    ui::setTabChain(chain);
+}
+
 void QueryWindow::ReadColW()
 {
     queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);

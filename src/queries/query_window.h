@@ -91,6 +91,9 @@ protected:
     void alsoBusy(std::initializer_list<QPushButton*> buttons);
     void ReadColW();
     void WriteColW();
+    // Tab runs through the criteria first, then the commands, the sort
+    // options and the grid.
+    void tabChain(std::initializer_list<QWidget*> criteria, std::initializer_list<QWidget*> commands);
 
     ui::FlexGrid* MSFGrid = nullptr;
     QLabel* LabSl = nullptr;

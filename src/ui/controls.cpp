@@ -277,6 +277,17 @@ void refillList(QComboBox* box, const QStringList& values)
     box->setEditText(QString());
 }
 
+void setTabChain(const std::vector<QWidget*>& controls)
+{
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+void setTabChain(std::initializer_list<QWidget*> controls)
+{
+    setTabChain(std::vector<QWidget*>(controls));
+}
+
 void focusSelect(QWidget* w, int select)
 {
     w->setFocus();

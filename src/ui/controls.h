@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -75,6 +76,10 @@ void setComboText(QComboBox* c, const QString& text);
 // An editable list offering exactly the stored values, nothing chosen. An
 // empty set of values leaves the list as it was.
 void refillList(QComboBox* box, const QStringList& values);
+
+// Tab goes through the controls in this order.
+void setTabChain(std::initializer_list<QWidget*> controls);
+void setTabChain(const std::vector<QWidget*>& controls);
 
 // Focus on the control with the first `select` characters of its text
 // selected (-1: all of it).

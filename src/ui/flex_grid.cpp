@@ -3,6 +3,7 @@
 #include "ui/wait_cursor.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 
@@ -395,6 +396,15 @@ QRect FlexGrid::cellRect() const
     if (!i.isValid())
         return {};
     return visualRect(i).translated(viewport()->geometry().topLeft());
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit rowClicked(currentIndex().row() + 1);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 bool isDataRow(const FlexGrid* grid, int row)

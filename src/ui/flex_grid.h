@@ -114,9 +114,13 @@ public:
     QRect cellRect() const;
 
 signals:
-    // A click on a data row (1 .. Rows - 1); clicks on the header or below
-    // the last row are not reported.
+    // A click on a data row (1 .. Rows - 1), or Enter on the current one,
+    // so the keyboard reaches what the mouse does; clicks on the header or
+    // below the last row are not reported.
     void rowClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Width {

@@ -39,8 +39,12 @@ TEST_F(MasterdataMenus, EachCommandOpensItsWindowAndItsExitGivesTheMenusBack)
         QWidget* w = open(command, window);
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(menusEnabled());
+        // The bar itself takes no Alt key while the window works, so the
+        // window's own accelerators are not taken from it.
+        EXPECT_FALSE(main->menuBar()->isEnabled());
         exit(w);
         EXPECT_TRUE(menusEnabled());
+        EXPECT_TRUE(main->menuBar()->isEnabled());
         EXPECT_TRUE(main->area()->subWindowList().isEmpty());
     }
 }

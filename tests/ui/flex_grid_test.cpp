@@ -160,6 +160,14 @@ TEST(FlexGrid, ClicksReportDataRowsOnly)
     const QRect last = grid.visualRect(grid.model()->index(2, 0));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, last.bottom() + 30));
     EXPECT_EQ(clicked.count(), 0);
+
+    // The keyboard reaches a row too: the arrows move, Enter chooses.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.takeFirst().at(0).toInt(), 3);
 }
 
 TEST(FlexGrid, CurrentCellStaysInsideTheGrid)
