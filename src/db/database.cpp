@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/error_text.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QCollator>
@@ -34,7 +36,8 @@ void deleteCollator(void* arg)
 {
     if (!db)
         throw Error(SQLITE_NOMEM, QStringLiteral("out of memory"));
-    throw Error(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_extended_errcode(db);
+    throw Error(code, errorText(code, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 }  // namespace
@@ -49,8 +52,9 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
     }
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Error err = m_db ? Error(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)))
-                         : Error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        Error err = m_db ? Error(sqlite3_extended_errcode(m_db),
+                                 errorText(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))))
+                         : Error(rc, errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
         sqlite3_close(m_db);
         m_db = nullptr;
         throw err;
@@ -112,7 +116,8 @@ void Database::exec(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw Error(sqlite3_extended_errcode(m_db), msg);
+        const int code = sqlite3_extended_errcode(m_db);
+        throw Error(code, errorText(code, msg));
     }
 }
 

@@ -42,8 +42,8 @@ class Statement;
 
 // One connection to the encrypted database file. Open it with the key;
 // SQLCipher derives the page key on first use, so the constructor reads the
-// schema once to fail early on a wrong key ("file is encrypted or is not a
-// database").
+// schema once to fail early on a wrong key (SQLITE_NOTADB, said in Chinese
+// as every common failure is: see error_text.h).
 class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };

@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/database.h"
+#include "db/error_text.h"
 
 #include <QFile>
 
@@ -128,11 +129,15 @@ QString createTableSql(const Table& table)
         switch (c.type) {
         // Text and memo columns refuse the empty text, as the shop's old
         // database did: optional fields hold a blank.
+        // Each check is named after its column, so that a refusal can say
+        // which field it was.
         case Type::Text:
-            def += QStringLiteral(" TEXT CHECK(length(%1) BETWEEN 1 AND %2)").arg(q).arg(c.size);
+            def += QStringLiteral(" TEXT CONSTRAINT %1 CHECK(length(%2) BETWEEN 1 AND %3)")
+                       .arg(quoted(checkName(table.name, c.name)), q)
+                       .arg(c.size);
             break;
         case Type::Memo:
-            def += QStringLiteral(" TEXT CHECK(length(%1) >= 1)").arg(q);
+            def += QStringLiteral(" TEXT CONSTRAINT %1 CHECK(length(%2) >= 1)").arg(quoted(checkName(table.name, c.name)), q);
             break;
         case Type::Date:
             def += u" TEXT"_s;

@@ -98,7 +98,7 @@ TEST_F(StartUp, UnreadableDatabaseEndsWithTheStartUpErrorBox)
     f.write(QByteArray(4096, 'x'));
     f.close();
     MsgBoxScript script;
-    script.expect(ui::msgbox::Icon::None, QStringLiteral("错误号码：26\n错误内容：file is encrypted or is not a database"));
+    script.expect(ui::msgbox::Icon::None, QStringLiteral("错误号码：26\n错误内容：数据库密码不正确，或文件不是本系统的数据库"));
     EXPECT_EQ(start(), 1);
 }
 

@@ -29,7 +29,7 @@ TEST(DatabaseKey, FileCannotBeReadWithoutTheKey)
         FAIL() << "opened with a wrong key";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), SQLITE_NOTADB);
-        EXPECT_EQ(e.message(), u"file is encrypted or is not a database");
+        EXPECT_EQ(e.message(), u"数据库密码不正确，或文件不是本系统的数据库");
     }
     EXPECT_THROW(db::Database(t.path(), QByteArray()), db::Error);
 
@@ -182,6 +182,43 @@ TEST(Database, AFileOpenedOnlyForReadingSaysSo)
     EXPECT_FALSE(t.db().isReadOnly());
     db::Database reading(t.path(), testing_support::testKey(), db::Database::Mode::ReadOnly);
     EXPECT_TRUE(reading.isReadOnly());
+}
+
+TEST(DatabaseErrors, ABrokenRuleNamesTheFieldInChinese)
+{
+    TempDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO 会员资金 (会员, 流向) VALUES ('10001', '充值');"
+                               "INSERT INTO 联系情况 (会员, 联系) VALUES ('10001', '2026-12-01')"));
+    struct Case {
+        const char* sql;
+        int code;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"INSERT INTO 会员资料 (编码, 民族) VALUES ('10001', '汉族人')", SQLITE_CONSTRAINT_CHECK,
+         u"字段“民族”的内容不能为空，也不能超过 2 个字符"},
+        {"INSERT INTO 会员资料 (编码, 补充) VALUES ('10001', '')", SQLITE_CONSTRAINT_CHECK, u"字段“补充”的内容不能为空"},
+        {"INSERT INTO 会员资料 (姓名) VALUES ('张三')", SQLITE_CONSTRAINT_NOTNULL, u"字段“编码”不能为空"},
+        {"INSERT INTO 联系情况 (会员, 联系) VALUES ('10001', '2026-12-01')", SQLITE_CONSTRAINT_UNIQUE,
+         u"字段“会员、联系”的内容与已有的资料重复"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            t.db().exec(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), c.code);  // the number stays the engine's
+            EXPECT_EQ(e.message(), QString::fromUtf16(c.message));
+        }
+    }
+    // Through a prepared statement the same.
+    try {
+        t.db().execute(QStringLiteral("INSERT INTO 会员资料 (编码, 等级) VALUES (?, ?)"), u"10002", u"ABC");
+        ADD_FAILURE() << "accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"字段“等级”的内容不能为空，也不能超过 2 个字符");
+    }
 }
 
 }  // namespace
