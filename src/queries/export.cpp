@@ -96,8 +96,16 @@ lxw_format* plainFont(lxw_workbook* wb, int size)
 bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::vector<QStringList>& rows,
                    const std::function<void(int)>& progress)
 {
+    return writeWorkbook(path, layout, int(rows.size()), [&rows](int i) { return rows[size_t(i)]; }, progress);
+}
+
+bool writeWorkbook(const QString& path, const ExportLayout& layout, int rowCount,
+                   const std::function<QStringList(int)>& rowAt, const std::function<void(int)>& progress)
+{
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb)
         return false;
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -186,7 +194,8 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
     const int copied = layout.gridColumns > 0 ? layout.gridColumns : columns;
     lxw_row_t r = headerRow + 1;
     int written = 0;
-    for (const QStringList& row : rows) {
+    for (int i = 0; i < rowCount; ++i) {
+        const QStringList row = rowAt(i);
         for (int c = 0; c < copied && c < row.size(); ++c) {
             const QString& text = row[c];
             lxw_format* fmt = cellFormat(c);
@@ -205,7 +214,8 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
                     continue;
                 }
             }
-            if (text.isEmpty())
+            // A stored blank is no content.
+            if (text.trimmed().isEmpty())
                 continue;
             const QByteArray utf8 = text.toUtf8();
             worksheet_write_string(ws, r, lxw_col_t(c), utf8.constData(), fmt);
@@ -215,8 +225,10 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
         if (progress && written % 1000 == 0)
             progress(written);
     }
-    if (progress)
+    if (progress) {
         progress(written);
+        progress(-1);
+    }
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 

@@ -54,9 +54,14 @@ QString columnLetter(int column);
 
 // Writes the rows (the grid's data rows, text per cell) as an .xlsx file
 // with the layout. Cells of a date column are written as dates and cells
-// of a money column as numbers when their text reads as such; everything
-// else stays text. Returns false when the file could not be written.
-// `progress` (optional) is told the rows written so far.
+// of a money column as numbers when their text reads as such; a stored
+// blank is an empty cell; everything else stays text. Rows are written in
+// order and not kept (the workbook's constant-memory mode), so the rows are
+// asked for one at a time. Returns false when the file could not be
+// written. `progress` (optional) is told the rows written so far, and -1
+// when only the saving of the file is left.
+bool writeWorkbook(const QString& path, const ExportLayout& layout, int rowCount,
+                   const std::function<QStringList(int)>& rowAt, const std::function<void(int)>& progress = {});
 bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::vector<QStringList>& rows,
                    const std::function<void(int)>& progress = {});
 

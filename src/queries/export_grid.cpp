@@ -20,39 +20,47 @@ void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushBu
         button->setEnabled(false);
     ui::WaitCursor wait;
 
+    // The rows go straight from the grid into the file, one at a time.
+    const int rows = grid->rows() - 1;
     const int cols = layout.gridColumns > 0 ? layout.gridColumns : grid->cols();
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(grid->rows() - 1));
-    for (int r = 1; r < grid->rows(); ++r) {
+    const auto rowAt = [&](int i) {
         QStringList row;
         row.reserve(cols);
         for (int c = 0; c < cols; ++c)
-            row << grid->text(r, c);
-        rows.push_back(std::move(row));
-    }
+            row << grid->text(i + 1, c);
+        return row;
+    };
 
-    // Large grids take a while; show how far the file is.
+    // Large grids take a while; show how far the file is, and then that it
+    // is being saved.
     std::unique_ptr<QProgressDialog> progress;
-    if (rows.size() > 5000) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出…"), QString(), 0, int(rows.size()),
-                                                     grid->window());
+    if (rows > 5000) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出…"), QString(), 0, rows, grid->window());
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setCancelButton(nullptr);
+        progress->setValue(0);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const QString path = queries::exportPath(core::session().dataDir, layout.title);
-    const bool ok = queries::writeWorkbook(path, layout, rows, [&](int done) {
-        if (progress) {
+    const QString path = exportPath(core::session().dataDir, layout.title);
+    const bool ok = writeWorkbook(path, layout, rows, rowAt, [&](int done) {
+        if (!progress)
+            return;
+        if (done < 0) {
+            progress->setLabelText(QStringLiteral("正在保存导出文件…"));
+            progress->setRange(0, 0);
+        } else {
             progress->setValue(done);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     progress.reset();
     wait.release();
-    if (ok)
-        ui::openWithDefaultProgram(path);
-    else
+    if (!ok)
         ui::msgbox::warning(QStringLiteral("导出文件无法写入：") + path);
+    else if (!ui::openWithDefaultProgram(path))
+        // No program to show it: at least say where it is.
+        ui::msgbox::info(QStringLiteral("导出文件已保存在：") + path);
     if (button)
         button->setEnabled(true);
 }

@@ -13,21 +13,17 @@ OpenHook& openHook()
 }
 }  // namespace
 
-void openWithDefaultProgram(const QString& path)
+bool openWithDefaultProgram(const QString& path)
 {
-    if (openHook()) {
-        openHook()(path);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (openHook())
+        return openHook()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool openUrl(const QUrl& url)
 {
-    if (openHook()) {
-        openHook()(url.toString());
-        return true;
-    }
+    if (openHook())
+        return openHook()(url.toString());
     return QDesktopServices::openUrl(url);
 }
 

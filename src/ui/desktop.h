@@ -9,17 +9,18 @@
 // whatever spreadsheet program the operator has.
 namespace ui {
 
-// Opens the file with the desktop's default program for its type. Failures
-// are not reported: without such a program nothing happens.
-void openWithDefaultProgram(const QString& path);
+// Opens the file with the desktop's default program for its type. False
+// when the desktop has no program for it.
+bool openWithDefaultProgram(const QString& path);
 
 // Opens a link (a "mailto:" address) with the desktop's program for it.
 // Goes through the same test hook, as the link's text.
 // False when the desktop has no program for the link.
 bool openUrl(const QUrl& url);
 
-// Test hook: while set, files are handed to the hook instead of the desktop.
-using OpenHook = std::function<void(const QString& path)>;
+// Test hook: while set, files are handed to the hook instead of the desktop;
+// it answers whether a program took them.
+using OpenHook = std::function<bool(const QString& path)>;
 void setOpenHook(OpenHook hook);
 
 }  // namespace ui

@@ -80,7 +80,10 @@ protected:
         // for the disk each time would only make the run slow.
         db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
         setLevel(1);
-        ui::setOpenHook([this](const QString& path) { handedToDesktop << path; });
+        ui::setOpenHook([this](const QString& path) {
+            handedToDesktop << path;
+            return true;
+        });
     }
 
     void TearDown() override

@@ -98,4 +98,21 @@ TEST(ExportWorkbook, FileNamesStayInTheExportFolder)
     EXPECT_EQ(queries::columnLetter(27), u"AB");
 }
 
+TEST(ExportWorkbook, BlanksAreEmptyCellsAndTheSavingIsAnnounced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("0001"), QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("1.00")},
+    };
+    std::vector<int> told;
+    ASSERT_TRUE(queries::writeWorkbook(path, memberLayout(false), rows, [&](int done) { told.push_back(done); }));
+    XlsxReader x(path);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.cell(QStringLiteral("A3")).value, u"0001");
+    EXPECT_TRUE(x.cell(QStringLiteral("B3")).value.isEmpty());
+    EXPECT_TRUE(x.cell(QStringLiteral("C3")).value.isEmpty());
+    EXPECT_EQ(told, (std::vector<int>{1, -1}));
+}
+
 }  // namespace

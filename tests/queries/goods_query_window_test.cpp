@@ -207,6 +207,13 @@ TEST_F(GoodsQuery, ExportWritesTheListWithTheGoodsLayout)
     EXPECT_TRUE(x.cell(QStringLiteral("G3")).isNumber);
     EXPECT_EQ(x.cell(QStringLiteral("G3")).value.toDouble(), 1234.5);
     EXPECT_EQ(x.lastRow(), 4);
+
+    // Without a program to show it, the operator is told where it is.
+    desktopOpens = false;
+    MsgBoxScript script;
+    script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("导出文件已保存在：") + t.dir() + QStringLiteral("/exports/"));
+    w->CmdPint_Click();
+    EXPECT_EQ(opened.size(), 2);
 }
 
 // The query as the operator reaches it: from the menu, over to the price

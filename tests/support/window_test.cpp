@@ -11,7 +11,10 @@ void WindowTest::SetUp()
     core::session().dataDir = t.dir();
     core::session().database = t.release();
     core::session().UserLevel = 1;
-    ui::setOpenHook([this](const QString& path) { opened << path; });
+    ui::setOpenHook([this](const QString& path) {
+        opened << path;
+        return desktopOpens;
+    });
 }
 
 void WindowTest::TearDown()

@@ -64,8 +64,10 @@ protected:
     static ui::FrmDlck* openPicker();
 
     TempDatabase t;
-    // Paths and links handed to the desktop, in order.
+    // Paths and links handed to the desktop, in order, and whether the
+    // desktop has a program that takes them.
     QStringList opened;
+    bool desktopOpens = true;
 
 private:
     QPointer<QWidget> m_window;

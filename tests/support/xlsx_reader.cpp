@@ -139,6 +139,8 @@ XlsxReader::XlsxReader(const QString& path)
             }
             c.isNumber = type.isEmpty() || type == u"n";
             m_cells[ref] = c;
+        } else if (n == u"t" && type == u"inlineStr") {
+            m_cells[ref].value += x.readElementText();
         } else if (n == u"v") {
             const QString v = x.readElementText();
             XlsxCell& c = m_cells[ref];
