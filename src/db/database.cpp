@@ -65,6 +65,9 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
             check(sqlite3_key(m_db, key.constData(), int(key.size())));
         // Reading the schema is the first use of the key: a wrong key fails here.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        // Decrypted pages stay in memory: a window's few scans of a large
+        // table (its lists, then its grid) read and decrypt the file once.
+        exec(QStringLiteral("PRAGMA cache_size = -65536;"));
         auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
         const int crc = sqlite3_create_collation_v2(m_db, "zh", SQLITE_UTF8, collator, zhCompare, deleteCollator);
         if (crc != SQLITE_OK) {

@@ -70,13 +70,20 @@ struct ColumnStyle {
 
 std::optional<QDate> readDate(const QString& text)
 {
+    // Stored dates are ISO: the quick way first.
+    if (text.size() == 10) {
+        const QDate iso = QDate::fromString(text, Qt::ISODate);
+        if (iso.isValid())
+            return iso;
+    }
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    static const char* const formats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy年M月d日", "yyyy.M.d"};
-    for (const char* f : formats) {
-        const QDate d = QDate::fromString(t.left(t.indexOf(u' ') < 0 ? t.size() : t.indexOf(u' ')),
-                                          QString::fromLatin1(f));
+    const QString day = t.left(t.indexOf(u' ') < 0 ? t.size() : t.indexOf(u' '));
+    static const QString formats[] = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
+                                      QStringLiteral("yyyy年M月d日"), QStringLiteral("yyyy.M.d")};
+    for (const QString& f : formats) {
+        const QDate d = QDate::fromString(day, f);
         if (d.isValid())
             return d;
     }
