@@ -131,52 +131,9 @@ struct RecordFlow {
     QPushButton* editButton = nullptr;
 
     // 保存: a new record only.
-    void save() const
-    {
-        const RecordMessages& m = store->messages();
-        if (!m.saveQuestion.isEmpty() && !ui::msgbox::question(m.saveQuestion))
-            return;
-        const std::optional<Record> r = validate();
-        if (!r)
-            return;
-        ui::guarded([&] {
-            ui::WaitCursor wait;
-            db::Database& d = core::session().db();
-            if (store->exists(d, r->code)) {
-                wait.release();
-                ui::msgbox::info(m.alreadyStored);
-                editButton->setFocus();
-                return;
-            }
-            insert(d, *r);
-            refresh();
-            codeBox->setFocus();
-        });
-    }
-
+    void save() const { write(true); }
     // 修改: a stored record only; its code never changes.
-    void change() const
-    {
-        const RecordMessages& m = store->messages();
-        if (!m.editQuestion.isEmpty() && !ui::msgbox::question(m.editQuestion))
-            return;
-        const std::optional<Record> r = validate();
-        if (!r)
-            return;
-        ui::guarded([&] {
-            ui::WaitCursor wait;
-            db::Database& d = core::session().db();
-            if (!store->exists(d, r->code)) {
-                wait.release();
-                ui::msgbox::info(m.notStoredToEdit);
-                saveButton->setFocus();
-                return;
-            }
-            update(d, *r);
-            refresh();
-            codeBox->setFocus();
-        });
-    }
+    void change() const { write(false); }
 
     // Enter on a code long enough to look up: a stored record fills the
     // controls and the focus goes to 修改; an unknown code starts a new
@@ -220,6 +177,32 @@ struct RecordFlow {
             }
             store->deleteWithSales(d, r->code);
             refresh();
+        });
+    }
+
+private:
+    void write(bool adding) const
+    {
+        const RecordMessages& m = store->messages();
+        const QString& question = adding ? m.saveQuestion : m.editQuestion;
+        if (!question.isEmpty() && !ui::msgbox::question(question))
+            return;
+        const std::optional<Record> r = validate();
+        if (!r)
+            return;
+        ui::guarded([&] {
+            ui::WaitCursor wait;
+            db::Database& d = core::session().db();
+            if (store->exists(d, r->code) == adding) {
+                wait.release();
+                ui::msgbox::info(adding ? m.alreadyStored : m.notStoredToEdit);
+                (adding ? editButton : saveButton)->setFocus();
+                return;
+            }
+            adding ? insert(d, *r) : update(d, *r);
+            wait.release();
+            refresh();
+            codeBox->setFocus();
         });
     }
 };
