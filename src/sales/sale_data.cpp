@@ -1,0 +1,137 @@
+#include "sales/sale_data.h"
+
+#include "db/database.h"
+#include "masterdata/parameters_data.h"
+
+namespace sales {
+
+SaleTotals saleTotals(Currency total, Currency arrears, Currency balance)
+{
+    const Currency zero;
+    if (total >= zero) {
+        const Currency due = total + arrears - balance;
+        if (due >= zero)
+            return {due, zero, arrears};
+        return {zero, balance - total - arrears, arrears};
+    }
+    // Goods returned: the refund first clears arrears.
+    if (-total >= arrears)
+        return {arrears + total, balance, arrears};
+    return {arrears + total, balance, -total};
+}
+
+QString nextBillNumber(db::Database& db, const QDate& day, const QString& department)
+{
+    const QString prefix = QStringLiteral("XS") + day.toString(QStringLiteral("yyyy-MM-dd")) + u'/';
+    // The numbers of the day in use, read once; the lowest free one wins.
+    std::vector<bool> used(100000, false);
+    auto st = db.prepare(QStringLiteral("SELECT substr(销单, ?) FROM 销售单表 WHERE 部门 = ? AND 销单 LIKE ? ESCAPE '\\'"));
+    st.bind(1, int(prefix.size()) + 1).bind(2, department).bind(3, QString(prefix).replace(u'_', QStringLiteral("\\_")) + u'%');
+    while (st.step()) {
+        bool ok = false;
+        const QString tail = st.text(0);
+        const int n = tail.toInt(&ok);
+        if (ok && tail.size() == 5 && n >= 0 && n < 100000)
+            used[size_t(n)] = true;
+    }
+    for (int n = 0; n < 100000; ++n)
+        if (!used[size_t(n)])
+            return prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+    return QString();
+}
+
+bool billExists(db::Database& db, const QString& bill, const QString& department)
+{
+    return db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售单表 WHERE 销单 = ? AND 部门 = ?)"), bill,
+                          department) != 0;
+}
+
+QString creditLevel(const QString& stored)
+{
+    const QString level = stored.trimmed().toUpper();
+    return level == u"A" || level == u"B" ? level : QStringLiteral("C");
+}
+
+bool creditAllows(Currency receivable, Currency received, Currency limit)
+{
+    if (received >= receivable)
+        return true;
+    return receivable - received <= limit;
+}
+
+std::vector<FundMovement> fundMovements(Currency settled, Currency change, Currency total, Currency balance,
+                                        Currency receivable)
+{
+    const Currency zero;
+    const QString repay = QStringLiteral("归还欠款");
+    const QString credit = QStringLiteral("信用消费");
+    std::vector<FundMovement> rows;
+    if (settled > zero)
+        rows.push_back({repay, settled, zero});
+    if (change < zero && total > zero)
+        rows.push_back({credit, zero, -change});
+    if (balance - total >= zero && total > zero)
+        rows.push_back({credit, zero, total});
+    if (balance > zero && total > zero && receivable > zero)
+        rows.push_back({credit, zero, balance});
+    return rows;
+}
+
+Currency memberPoints(db::Database& db, const QString& member)
+{
+    const std::optional<masterdata::Parameters> p = masterdata::readParameters(db);
+    if (p && p->byGoods != 0) {
+        // Each line earns its quantity × the goods' points per unit.
+        auto st = db.prepare(QStringLiteral("SELECT x.销量, s.点数 FROM 商品销售 x JOIN 商品资料 s ON x.商品 = s.编码 "
+                                            "WHERE x.会员 = ?"));
+        st.bind(1, member);
+        Currency sum;
+        while (st.step())
+            sum += st.currency(0) * st.currency(1);
+        return sum.round2();
+    }
+    const Currency spent = db.scalar<Currency>(QStringLiteral("SELECT sum(金额) FROM 商品销售 WHERE 会员 = ?"), member);
+    const Currency perPoint = p ? p->amountPerPoint : Currency();
+    // Without an amount per point nothing can be earned by amount.
+    return perPoint.isZero() ? Currency() : masterdata::pointsByAmount(spent, perPoint);
+}
+
+PostOutcome postSale(db::Database& db, const Sale& s)
+{
+    db::Transaction tx(db);
+    if (billExists(db, s.bill, s.department))
+        return PostOutcome::DuplicateBill;
+    db.execute(QStringLiteral("INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               s.bill.trimmed(), s.remark, s.method.trimmed(), s.ratio.trimmed(), s.department, s.receivable,
+               s.received, s.total, s.balanceBefore, s.balanceAfter, s.arrearsBefore);
+    {
+        auto line = db.prepare(QStringLiteral(
+            "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const SaleLine& l : s.lines) {
+            line.bindAll(s.bill.trimmed(), s.date, s.member, s.employee, l.goods, l.quantity, l.price, l.amount,
+                         s.department);
+            line.exec();
+            line.reset();
+        }
+    }
+    {
+        auto fund = db.prepare(QStringLiteral("INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES (?, ?, ?, ?, ?)"));
+        for (const FundMovement& m : fundMovements(s.settled, s.change, s.total, s.balance, s.receivable)) {
+            fund.bindAll(s.member, s.date, m.direction, m.increase, m.decrease);
+            fund.exec();
+            fund.reset();
+        }
+    }
+    if (s.followUp) {
+        // A member with a contact on that day keeps it: the second is skipped.
+        db.execute(QStringLiteral("INSERT OR IGNORE INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) "
+                                  "VALUES (?, ?, '销售回访', '0', '  ', ?)"),
+                   s.member, s.date.addDays(3), s.date);
+    }
+    db.execute(QStringLiteral("UPDATE 会员资料 SET 消费 = ? WHERE 编码 = ?"), memberPoints(db, s.member), s.member);
+    tx.commit();
+    return PostOutcome::Posted;
+}
+
+}  // namespace sales

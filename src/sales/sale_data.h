@@ -1,0 +1,97 @@
+#pragma once
+
+#include "db/currency.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// A sale without its window: the totals the till shows, the bill number,
+// the credit check, the account movements and the posting itself.
+namespace sales {
+
+// What the till derives from the sale total T, the member's arrears A and
+// his stored balance B (only one of A and B is non-zero).
+struct SaleTotals {
+    Currency receivable;    // 应收现金: negative for a refund
+    Currency balanceAfter;  // 帐户余额 after the sale
+    Currency settled;       // the arrears this sale settles (归还欠款)
+};
+SaleTotals saleTotals(Currency total, Currency arrears, Currency balance);
+
+// The first free bill number of the day in the department:
+// "XS" + yyyy-MM-dd + "/" + five digits, "00000" first. Empty when all
+// 100,000 of the day are taken. Throws db::Error.
+QString nextBillNumber(db::Database& db, const QDate& day, const QString& department);
+bool billExists(db::Database& db, const QString& bill, const QString& department);
+
+// The level a member is held to: "A" or "B" as stored, anything else "C".
+QString creditLevel(const QString& stored);
+// True when the sale may go on credit: what is left unpaid (receivable −
+// received) is within the limit of the member's level. Paying at least the
+// receivable needs no credit.
+bool creditAllows(Currency receivable, Currency received, Currency limit);
+
+// One row of 会员资金 a posted sale writes.
+struct FundMovement {
+    QString direction;  // 流向: "归还欠款" or "信用消费"
+    Currency increase;  // 增加
+    Currency decrease;  // 减少
+};
+// The movements of the sale, in the order they are written: S the arrears
+// settled, C the change (negative when less was paid than receivable), T the
+// sale total, B the balance before the sale, R the receivable.
+std::vector<FundMovement> fundMovements(Currency settled, Currency change, Currency total, Currency balance,
+                                        Currency receivable);
+
+struct SaleLine {
+    QString goods;  // 商品 code
+    Currency quantity;
+    Currency price;
+    Currency amount;
+};
+
+// Everything one posted sale writes.
+struct Sale {
+    QString bill;
+    QString remark;      // " " when the operator gave none
+    QString method;      // consumption-method code
+    QString ratio;       // the ratio as shown, "10%"
+    QString department;  // department code
+    QString member;
+    QString employee;
+    QDate date;
+    Currency receivable;
+    Currency received;
+    Currency total;
+    Currency balanceBefore;
+    Currency balanceAfter;
+    Currency arrearsBefore;
+    Currency change;
+    Currency settled;
+    Currency balance;  // B of the movements: the stored balance before the sale
+    std::vector<SaleLine> lines;
+    bool followUp = false;  // a 销售回访 contact three days on
+};
+
+enum class PostOutcome { Posted, DuplicateBill };
+
+// Writes the sale in one transaction: the bill header, its lines, the
+// account movements, the follow-up contact (skipped when the member has
+// one for that day already) and the member's points recomputed from all his
+// lines. A bill number the department has used already writes nothing.
+// Throws db::Error, having written nothing.
+PostOutcome postSale(db::Database& db, const Sale& sale);
+
+// The member's points from all his sale lines: by the goods' points per
+// unit, or by the amount spent per point (the system parameters); two
+// decimals. Throws db::Error.
+Currency memberPoints(db::Database& db, const QString& member);
+
+}  // namespace sales

@@ -1,0 +1,195 @@
+#include "db/database.h"
+#include "sales/sale_data.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+using sales::Sale;
+
+namespace {
+
+Currency money(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+TEST(SaleTotals, TheFourCasesOfTheTill)
+{
+    struct Case {
+        const char* total;
+        const char* arrears;
+        const char* balance;
+        const char* receivable;
+        const char* balanceAfter;
+        const char* settled;
+    };
+    const Case cases[] = {
+        {"300", "0", "100", "200", "0", "0"},     // balance used up, the rest in cash
+        {"300", "80", "0", "380", "0", "80"},     // arrears come on top
+        {"300", "0", "500", "0", "200", "0"},     // paid from the balance, 200 left
+        {"0", "80", "0", "80", "0", "80"},        // no goods, a member in debt owes his arrears
+        {"-50", "80", "0", "30", "0", "50"},      // goods back: the refund settles part of the debt
+        {"-100", "80", "0", "-20", "0", "80"},    // ... all of it, 20 to pay out
+        {"-100", "0", "40", "-100", "40", "0"},   // a member in credit gets the refund in cash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.total) + " " + c.arrears + " " + c.balance);
+        const sales::SaleTotals t = sales::saleTotals(money(c.total), money(c.arrears), money(c.balance));
+        EXPECT_EQ(t.receivable, money(c.receivable));
+        EXPECT_EQ(t.balanceAfter, money(c.balanceAfter));
+        EXPECT_EQ(t.settled, money(c.settled));
+    }
+}
+
+TEST(SaleCredit, TheLevelsLimitHoldsAndAShortfallEqualToItPasses)
+{
+    EXPECT_EQ(sales::creditLevel(QStringLiteral("a ")), u"A");
+    EXPECT_EQ(sales::creditLevel(QStringLiteral("B")), u"B");
+    for (const char* other : {"", " ", "C", "D", "AA"})
+        EXPECT_EQ(sales::creditLevel(QString::fromLatin1(other)), u"C") << other;
+    EXPECT_TRUE(sales::creditAllows(money("200"), money("200"), Currency()));
+    EXPECT_TRUE(sales::creditAllows(money("200"), money("300"), Currency()));
+    EXPECT_FALSE(sales::creditAllows(money("200"), money("199.99"), Currency()));
+    EXPECT_TRUE(sales::creditAllows(money("200"), money("100"), money("100")));
+    EXPECT_FALSE(sales::creditAllows(money("200"), money("99.99"), money("100")));
+}
+
+class Posting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.db().exec(QStringLiteral(
+            "INSERT INTO 会员资料 (编码, 姓名, 等级, 消费) VALUES ('10001', '张三', 'A', 0);"
+            "INSERT INTO 商品资料 (编码, 名称, 售价, 点数) VALUES ('S1', '苹果', 100000, 20000), ('S2', '梨', 50000, 5000);"
+            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "VALUES (3, 3, 7, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
+    }
+
+    db::Database& db() { return t.db(); }
+    Currency account() { return db().scalar<Currency>(QStringLiteral("SELECT sum(增加 - 减少) FROM 会员资金")); }
+    int rows(const char* table)
+    {
+        return db().scalar<int>(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(table)));
+    }
+
+    // A sale of `total` (one line of S1) for a member with this balance
+    // (negative: arrears), paying `paid`, as the till composes it.
+    Sale sale(const char* bill, const char* total, const char* before, const char* paid)
+    {
+        const Currency balance = std::max(money(before), Currency());
+        const Currency arrears = std::max(-money(before), Currency());
+        const sales::SaleTotals totals = sales::saleTotals(money(total), arrears, balance);
+        Sale s;
+        s.bill = QString::fromLatin1(bill);
+        s.remark = QStringLiteral(" ");
+        s.method = QStringLiteral("0000");
+        s.ratio = QStringLiteral("0%");
+        s.department = QStringLiteral("0001");
+        s.member = QStringLiteral("10001");
+        s.employee = QStringLiteral("Y0001");
+        s.date = QDate(2026, 12, 13);
+        s.total = money(total);
+        s.receivable = totals.receivable;
+        s.received = money(paid);
+        s.change = s.received - s.receivable;
+        s.settled = totals.settled;
+        s.balance = balance;
+        s.balanceBefore = balance;
+        s.balanceAfter = totals.balanceAfter;
+        s.arrearsBefore = arrears;
+        s.lines = {{QStringLiteral("S1"), money("1"), money(total), money(total)}};
+        return s;
+    }
+    void openWith(const char* before)
+    {
+        if (!money(before).isZero())
+            db().execute(QStringLiteral("INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '充值', ?, 0)"),
+                         money(before));
+    }
+
+    testing_support::TempDatabase t;
+};
+
+TEST_F(Posting, TheFourWorkedAccountResults)
+{
+    struct Case {
+        const char* before;  // balance, negative for arrears
+        const char* total;
+        const char* paid;
+        int movements;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"500", "300", "0", 1, "200"},
+        {"100", "300", "150", 2, "-50"},
+        {"-80", "300", "300", 2, "-80"},
+        {"0", "300", "400", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + c.total + " " + c.paid);
+        db().exec(QStringLiteral("DELETE FROM 会员资金; DELETE FROM 销售单表; DELETE FROM 商品销售"));
+        openWith(c.before);
+        const int before = rows("会员资金");
+        ASSERT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", c.total, c.before, c.paid)), sales::PostOutcome::Posted);
+        EXPECT_EQ(rows("会员资金") - before, c.movements);
+        EXPECT_EQ(account(), money(c.after));
+    }
+}
+
+TEST_F(Posting, BillNumbersCountPerDayAndDepartmentAndRepeatNever)
+{
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(sales::nextBillNumber(db(), day, QStringLiteral("0001")), u"XS2026-12-13/00000");
+    ASSERT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "10", "0", "10")), sales::PostOutcome::Posted);
+    EXPECT_EQ(sales::nextBillNumber(db(), day, QStringLiteral("0001")), u"XS2026-12-13/00001");
+    EXPECT_EQ(sales::nextBillNumber(db(), day, QStringLiteral("0002")), u"XS2026-12-13/00000");
+    EXPECT_EQ(sales::nextBillNumber(db(), day.addDays(1), QStringLiteral("0001")), u"XS2026-12-14/00000");
+
+    const int lines = rows("商品销售");
+    EXPECT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "10", "0", "10")), sales::PostOutcome::DuplicateBill);
+    EXPECT_EQ(rows("商品销售"), lines);
+    Sale other = sale("XS2026-12-13/00000", "10", "0", "10");
+    other.department = QStringLiteral("0002");
+    EXPECT_EQ(sales::postSale(db(), other), sales::PostOutcome::Posted);
+}
+
+TEST_F(Posting, AFailureHalfWayLeavesNoRowOfTheSale)
+{
+    openWith("100");
+    // The account movement, the third kind of write, fails.
+    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 会员资金 WHEN NEW.流向 = '信用消费' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(sales::postSale(db(), sale("XS2026-12-13/00000", "300", "100", "150")), db::Error);
+    EXPECT_EQ(rows("销售单表"), 0);
+    EXPECT_EQ(rows("商品销售"), 0);
+    EXPECT_EQ(rows("会员资金"), 1);  // the deposit alone
+    EXPECT_EQ(account(), money("100"));
+}
+
+TEST_F(Posting, PointsAreRecomputedFromAllLinesByEitherBasis)
+{
+    db().exec(QStringLiteral("INSERT INTO 商品销售 (销单, 会员, 商品, 销量, 金额, 地址) VALUES "
+                             "('OLD', '10001', 'S2', 30000, 155000, '0001')"));  // 3 × 0.5 points, 15.50 spent
+    Sale s = sale("XS2026-12-13/00000", "20", "0", "20");
+    s.lines = {{QStringLiteral("S1"), money("2"), money("10"), money("20")}};  // 2 × 2 points
+    ASSERT_EQ(sales::postSale(db(), s), sales::PostOutcome::Posted);
+    // By amount: (15.50 + 20) / 10 per point.
+    EXPECT_EQ(db().scalar<Currency>(QStringLiteral("SELECT 消费 FROM 会员资料")), money("3.55"));
+
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 选择 = 1"));
+    EXPECT_EQ(sales::memberPoints(db(), QStringLiteral("10001")), money("5.5"));
+}
+
+TEST_F(Posting, ASecondFollowUpOnTheSameDayIsSkippedNotTheSale)
+{
+    Sale s = sale("XS2026-12-13/00000", "10", "0", "10");
+    s.followUp = true;
+    ASSERT_EQ(sales::postSale(db(), s), sales::PostOutcome::Posted);
+    s.bill = QStringLiteral("XS2026-12-13/00001");
+    ASSERT_EQ(sales::postSale(db(), s), sales::PostOutcome::Posted);
+    EXPECT_EQ(rows("联系情况"), 1);
+    EXPECT_EQ(rows("销售单表"), 2);
+    EXPECT_EQ(db().scalar<QString>(QStringLiteral("SELECT 联系 FROM 联系情况")), u"2026-12-16");
+}
+
+}  // namespace
