@@ -99,6 +99,7 @@ std::optional<int> Main(const QStringList& args)
         // A write-protected file opens for reading only; every save would fail.
         if (s.database->isReadOnly())
             throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
+        db::upgradeSchema(*s.database);
     } catch (const db::Error& e) {
         ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
         shutdown();

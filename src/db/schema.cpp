@@ -45,7 +45,8 @@ std::vector<Table> buildTables()
     t.push_back({u"商品销售"_s,
                  {T(u"销单", 20), D(u"销时"), T(u"会员", 20), T(u"员工", 20), T(u"商品", 20), C(u"销量"), C(u"销价"),
                   C(u"金额"), T(u"地址", 20)},
-                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true)}});
+                 // hyxs: a member's lines, which posting a sale reads for his points.
+                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true), idx(u"hyxs", {u"会员"_s}, false, false)}});
     t.push_back({u"销售订单"_s,
                  {T(u"号码", 20), T(u"部门", 20), D(u"登记"), D(u"交货"), T(u"会员", 20), T(u"商品", 20), C(u"数量"),
                   T(u"员工", 20), I(u"完成")},
@@ -165,7 +166,7 @@ QStringList createIndexSql(const Table& table)
         QStringList cols;
         for (const QString& c : ix.columns)
             cols += quoted(c);
-        out += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        out += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(ix.unique ? u"UNIQUE "_s : QString(), quoted(sqlIndexName(table.name, ix.name)),
                         quoted(table.name), cols.join(u", "_s));
     }
@@ -196,6 +197,15 @@ void BuildDatabase(const QString& path, const QByteArray& key)
         QFile::remove(building);
         throw Error(kFileError, QStringLiteral("无法建立数据库文件：") + path);
     }
+}
+
+void upgradeSchema(Database& db)
+{
+    Transaction tx(db);
+    for (const schema::Table& t : schema::tables())
+        for (const QString& sql : schema::createIndexSql(t))
+            db.exec(sql);
+    tx.commit();
 }
 
 // --- scratch tables ----------------------------------------------------------

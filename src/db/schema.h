@@ -54,6 +54,10 @@ QStringList createIndexSql(const Table& table);
 // never leaves a half-built database behind. Throws db::Error.
 void BuildDatabase(const QString& path, const QByteArray& key);
 
+// Adds what a file built by an earlier version lacks (indexes added since).
+// Throws db::Error.
+void upgradeSchema(Database& db);
+
 // The scratch tables: TEMP tables, private to the connection, each dropped
 // and rebuilt by its owner.
 enum class Scratch {

@@ -3,6 +3,7 @@
 #include "support/temp_database.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ const std::vector<ExpectedTable>& expected()
         {u"商品资料", u"编码 T20, 名称 T30, 类别 T20, 规格 T30, 产地 T50, 单位 T20, 售价 C, 用途 T240, 点数 C",
          {u"hwbmi U R 编码"}},
         {u"商品销售", u"销单 T20, 销时 D, 会员 T20, 员工 T20, 商品 T20, 销量 C, 销价 C, 金额 C, 地址 T20",
-         {u"xddmi - R 地址 销单 商品"}},
+         {u"xddmi - R 地址 销单 商品", u"hyxs - - 会员"}},
         {u"销售订单", u"号码 T20, 部门 T20, 登记 D, 交货 D, 会员 T20, 商品 T20, 数量 C, 员工 T20, 完成 I",
          {u"xddz U R 号码 部门"}},
         {u"销售单表",
@@ -100,11 +101,14 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
             d.scalar<QString>(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), table);
         // This engine predates the pragma table functions; the names come from the list above.
         auto info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        // "name U R columns…": U unique, R its columns NOT NULL ("-" for neither).
         QStringList required;
         for (const char16_t* ix : e.indexes) {
             const QStringList parts = QString::fromUtf16(ix).split(u' ');
-            required += parts.mid(3);
+            if (parts.value(2) == u"R")
+                required += parts.mid(3);
         }
+        QSet<QString> notNull;
         for (const QString& col : cols) {
             const QString name = col.section(u' ', 0, 0);
             const QString kind = col.section(u' ', 1, 1);
@@ -112,6 +116,8 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
             EXPECT_EQ(info.text(1), name);
             EXPECT_EQ(info.text(2), sqlType(kind.at(0))) << name.toStdString();
             EXPECT_EQ(info.integer(3), required.contains(name) ? 1 : 0) << name.toStdString();
+            if (info.integer(3))
+                notNull.insert(name);
             if (kind.startsWith(u'T')) {
                 EXPECT_TRUE(createSql.contains(
                     QStringLiteral("CHECK(length(\"%1\") BETWEEN 1 AND %2)").arg(name, kind.mid(1))))
@@ -125,10 +131,15 @@ TEST(BuildDatabase, HoldsExactlyTheSeventeenTablesWithTheirColumnsAndIndexes)
         while (list.step()) {
             // seq, name, unique, ...
             const QString name = list.text(1);
-            QString line = name.mid(table.size() + 1) + (list.integer(2) ? QStringLiteral(" U R") : QStringLiteral(" - R"));
+            QStringList columns;
             auto cinfo = d.prepare(QStringLiteral("PRAGMA index_info(\"%1\")").arg(name));
             while (cinfo.step())  // seqno, cid, name
-                line += u' ' + cinfo.text(2);
+                columns << cinfo.text(2);
+            bool allRequired = true;
+            for (const QString& c : columns)
+                allRequired = allRequired && notNull.contains(c);
+            const QString line = name.mid(table.size() + 1) + (list.integer(2) ? QStringLiteral(" U") : QStringLiteral(" -")) +
+                                 (allRequired ? QStringLiteral(" R ") : QStringLiteral(" - ")) + columns.join(u' ');
             EXPECT_TRUE(name.startsWith(table + u'_')) << name.toStdString();
             gotIndexes << line;
         }

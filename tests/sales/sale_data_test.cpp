@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/schema.h"
 #include "sales/sale_data.h"
 #include "support/temp_database.h"
 
@@ -190,6 +191,23 @@ TEST_F(Posting, ASecondFollowUpOnTheSameDayIsSkippedNotTheSale)
     EXPECT_EQ(rows("联系情况"), 1);
     EXPECT_EQ(rows("销售单表"), 2);
     EXPECT_EQ(db().scalar<QString>(QStringLiteral("SELECT 联系 FROM 联系情况")), u"2026-12-16");
+}
+
+TEST_F(Posting, APointsQueryUsesTheMembersIndex)
+{
+    QStringList plan;
+    {
+        auto st = db().prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT sum(金额) FROM 商品销售 WHERE 会员 = ?"));
+        st.bind(1, QStringLiteral("10001"));
+        while (st.step())
+            plan << st.text(st.columnCount() - 1);
+    }
+    EXPECT_TRUE(plan.join(u' ').contains(QStringLiteral("商品销售_hyxs"))) << plan.join(u' ').toStdString();
+
+    // A file built before the index existed gets it when the program opens it.
+    db().exec(QStringLiteral("DROP INDEX 商品销售_hyxs"));
+    db::upgradeSchema(db());
+    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商品销售_hyxs'")), 1);
 }
 
 }  // namespace
