@@ -59,6 +59,55 @@ bool creditAllows(Currency receivable, Currency received, Currency limit)
     return receivable - received <= limit;
 }
 
+std::optional<SaleFailure> checkSale(SaleEntry& e)
+{
+    for (QString* s : {&e.member, &e.bill, &e.received})
+        *s = s->trimmed();
+    if (e.member.isEmpty())
+        return SaleFailure{QStringLiteral("请选择会员，输入会员名称"), SaleField::Member};
+    if (e.department.trimmed().isEmpty())
+        return SaleFailure{QStringLiteral("请选择输入会员消费地址"), SaleField::Department};
+    if (e.bill.size() <= 4)
+        return SaleFailure{QStringLiteral("请输入五位以上商品销售票据号码"), SaleField::Bill, false, 5};
+    if (e.employee.trimmed().isEmpty())
+        return SaleFailure{QStringLiteral("请选择输入经办人员姓名"), SaleField::Employee};
+    const std::optional<Currency> received = Currency::parse(e.received);
+    if (!received)
+        return SaleFailure{QStringLiteral("会员、客户支付金额输入错误"), SaleField::Received};
+    const std::optional<Currency> change = Currency::parse(e.change);
+    if (!change || *received - e.receivable != *change)
+        return SaleFailure{QStringLiteral("请输入正确客户支付金额后,点击回车键或按TAB键"), SaleField::Received, true};
+    if (auto line = billLineFault(e.lines))
+        return SaleFailure{*line, SaleField::Lines};
+    return std::nullopt;
+}
+
+std::optional<QString> billLineFault(const std::vector<BillLineCells>& lines)
+{
+    const QString pick = QStringLiteral("          请用鼠标点击未输入的栏目，选择输入。");
+    const QString type = QStringLiteral(" 请用鼠标点击商品销量或单价的栏目，手工输入后按回车键完成。");
+    auto message = [](const QString& head, int line, const QString& tail, const QString& hint) {
+        return head + QString::number(line) + tail + QStringLiteral("\n\n") + hint;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const BillLineCells& l = lines[i];
+        const int n = int(i) + 1;
+        if (l.name.trimmed().isEmpty())
+            return message(QStringLiteral("商品销售单据中第一栏，第 "), n, QStringLiteral(" 行的商品名称没有输入"), pick);
+        if (l.quantity.trimmed().isEmpty())
+            return message(QStringLiteral("商品销售单据中第三栏，第 "), n, QStringLiteral(" 行的数量没有输入"), pick);
+        if (!Currency::parse(l.quantity))
+            return message(QStringLiteral("商品销售单据中第三栏，第 "), n, QStringLiteral(" 行的数量输入错误"), pick);
+        if (l.price.trimmed().isEmpty())
+            return message(QStringLiteral("商品销售单据中第四栏，第 "), n, QStringLiteral(" 行的商品单价没有输入"), pick);
+        if (!Currency::parse(l.price))
+            return message(QStringLiteral("商品销售单据中第四栏，第 "), n, QStringLiteral(" 行的商品单价输入错误"), pick);
+        if (l.amount.trimmed().isEmpty())
+            return message(QStringLiteral("商品销售单据中第五栏，第 "), n, QStringLiteral(" 行的数量没有输入"), type);
+    }
+    return std::nullopt;
+}
+
 std::vector<FundMovement> fundMovements(Currency settled, Currency change, Currency total, Currency balance,
                                         Currency receivable)
 {

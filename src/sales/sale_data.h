@@ -50,6 +50,37 @@ struct FundMovement {
 std::vector<FundMovement> fundMovements(Currency settled, Currency change, Currency total, Currency balance,
                                         Currency receivable);
 
+// The bill as the till's controls hold it, for its check before posting.
+struct BillLineCells {
+    QString name;      // 商品名称
+    QString quantity;  // 数量
+    QString price;     // 单价
+    QString amount;    // 金额
+};
+struct SaleEntry {
+    QString member;      // 会员 code
+    QString department;  // department code
+    QString bill;        // 票据号码
+    QString employee;    // employee code
+    QString received;    // 实收, as typed
+    QString change;      // 应返余款, as shown
+    Currency receivable;
+    std::vector<BillLineCells> lines;
+};
+enum class SaleField { Member, Department, Bill, Employee, Received, Lines };
+struct SaleFailure {
+    QString message;
+    SaleField field;
+    bool warning = false;  // the warning icon instead of the information icon
+    int select = -1;       // characters to select from the start; -1 all
+};
+// The checks of 收款打印 before anything is asked or written, in order; the
+// first failure. Trims the texts in place.
+std::optional<SaleFailure> checkSale(SaleEntry& e);
+// The first faulty bill line, as the message that names its column and its
+// line number (1 for the first line); nothing when every line is complete.
+std::optional<QString> billLineFault(const std::vector<BillLineCells>& lines);
+
 struct SaleLine {
     QString goods;  // 商品 code
     Currency quantity;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using sales::Sale;
 
 namespace {
@@ -53,6 +55,68 @@ TEST(SaleCredit, TheLevelsLimitHoldsAndAShortfallEqualToItPasses)
     EXPECT_FALSE(sales::creditAllows(money("200"), money("199.99"), Currency()));
     EXPECT_TRUE(sales::creditAllows(money("200"), money("100"), money("100")));
     EXPECT_FALSE(sales::creditAllows(money("200"), money("99.99"), money("100")));
+}
+
+TEST(SaleChecks, FirstFailureInOrderAndTheLineMessages)
+{
+    auto entry = [] {
+        sales::SaleEntry e;
+        e.member = QStringLiteral(" 10001 ");
+        e.department = QStringLiteral("0001");
+        e.bill = QStringLiteral("XS2026-12-13/00000");
+        e.employee = QStringLiteral("Y0001");
+        e.received = QStringLiteral("100.00");
+        e.change = QStringLiteral("-50.00");
+        e.receivable = money("150");
+        e.lines = {{QStringLiteral("苹果"), QStringLiteral("1"), QStringLiteral("150"), QStringLiteral("150.00")}};
+        return e;
+    };
+    sales::SaleEntry ok = entry();
+    EXPECT_FALSE(sales::checkSale(ok).has_value());
+    EXPECT_EQ(ok.member, u"10001");
+
+    struct Case {
+        std::function<void(sales::SaleEntry&)> spoil;
+        sales::SaleField field;
+        const char16_t* message;
+        bool warning;
+    };
+    const QString hint = QStringLiteral("\n\n          请用鼠标点击未输入的栏目，选择输入。");
+    const Case cases[] = {
+        {[](auto& e) { e.member = QStringLiteral(" "); e.department.clear(); }, sales::SaleField::Member,
+         u"请选择会员，输入会员名称", false},
+        {[](auto& e) { e.department = QStringLiteral(" "); }, sales::SaleField::Department, u"请选择输入会员消费地址", false},
+        {[](auto& e) { e.bill = QStringLiteral("XS01"); }, sales::SaleField::Bill, u"请输入五位以上商品销售票据号码", false},
+        {[](auto& e) { e.employee.clear(); }, sales::SaleField::Employee, u"请选择输入经办人员姓名", false},
+        {[](auto& e) { e.received = QStringLiteral("abc"); }, sales::SaleField::Received, u"会员、客户支付金额输入错误", false},
+        {[](auto& e) { e.change = QStringLiteral("-40.00"); }, sales::SaleField::Received,
+         u"请输入正确客户支付金额后,点击回车键或按TAB键", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.message).toStdString());
+        sales::SaleEntry e = entry();
+        c.spoil(e);
+        const auto failure = sales::checkSale(e);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->field, c.field);
+        EXPECT_EQ(failure->message, QString::fromUtf16(c.message));
+        EXPECT_EQ(failure->warning, c.warning);
+    }
+
+    // The lines: the first fault of the first faulty line, numbered from 1.
+    std::vector<sales::BillLineCells> lines = {
+        {QStringLiteral("苹果"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2.00")},
+        {QStringLiteral("梨"), QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("")},
+        {QString(), QString(), QString(), QString()},
+    };
+    EXPECT_EQ(sales::billLineFault(lines), QStringLiteral("商品销售单据中第四栏，第 2 行的商品单价输入错误") + hint);
+    lines[1].price = QStringLiteral("3");
+    EXPECT_EQ(sales::billLineFault(lines),
+              QStringLiteral("商品销售单据中第五栏，第 2 行的数量没有输入\n\n 请用鼠标点击商品销量或单价的栏目，手工输入后按回车键完成。"));
+    lines[1].amount = QStringLiteral("3.00");
+    EXPECT_EQ(sales::billLineFault(lines), QStringLiteral("商品销售单据中第一栏，第 3 行的商品名称没有输入") + hint);
+    lines.pop_back();
+    EXPECT_FALSE(sales::billLineFault(lines).has_value());
 }
 
 class Posting : public ::testing::Test {
