@@ -25,6 +25,7 @@ test: build
 # Benchmarks (Release numbers need a Release build: BUILD_DIR=build-release).
 bench: build
 	$(BUILD_DIR)/bench/member_grid_bench
+	$(BUILD_DIR)/bench/sale_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
