@@ -16,11 +16,6 @@ void trimInPlace(std::initializer_list<QString*> fields)
         *s = s->trimmed();
 }
 
-bool plausibleMail(const QString& address)
-{
-    return address.isEmpty() || (address.contains(u'.') && address.contains(u'@'));
-}
-
 RecordStore::RecordStore(QString table, QString salesColumn, RecordMessages messages)
     : m_table(std::move(table)), m_salesColumn(std::move(salesColumn)), m_messages(std::move(messages))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -30,8 +32,7 @@ inline const QString kBlank = QStringLiteral(" ");
 void blankIfEmpty(QString& s, const QString& blank = kBlank);
 void trimInPlace(std::initializer_list<QString*> fields);
 
-// An e-mail address the windows accept: empty, or holding "." and "@".
-bool plausibleMail(const QString& address);
+using core::plausibleMail;
 
 // What a record window says around its three commands.
 struct RecordMessages {

@@ -1,5 +1,7 @@
 #include "masterdata/shop_data.h"
 
+#include "core/mail.h"
+
 #include "db/database.h"
 
 namespace masterdata {
@@ -26,11 +28,6 @@ constexpr LengthRule kRules[] = {
 const QString kMailboxMessage = QStringLiteral("会员单位电子信箱帐号输入不完整");
 const QString kBlank = QStringLiteral(" ");
 
-bool plausibleMailbox(const QString& mailbox)
-{
-    return mailbox.contains(u'.') && mailbox.contains(u'@');
-}
-
 const QString kColumns = QStringLiteral("用户单位名称, 税务登记号码, 经营地址, 电话, 开户银行, 帐号, 信箱, 密码");
 
 }  // namespace
@@ -42,7 +39,7 @@ std::optional<ShopFailure> enterCheck(ShopField f, const QString& text)
             return ShopFailure{f, QString::fromUtf8(r.onEnter), r.least};
     if (f == ShopField::Mailbox) {
         const QString mailbox = text.trimmed();
-        if (!mailbox.isEmpty() && !plausibleMailbox(mailbox))
+        if (!core::plausibleMail(mailbox))
             return ShopFailure{f, kMailboxMessage, -1};
     }
     if (f == ShopField::Password && text.size() < 5)
@@ -65,7 +62,7 @@ std::optional<ShopFailure> prepareForSave(ShopData& d)
         mailbox = kBlank;
         password = kBlank;
     }
-    if (!mailbox.trimmed().isEmpty() && !plausibleMailbox(mailbox))
+    if (!mailbox.trimmed().isEmpty() && !core::plausibleMail(mailbox))
         return ShopFailure{ShopField::Mailbox, kMailboxMessage, -1};
     if (password.trimmed().isEmpty())
         password = kBlank;

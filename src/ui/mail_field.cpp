@@ -1,5 +1,7 @@
 #include "ui/mail_field.h"
 
+#include "core/mail.h"
+
 #include "ui/desktop.h"
 #include "ui/msgbox.h"
 
@@ -44,7 +46,7 @@ private:
     void hover(bool over)
     {
         const QString mail = m_mail->text();
-        const bool link = over && mail.contains(u'.') && mail.contains(u'@');
+        const bool link = over && !mail.isEmpty() && core::plausibleMail(mail);
         QFont f = m_mail->font();
         f.setItalic(link);
         f.setUnderline(link);
@@ -59,7 +61,7 @@ private:
         const QString mail = m_mail->text().trimmed();
         if (mail.isEmpty())
             return;
-        if (!mail.contains(u'@') || !mail.contains(u'.')) {
+        if (!core::plausibleMail(mail)) {
             msgbox::info(QStringLiteral("信箱输入错误"));
             m_mail->selectAll();
             return;
