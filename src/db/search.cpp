@@ -91,23 +91,32 @@ std::vector<MemberHit> findMembers(Database& db, const QString& typed, MemberFor
 std::vector<GoodsHit> findGoods(Database& db, const QString& typed, GoodsForm form)
 {
     const bool priceForm = form == GoodsForm::Price;
-    const QString columns =
-        priceForm ? QStringLiteral("编码, 名称, 规格, 产地, 售价, 点数") : QStringLiteral("编码, 名称");
-    const SearchShape shape{
-        priceForm ? Scratch::GoodsPrice : Scratch::GoodsShort,
-        QStringLiteral("商品资料"),
-        columns,
-        columns,
-        {QStringLiteral("编码"), QStringLiteral("名称")},
-    };
+    const bool saleForm = form == GoodsForm::Sale;
+    QString copied = QStringLiteral("编码, 名称");
+    QString kept = copied;
+    Scratch scratch = Scratch::GoodsShort;
+    if (priceForm) {
+        copied = kept = QStringLiteral("编码, 名称, 规格, 产地, 售价, 点数");
+        scratch = Scratch::GoodsPrice;
+    } else if (saleForm) {
+        copied = QStringLiteral("编码, 名称, 规格, 单位, 售价");
+        kept = QStringLiteral("编码, 名称, 规格, 单位, 单价");
+        scratch = Scratch::GoodsSale;
+    }
+    const SearchShape shape{scratch, QStringLiteral("商品资料"), copied, kept,
+                            {QStringLiteral("编码"), QStringLiteral("名称")}};
     std::vector<GoodsHit> hits;
     runSearch(db, shape, typed, [&](const Statement& st) {
-        GoodsHit h{st.text(0).trimmed(), st.text(1).trimmed(), {}, {}, {}, {}};
+        GoodsHit h{st.text(0).trimmed(), st.text(1).trimmed(), {}, {}, {}, {}, {}};
         if (priceForm) {
             h.guige = st.text(2).trimmed();
             h.origin = st.text(3).trimmed();
             h.price = st.currency(4);
             h.points = st.currency(5);
+        } else if (saleForm) {
+            h.guige = st.text(2).trimmed();
+            h.unit = st.text(3).trimmed();
+            h.price = st.currency(4);
         }
         hits.push_back(std::move(h));
     });

@@ -41,15 +41,17 @@ std::vector<MemberHit> findMembers(Database& db, const QString& typed, MemberFor
 struct GoodsHit {
     QString code;    // 编码
     QString name;    // 名称
-    QString guige;   // 规格, price form only
+    QString guige;   // 规格, price and sale forms
     QString origin;  // 产地, price form only
-    Currency price;  // 售价, price form only; zero when never set
+    Currency price;  // 售价, price and sale forms; zero when never set
     Currency points; // 点数, price form only; zero when never set
+    QString unit;    // 单位, sale form only
 };
 
 enum class GoodsForm {
     Short,  // 编码, 名称
     Price,  // also 规格, 产地, 售价, 点数
+    Sale,   // also 规格, 单位, 售价: a bill line
 };
 
 std::vector<GoodsHit> findGoods(Database& db, const QString& typed, GoodsForm form = GoodsForm::Short);
