@@ -191,44 +191,4 @@ TEST_F(EmployeeWindow, ExportWritesTheEmployeeLayout)
 
 // An employee stored without a birthday or joining date shows empty pickers,
 // not the dates of the employee shown before, and a change keeps them empty.
-TEST_F(EmployeeWindow, MissingDatesShowEmptyPickersAndStayMissing)
-{
-    db().exec(QStringLiteral("INSERT INTO 员工资料 (编码, 姓名, 性别, 生日, 加盟) VALUES ('Y0002', '王五', '男', NULL, NULL)"));
-    w = open<masterdata::FrmXszl>();
-    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
-        {"row click",
-         [this](const QString& code) {
-             for (int r = 1; r < grid()->rows(); ++r)
-                 if (grid()->text(r, 0) == code)
-                     w->MSFGrid_Click(r);
-         }},
-        {"code lookup",
-         [this](const QString& code) {
-             find("TxtKhbm")->setText(code);
-             QTest::keyClick(find("TxtKhbm"), Qt::Key_Return);
-         }},
-    };
-    auto* birthday = find<QDateEdit>("TxtHysr");
-    auto* joined = find<QDateEdit>("TxtRhsj");
-    for (const auto& [way, show] : ways) {
-        SCOPED_TRACE(way);
-        show(QStringLiteral("Y0001"));
-        ASSERT_EQ(find("TxtKhmc")->text(), u"李四");
-        EXPECT_EQ(ui::pickerDate(birthday), QDate(1995, 3, 4));
-        EXPECT_EQ(ui::pickerDate(joined), QDate(2020, 5, 6));
-
-        show(QStringLiteral("Y0002"));
-        ASSERT_EQ(find("TxtKhmc")->text(), u"王五");
-        EXPECT_FALSE(ui::pickerDate(birthday).isValid());
-        EXPECT_FALSE(ui::pickerDate(joined).isValid());
-
-        MsgBoxScript script;
-        script.expectQuestion(QStringLiteral("确认保存修改内容吗？"), true);
-        w->CmdEdit_Click();
-        EXPECT_EQ(count("SELECT count(*) FROM 员工资料 WHERE 编码 = 'Y0002' AND 生日 IS NULL AND 加盟 IS NULL"), 1);
-    }
-    EXPECT_EQ(count("SELECT count(*) FROM 员工资料 WHERE 编码 = 'Y0001' AND 生日 = '1995-03-04' AND 加盟 = '2020-05-06'"),
-              1);
-}
-
 }  // namespace

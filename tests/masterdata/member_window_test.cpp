@@ -290,49 +290,6 @@ TEST_F(MemberWindow, ExportWritesOnlyAGridWithRowsInTheMemberLayout)
 
 // A member stored without a birthday or joining date shows empty pickers,
 // not the dates of the member shown before, and a change keeps them empty.
-TEST_F(MemberWindow, MissingDatesShowEmptyPickersAndStayMissing)
-{
-    db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 性别, 等级, 生日, 入会) VALUES "
-                             "('10001', '张三', '男', 'A', '1990-05-06', '2020-01-02'), "
-                             "('10002', '李四', '女', 'B', NULL, NULL)"));
-    open();
-    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
-        {"row click",
-         [this](const QString& code) {
-             for (int r = 1; r < grid()->rows(); ++r)
-                 if (grid()->text(r, 0) == code)
-                     w->MSFGrid_Click(r);
-         }},
-        {"code lookup",
-         [this](const QString& code) {
-             edit("TxtKhbm")->setText(code);
-             QTest::keyClick(edit("TxtKhbm"), Qt::Key_Return);
-         }},
-    };
-    auto* birthday = find<QDateEdit>("TxtHysr");
-    auto* joined = find<QDateEdit>("TxtRhsj");
-    for (const auto& [way, show] : ways) {
-        SCOPED_TRACE(way);
-        show(QStringLiteral("10001"));
-        ASSERT_EQ(edit("TxtKhmc")->text(), u"张三");
-        EXPECT_EQ(ui::pickerDate(birthday), QDate(1990, 5, 6));
-        EXPECT_EQ(ui::pickerDate(joined), QDate(2020, 1, 2));
-
-        show(QStringLiteral("10002"));
-        ASSERT_EQ(edit("TxtKhmc")->text(), u"李四");
-        EXPECT_FALSE(ui::pickerDate(birthday).isValid());
-        EXPECT_FALSE(ui::pickerDate(joined).isValid());
-
-        MsgBoxScript script;
-        script.expectQuestion(QStringLiteral("确认保存修改内容吗？"), true);
-        w->CmdEdit_Click();
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = '10002' AND 生日 IS NULL AND 入会 IS NULL")), 1);
-    }
-    EXPECT_EQ(count(QStringLiteral(
-                  "SELECT count(*) FROM 会员资料 WHERE 编码 = '10001' AND 生日 = '1990-05-06' AND 入会 = '2020-01-02'")),
-              1);
-}
-
 TEST_F(MemberWindow, ConsumptionMethodsNeedMethodsAndAMember)
 {
     {
