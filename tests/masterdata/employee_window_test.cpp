@@ -166,27 +166,10 @@ TEST_F(EmployeeWindow, ExportWritesTheEmployeeLayout)
                                      QStringLiteral("爱好"), QStringLiteral("补充")}));
     EXPECT_EQ(x.lastRow(), 3);
 
-    const std::pair<const char*, const char16_t*> texts[] = {{"A3", u"Y0001"}, {"H3", u"东街一号"}, {"L3", u"100080"}};
-    for (const auto& [ref, value] : texts) {
-        SCOPED_TRACE(ref);
-        const auto cell = x.cell(QString::fromLatin1(ref));
-        EXPECT_EQ(cell.value, QString::fromUtf16(value));
-        EXPECT_FALSE(cell.isNumber);
-        EXPECT_EQ(cell.numFormat, u"@");
-    }
-    // Dates are Excel day numbers shown in the Chinese date format.
-    const std::pair<const char*, QDate> dates[] = {{"F3", QDate(1995, 3, 4)}, {"K3", QDate(2020, 5, 6)}};
-    for (const auto& [ref, date] : dates) {
-        SCOPED_TRACE(ref);
-        const auto cell = x.cell(QString::fromLatin1(ref));
-        EXPECT_TRUE(cell.isNumber);
-        EXPECT_EQ(cell.value.toDouble(), double(QDate(1899, 12, 30).daysTo(date)));
-        EXPECT_EQ(cell.numFormat, u"yyyy\"年\"m\"月\"d\"日\"");
-    }
+    testing_support::expectTextCells(x, {{"A3", u"Y0001"}, {"H3", u"东街一号"}, {"L3", u"100080"}});
+    testing_support::expectDateCells(x, {{"F3", QDate(1995, 3, 4)}, {"K3", QDate(2020, 5, 6)}});
     // Excel shows 8.6, 12.85 and 15.6; the file holds them with the cell padding.
-    const std::pair<int, double> widths[] = {{0, 9.29}, {5, 13.57}, {6, 16.29}, {10, 13.57}, {11, 9.29}, {13, 16.29}};
-    for (const auto& [column, width] : widths)
-        EXPECT_NEAR(x.columnWidth(column), width, 0.01) << column;
+    testing_support::expectWidths(x, {{0, 9.29}, {5, 13.57}, {6, 16.29}, {10, 13.57}, {11, 9.29}, {13, 16.29}});
 }
 
 // An employee stored without a birthday or joining date shows empty pickers,

@@ -265,27 +265,10 @@ TEST_F(MemberWindow, ExportWritesOnlyAGridWithRowsInTheMemberLayout)
                                      QStringLiteral("资料补充"), QStringLiteral("信用")}));
     EXPECT_EQ(x.lastRow(), 3);
 
-    const std::pair<const char*, const char16_t*> texts[] = {{"A3", u"10001"}, {"K3", u"5551234"}, {"N3", u"100080"}};
-    for (const auto& [ref, value] : texts) {
-        SCOPED_TRACE(ref);
-        const auto cell = x.cell(QString::fromLatin1(ref));
-        EXPECT_EQ(cell.value, QString::fromUtf16(value));
-        EXPECT_FALSE(cell.isNumber);
-        EXPECT_EQ(cell.numFormat, u"@");
-    }
-    // Dates are Excel day numbers shown in the Chinese date format.
-    const std::pair<const char*, QDate> dates[] = {{"F3", QDate(1990, 5, 6)}, {"M3", QDate(2020, 1, 2)}};
-    for (const auto& [ref, date] : dates) {
-        SCOPED_TRACE(ref);
-        const auto cell = x.cell(QString::fromLatin1(ref));
-        EXPECT_TRUE(cell.isNumber);
-        EXPECT_EQ(cell.value.toDouble(), double(QDate(1899, 12, 30).daysTo(date)));
-        EXPECT_EQ(cell.numFormat, u"yyyy\"年\"m\"月\"d\"日\"");
-    }
+    testing_support::expectTextCells(x, {{"A3", u"10001"}, {"K3", u"5551234"}, {"N3", u"100080"}});
+    testing_support::expectDateCells(x, {{"F3", QDate(1990, 5, 6)}, {"M3", QDate(2020, 1, 2)}});
     // Excel shows 7.2, 12.5 and 4.5; the file holds them with the cell padding.
-    const std::pair<int, double> widths[] = {{0, 7.86}, {4, 7.86}, {5, 13.29}, {16, 5.29}};
-    for (const auto& [column, width] : widths)
-        EXPECT_NEAR(x.columnWidth(column), width, 0.01) << column;
+    testing_support::expectWidths(x, {{0, 7.86}, {4, 7.86}, {5, 13.29}, {16, 5.29}});
 }
 
 // A member stored without a birthday or joining date shows empty pickers,

@@ -1,5 +1,7 @@
 #include "support/xlsx_reader.h"
 
+#include <gtest/gtest.h>
+
 #include "support/zip_entries.h"
 
 #include <QXmlStreamReader>
@@ -166,6 +168,34 @@ QStringList XlsxReader::row(int row) const
             last = c;
     }
     return out.mid(0, last + 1);
+}
+
+void expectTextCells(const XlsxReader& x, std::initializer_list<std::pair<const char*, const char16_t*>> cells)
+{
+    for (const auto& [ref, value] : cells) {
+        SCOPED_TRACE(ref);
+        const XlsxCell cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_EQ(cell.value, QString::fromUtf16(value));
+        EXPECT_FALSE(cell.isNumber);
+        EXPECT_EQ(cell.numFormat, u"@");
+    }
+}
+
+void expectDateCells(const XlsxReader& x, std::initializer_list<std::pair<const char*, QDate>> cells)
+{
+    for (const auto& [ref, date] : cells) {
+        SCOPED_TRACE(ref);
+        const XlsxCell cell = x.cell(QString::fromLatin1(ref));
+        EXPECT_TRUE(cell.isNumber);
+        EXPECT_EQ(cell.value.toDouble(), double(QDate(1899, 12, 30).daysTo(date)));
+        EXPECT_EQ(cell.numFormat, u"yyyy\"年\"m\"月\"d\"日\"");
+    }
+}
+
+void expectWidths(const XlsxReader& x, std::initializer_list<std::pair<int, double>> widths)
+{
+    for (const auto& [column, width] : widths)
+        EXPECT_NEAR(x.columnWidth(column), width, 0.01) << column;
 }
 
 }  // namespace testing_support

@@ -2,7 +2,11 @@
 
 #include <QMap>
 #include <QString>
+#include <QDate>
 #include <QStringList>
+
+#include <initializer_list>
+#include <utility>
 
 namespace testing_support {
 
@@ -43,5 +47,13 @@ private:
     int m_lastRow = 0;
     QStringList m_sheets;
 };
+
+// Checks of a written worksheet, each cell named in the failure.
+// Text cells: the value, kept as text (format "@"), not a number.
+void expectTextCells(const XlsxReader& x, std::initializer_list<std::pair<const char*, const char16_t*>> cells);
+// Date cells: Excel day numbers in the Chinese date format.
+void expectDateCells(const XlsxReader& x, std::initializer_list<std::pair<const char*, QDate>> cells);
+// Column widths as the file holds them (with Excel's cell padding).
+void expectWidths(const XlsxReader& x, std::initializer_list<std::pair<int, double>> widths);
 
 }  // namespace testing_support
