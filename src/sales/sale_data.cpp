@@ -1,6 +1,7 @@
 #include "sales/sale_data.h"
 
 #include "db/database.h"
+#include "db/lookups.h"
 #include "masterdata/parameters_data.h"
 
 namespace sales {
@@ -18,6 +19,38 @@ SaleTotals saleTotals(Currency total, Currency arrears, Currency balance)
     if (-total >= arrears)
         return {arrears + total, balance, arrears};
     return {arrears + total, balance, -total};
+}
+
+MemberStanding memberStanding(db::Database& db, const QString& member)
+{
+    MemberStanding s;
+    s.level = db.scalar<QString>(QStringLiteral("SELECT 等级 FROM 会员资料 WHERE 编码 = ?"), member).trimmed().toUpper();
+    s.points = db.scalar<Currency>(QStringLiteral("SELECT 消费 FROM 会员资料 WHERE 编码 = ?"), member);
+    const Currency account = db::lookup::balance(db, member);
+    if (account.isNegative())
+        s.arrears = -account;
+    else
+        s.balance = account;
+    return s;
+}
+
+std::optional<Currency> memberRatio(db::Database& db, const QString& member, const QString& methodName)
+{
+    auto own = db.prepare(QStringLiteral("SELECT m.比例 FROM 折价会员 m JOIN 折价类型 t ON m.类型 = t.编码 "
+                                         "WHERE m.编码 = ? AND t.类型 = ?"));
+    own.bindAll(member, methodName);
+    if (own.step() && !own.isNull(0))
+        return own.currency(0);
+    auto method = db.prepare(QStringLiteral("SELECT 比例 FROM 折价类型 WHERE 类型 = ?"));
+    method.bind(1, methodName);
+    if (method.step() && !method.isNull(0))
+        return method.currency(0);
+    return std::nullopt;
+}
+
+QString ratioBoxText(Currency ratio)
+{
+    return (ratio * Currency::fromInt(100)).rounded(0).format(u"#0") + u'%';
 }
 
 QString nextBillNumber(db::Database& db, const QDate& day, const QString& department)

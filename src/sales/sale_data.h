@@ -25,6 +25,25 @@ struct SaleTotals {
 };
 SaleTotals saleTotals(Currency total, Currency arrears, Currency balance);
 
+// A member as the till shows him: his level in upper case (empty when he
+// is unknown), his account split into a stored balance or arrears (never
+// both) and his accumulated points. Throws db::Error.
+struct MemberStanding {
+    QString level;
+    Currency balance;
+    Currency arrears;
+    Currency points;
+};
+MemberStanding memberStanding(db::Database& db, const QString& member);
+
+// The discount ratio the till offers for a member and a consumption method:
+// the member's own ratio for it (折价会员), else the method's (折价类型),
+// else nothing. Throws db::Error.
+std::optional<Currency> memberRatio(db::Database& db, const QString& member, const QString& methodName);
+// A ratio as the ratio box lists it: a whole percent and "%" ("10%"); a
+// ratio between two whole percents shows the nearer one.
+QString ratioBoxText(Currency ratio);
+
 // The first free bill number of the day in the department:
 // "XS" + yyyy-MM-dd + "/" + five digits, "00000" first. Empty when all
 // 100,000 of the day are taken. Throws db::Error.

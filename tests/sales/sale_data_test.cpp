@@ -274,4 +274,30 @@ TEST_F(Posting, APointsQueryUsesTheMembersIndex)
     EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商品销售_hyxs'")), 1);
 }
 
+TEST_F(Posting, TheMembersStandingAndRatioAsTheTillShowsThem)
+{
+    // In credit: a balance, no arrears.
+    openWith("100");
+    sales::MemberStanding s = sales::memberStanding(db(), QStringLiteral("10001"));
+    EXPECT_EQ(s.level, u"A");
+    EXPECT_EQ(s.balance, money("100"));
+    EXPECT_EQ(s.arrears, Currency());
+    // In debt: arrears, no balance.
+    db().exec(QStringLiteral("INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '信用消费', 0, 1500000)"));
+    s = sales::memberStanding(db(), QStringLiteral("10001"));
+    EXPECT_EQ(s.balance, Currency());
+    EXPECT_EQ(s.arrears, money("50"));
+    EXPECT_TRUE(sales::memberStanding(db(), QStringLiteral("99999")).level.isEmpty());
+
+    db().exec(QStringLiteral("INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '贵宾卡', 1000, 1), ('0001', '现金', 500, 1);"
+                             "INSERT INTO 折价会员 (编码, 类型, 比例) VALUES ('10001', '0000', 1150)"));
+    EXPECT_EQ(sales::memberRatio(db(), QStringLiteral("10001"), QStringLiteral("贵宾卡")), money("0.115"));  // his own
+    EXPECT_EQ(sales::memberRatio(db(), QStringLiteral("10001"), QStringLiteral("现金")), money("0.05"));     // the method's
+    EXPECT_FALSE(sales::memberRatio(db(), QStringLiteral("10001"), QStringLiteral("没有")).has_value());
+    EXPECT_EQ(sales::ratioBoxText(money("0.1")), u"10%");
+    EXPECT_EQ(sales::ratioBoxText(money("0.115")), u"12%");  // no 11.5% in the box: the nearer whole percent
+    EXPECT_EQ(sales::ratioBoxText(money("0.114")), u"11%");
+    EXPECT_EQ(sales::ratioBoxText(Currency()), u"0%");
+}
+
 }  // namespace
