@@ -68,6 +68,15 @@ QStringList employeeValues(db::Database& db, const QString& column)
     return core::distinctValues(db, QStringLiteral("员工资料"), column);
 }
 
+QStringList employeeNames(db::Database& db)
+{
+    QStringList names;
+    auto st = db.prepare(QStringLiteral("SELECT 姓名 FROM 员工资料 ORDER BY 姓名 COLLATE zh"));
+    while (st.step())
+        names << st.text(0);
+    return names;
+}
+
 std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code)
 {
     auto st = db.prepare(QStringLiteral("SELECT %1 FROM 员工资料 WHERE 编码 = ?").arg(QString::fromUtf8(kColumns)));

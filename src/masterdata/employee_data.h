@@ -47,6 +47,8 @@ QString employeeGridSql(EmployeeSort key, bool descending);
 std::vector<QStringList> employeeGridRows(db::Database& db, EmployeeSort key, bool descending);
 // The stored values of 民族 or 学历 for the window's lists.
 QStringList employeeValues(db::Database& db, const QString& column);
+// Every employee's name, in Chinese order, for the handling-employee lists.
+QStringList employeeNames(db::Database& db);
 
 std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code);
 void insertEmployee(db::Database& db, const EmployeeRecord& r);

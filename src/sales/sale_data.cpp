@@ -4,6 +4,8 @@
 #include "db/lookups.h"
 #include "masterdata/parameters_data.h"
 
+#include <algorithm>
+
 namespace sales {
 
 SaleTotals saleTotals(Currency total, Currency arrears, Currency balance)
@@ -41,6 +43,11 @@ std::optional<Currency> memberRatio(db::Database& db, const QString& member, con
     own.bindAll(member, methodName);
     if (own.step() && !own.isNull(0))
         return own.currency(0);
+    return methodRatio(db, methodName);
+}
+
+std::optional<Currency> methodRatio(db::Database& db, const QString& methodName)
+{
     auto method = db.prepare(QStringLiteral("SELECT 比例 FROM 折价类型 WHERE 类型 = ?"));
     method.bind(1, methodName);
     if (method.step() && !method.isNull(0))
@@ -148,9 +155,17 @@ std::vector<FundMovement> fundMovements(Currency settled, Currency change, Curre
     const QString repay = QStringLiteral("归还欠款");
     const QString credit = QStringLiteral("信用消费");
     std::vector<FundMovement> rows;
-    if (settled > zero)
-        rows.push_back({repay, settled, zero});
-    if (change < zero && total > zero)
+    // Goods returned by a member whose arrears exceed them: what he pays
+    // towards the rest repays arrears too, not only the goods returned.
+    Currency repaid = settled;
+    const Currency paid = receivable + change;
+    if (total < zero && receivable > zero && paid > zero)
+        repaid += std::min(paid, receivable);
+    if (repaid > zero)
+        rows.push_back({repay, repaid, zero});
+    // Whatever is left unpaid of the receivable is owed, also when the
+    // goods come to nothing and the receivable is old arrears alone.
+    if (change < zero && total >= zero)
         rows.push_back({credit, zero, -change});
     if (balance - total >= zero && total > zero)
         rows.push_back({credit, zero, total});

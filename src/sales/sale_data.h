@@ -40,6 +40,8 @@ MemberStanding memberStanding(db::Database& db, const QString& member);
 // the member's own ratio for it (折价会员), else the method's (折价类型),
 // else nothing. Throws db::Error.
 std::optional<Currency> memberRatio(db::Database& db, const QString& member, const QString& methodName);
+// The method's own ratio (折价类型), or nothing when there is no such method.
+std::optional<Currency> methodRatio(db::Database& db, const QString& methodName);
 // A ratio as the ratio box lists it: a whole percent and "%" ("10%"); a
 // ratio between two whole percents shows the nearer one.
 QString ratioBoxText(Currency ratio);
@@ -65,7 +67,9 @@ struct FundMovement {
 };
 // The movements of the sale, in the order they are written: S the arrears
 // settled, C the change (negative when less was paid than receivable), T the
-// sale total, B the balance before the sale, R the receivable.
+// sale total, B the balance before the sale, R the receivable; what was
+// paid is R + C. The account ends owing what was left unpaid of R, or with
+// the balance left after the goods.
 std::vector<FundMovement> fundMovements(Currency settled, Currency change, Currency total, Currency balance,
                                         Currency receivable);
 

@@ -3,19 +3,16 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "ui/flex_grid.h"
+#include "ui/highlight_list.h"
 #include "ui/msgbox.h"
-#include "ui/palette.h"
 #include "ui/placement.h"
 #include "ui/window_host.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,33 +42,26 @@ FrmDlck::FrmDlck()
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(kWidthTwips), px(kHeightTwips));
 
-    MSFGrid = new ui::FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    // The highlight keeps the keyboard; a click on the grid chooses at once.
-    MSFGrid->setFocusPolicy(Qt::NoFocus);
-    MSFGrid->setRowHeight(kRowTwips);
-    MSFGrid->setHeaderHeight(kRowTwips);
+    m_list = new HighlightList(this, "MSFGrid", "TxtLbNr");
+    m_list->grid()->setRowHeight(kRowTwips);
+    m_list->grid()->setHeaderHeight(kRowTwips);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(MSFGrid);
-
-    TxtLbNr = new QLineEdit(this);
-    TxtLbNr->setObjectName(QStringLiteral("TxtLbNr"));
-    TxtLbNr->setAlignment(Qt::AlignCenter);
-    TxtLbNr->setFrame(false);
-    paintBase(TxtLbNr, kLightBlue);
-    TxtLbNr->hide();
-    TxtLbNr->installEventFilter(this);
-
-    connect(MSFGrid, &ui::FlexGrid::rowClicked, this, &FrmDlck::MSFGrid_Click);
-    // The highlight stays over its cell when the wheel or the scroll bar
-    // moves the rows.
-    connect(MSFGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrmDlck::followCell);
-    connect(MSFGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FrmDlck::followCell);
-    connect(MSFGrid->horizontalHeader(), &QHeaderView::sectionResized, this, &FrmDlck::followCell);
+    layout->addWidget(m_list);
+    connect(m_list, &HighlightList::chosen, this, [this] { deliver(); });
 }
 
 FrmDlck::~FrmDlck() = default;
+
+ui::FlexGrid* FrmDlck::grid() const
+{
+    return m_list->grid();
+}
+
+QLineEdit* FrmDlck::highlight() const
+{
+    return m_list->highlight();
+}
 
 FrmDlck* FrmDlck::open(QWidget* caller, const QString& tag, const PickerLayout& layout,
                        std::vector<QStringList> rows, Delivery deliver)
@@ -84,8 +74,7 @@ FrmDlck* FrmDlck::open(QWidget* caller, const QString& tag, const PickerLayout& 
     picker->m_deliver = std::move(deliver);
     picker->fill(layout, std::move(rows));
     picker->showPlaced();
-    picker->MSFGrid->setRow(1);
-    picker->placeHighlight();
+    picker->m_list->start();
     return picker;
 }
 
@@ -93,10 +82,11 @@ void FrmDlck::fill(const PickerLayout& layout, std::vector<QStringList>&& rows)
 {
     if (!layout.caption.isEmpty())
         setWindowTitle(layout.caption);
-    MSFGrid->setFormatString(layout.formatString);
+    FlexGrid* g = grid();
+    g->setFormatString(layout.formatString);
     for (size_t c = 0; c < layout.colWidths.size(); ++c)
-        MSFGrid->setColWidth(static_cast<int>(c), layout.colWidths[c]);
-    MSFGrid->setData(std::move(rows));
+        g->setColWidth(static_cast<int>(c), layout.colWidths[c]);
+    g->setData(std::move(rows));
 }
 
 void FrmDlck::showPlaced()
@@ -107,43 +97,19 @@ void FrmDlck::showPlaced()
 
 void FrmDlck::placeHighlight()
 {
-    MSFGrid->setCol(0);
-    TxtLbNr->clear();
-    followCell();
-    TxtLbNr->show();
-    TxtLbNr->raise();
-    TxtLbNr->setText(MSFGrid->text(MSFGrid->row(), 0).trimmed());
-    TxtLbNr->selectAll();
-    TxtLbNr->setFocus();
-}
-
-void FrmDlck::followCell()
-{
-    // Clipped to the visible rows; a cell scrolled out of sight leaves the
-    // highlight empty-sized but still holding the focus.
-    const QRect cell = MSFGrid->cellRect();
-    const QRect visible = MSFGrid->viewport()->geometry();
-    const QPoint origin = MSFGrid->mapTo(this, QPoint(0, 0));
-    TxtLbNr->setGeometry(cell.intersected(visible).translated(origin));
-}
-
-void FrmDlck::MSFGrid_Click(int row)
-{
-    if (row < 1 || row > MSFGrid->rows() - 1)
-        return;
-    MSFGrid->setRow(row);
-    deliver();
+    m_list->placeHighlight();
 }
 
 void FrmDlck::deliver()
 {
-    const int r = MSFGrid->row();
+    const FlexGrid* g = grid();
+    const int r = g->row();
     if (m_delivered || r < 1)
         return;
     Choice choice;
     choice.row = r;
-    for (int c = 0; c < MSFGrid->cols(); ++c)
-        choice.cells += MSFGrid->text(r, c).trimmed();
+    for (int c = 0; c < g->cols(); ++c)
+        choice.cells += g->text(r, c).trimmed();
 
     m_delivered = true;
     Delivery deliverTo = std::move(m_deliver);
@@ -163,35 +129,6 @@ void FrmDlck::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-bool FrmDlck::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != TxtLbNr || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Up:
-        if (MSFGrid->row() > 1) {
-            MSFGrid->setRow(MSFGrid->row() - 1);
-            placeHighlight();
-        }
-        return true;
-    case Qt::Key_Down:
-        if (MSFGrid->row() + 1 <= MSFGrid->rows() - 1) {
-            MSFGrid->setRow(MSFGrid->row() + 1);
-            placeHighlight();
-        }
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        deliver();
-        return true;
-    case Qt::Key_Escape:
-        return true;
-    default:
-        // Typing only changes the highlight's own text, which is never read.
-        return false;
-    }
 }
 
 FrmDlck* pickFromList(QWidget* caller, const QString& tag, const PickerLayout& layout,

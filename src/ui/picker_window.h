@@ -15,6 +15,7 @@ class Database;
 
 namespace ui {
 class FlexGrid;
+class HighlightList;
 }
 
 namespace ui {
@@ -60,8 +61,8 @@ public:
     static FrmDlck* open(QWidget* caller, const QString& tag, const PickerLayout& layout,
                          std::vector<QStringList> rows, Delivery deliver);
 
-    ui::FlexGrid* grid() const { return MSFGrid; }
-    QLineEdit* highlight() const { return TxtLbNr; }
+    ui::FlexGrid* grid() const;
+    QLineEdit* highlight() const;
 
     // Puts the highlight over column 0 of the current row, with that cell's
     // text selected and the keyboard focus.
@@ -71,16 +72,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill(const PickerLayout& layout, std::vector<QStringList>&& rows);
     void showPlaced();
-    void followCell();
-    void MSFGrid_Click(int row);
 
-    ui::FlexGrid* MSFGrid = nullptr;
-    QLineEdit* TxtLbNr = nullptr;
+    HighlightList* m_list = nullptr;
     QPointer<QWidget> m_caller;
     Delivery m_deliver;
     bool m_delivered = false;

@@ -450,17 +450,17 @@ TEST_F(MainMenu, CounterOperatorGetsHisMenusBackAfterAWindow)
 
 TEST_F(MainMenu, WindowNotBuiltYetRunsTheChecksAndNothingElse)
 {
-    // FrmSpxs is not registered in this test.
+    // FrmHwyd is not part of the program yet.
     {
         MsgBoxScript script;
         script.expectInfo(refusal(Check::Hyzl));
-        fire({u"ZldlXs"_s, {}});
+        fire({u"ZldlYs"_s, {}});
     }
     for (Check c : kSix)
         fill(c);
     {
         MsgBoxScript script;
-        fire({u"ZldlXs"_s, {}});
+        fire({u"ZldlYs"_s, {}});
     }
     EXPECT_EQ(openChildren(), 0);
     EXPECT_EQ(menuState(), administrator());

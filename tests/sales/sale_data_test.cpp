@@ -189,6 +189,20 @@ TEST_F(Posting, TheFourWorkedAccountResults)
         {"100", "300", "150", 2, "-50"},
         {"-80", "300", "300", 2, "-80"},
         {"0", "300", "400", 0, "0"},
+        // A member in debt who pays the whole receivable owes nothing after.
+        {"-80", "300", "380", 1, "0"},
+        // Goods returned: a balance stays, the refund is cash.
+        {"200", "-50", "0", 0, "200"},
+        // Returned goods worth more than the arrears clear them.
+        {"-50", "-80", "0", 1, "0"},
+        // Returned goods worth less than the arrears: what is paid towards
+        // the rest counts too.
+        {"-100", "-30", "0", 1, "-70"},
+        {"-100", "-30", "20", 1, "-50"},
+        {"-100", "-30", "70", 1, "0"},
+        {"-100", "-30", "90", 1, "0"},
+        // Goods worth nothing: the unpaid arrears stay owed.
+        {"-100", "0", "40", 2, "-60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " " + c.total + " " + c.paid);

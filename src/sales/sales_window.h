@@ -1,0 +1,175 @@
+#pragma once
+
+#include "db/currency.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class FlexGrid;
+class HighlightList;
+}  // namespace ui
+
+namespace sales {
+
+inline constexpr int kBillLines = 50;
+
+// The till: one sale to one member. The member is found by a fragment of
+// his code, name or telephone or picked from the member list; the goods
+// lines are typed in an entry box that floats over the bill grid; the
+// totals follow every line; 收款打印 checks the sale, asks what has to be
+// asked and posts it in one transaction. The same window shows a posted
+// bill again by its number and department.
+class FrmSpxs : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmSpxs(QWidget* parent = nullptr);
+
+    // Empties the window for a new sale: lists, bill number, shop heading,
+    // credit limits, one empty bill line.
+    void Qpcls();
+
+    void CmdSave_Click();
+    void CmdFind_Click();
+    void CmdHwyd_Click();
+    void CmdHylx_Click();
+    void CmdLsqd_Click();
+    void CmdQcls_Click();
+    void CmdExit_Click();
+    void CmdDele_Click();
+    void CmdKhbm_Click();
+    void CmdSpsr_Click();
+
+    // The check of the composed sale before anything is asked; false after
+    // its message.
+    bool SrNrJy();
+    // Prices every line again after a change of consumption method or ratio.
+    void SpJgXg();
+    // Enter in the department list: the line entry starts on line 1.
+    void startEntry();
+
+    // The editing state, for the window's tests.
+    int currentLine() const { return m_line; }
+    int currentColumn() const { return m_col; }
+    int listMode() const { return m_listMode; }
+    QString lineCode(int line) const;
+    Currency arrearsSettled() const { return m_settled; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Filling the window.
+    void AddXsBm();
+    void AddJbXm();
+    void AddXsdd();
+    void AddDwmc();
+    void AddXyXe();
+    QString SpzjFind(const QString& method);
+    void FindSpzj();
+
+    // The member.
+    void FindHyQk();
+    void takeMember(const QStringList& cells);
+    void loadAccount();
+    void showList(int mode, std::vector<QStringList>&& rows);
+    void listChosen(int row, bool byClick);
+    void hideList();
+
+    // Enabling and disabling around lists, entry and a shown bill.
+    void PinLsLb0();
+    void PinLsLb1();
+    void PinLsQd0();
+    void PinLsQd1();
+
+    // Totals.
+    void setTotal(Currency total);
+    void LabXshj_Change();
+    void setOpeningBalance(Currency balance);
+    void setReceivable(Currency receivable);
+    void LabYsje_Change();
+    void TxtZfje_Change();
+    bool TxtZfje_Enter();
+    Currency linesTotal() const;
+
+    // The bill lines.
+    int lines() const;
+    void placeBox();
+    void hideBox();
+    void entryKey(int key);
+    void FindSpNr(const QString& typed);
+    void fillLine(const QString& code, const QString& name, const QString& guige, const QString& unit,
+                  const QString& price);
+    void nextLine();
+    void endEntry();
+    void MSFGrid_Click(int row, int col);
+    void removeLastLine();
+
+    // Posting.
+    bool postAndPrint(const QString& remark);
+    void PrintBill(int paperWidth);
+
+    bool onEnter(QWidget* control);
+
+    QLabel* LabXdmc = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* TxtKhbm = nullptr;
+    QPushButton* CmdKhbm = nullptr;
+    QLineEdit* TxtKhmc = nullptr;
+    QLineEdit* TxtLxdh = nullptr;
+    QLineEdit* TxtLxdz = nullptr;
+    QDateEdit* TxtXssj = nullptr;
+    QLineEdit* TxtXshm = nullptr;
+    QComboBox* CboJbXm = nullptr;
+    QComboBox* CboXsBm = nullptr;
+    ui::FlexGrid* MSFGrid = nullptr;
+    QLineEdit* TxtSrnr = nullptr;
+    QPushButton* CmdSpsr = nullptr;
+    QLabel* LabXshj = nullptr;
+    QLineEdit* TxtXssm = nullptr;
+    QLabel* LabHyjd = nullptr;
+    QComboBox* CboXfFs = nullptr;
+    QComboBox* CboSpZj = nullptr;
+    QLabel* LabHyxy = nullptr;
+    QLabel* LabZhjy = nullptr;
+    QLabel* LabZhxy = nullptr;
+    QLabel* LabXyye = nullptr;
+    QLabel* LabYsje = nullptr;
+    QLineEdit* TxtZfje = nullptr;
+    QLineEdit* TxtYfyk = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* LabJydz = nullptr;
+    QLabel* LabLxdh = nullptr;
+    QPushButton* CmdSave = nullptr;
+    QPushButton* CmdPrin = nullptr;
+    QPushButton* CmdFind = nullptr;
+    QPushButton* CmdHwyd = nullptr;
+    QPushButton* CmdHylx = nullptr;
+    QPushButton* CmdLsqd = nullptr;
+    QPushButton* CmdQcls = nullptr;
+    QPushButton* CmdExit = nullptr;
+    QPushButton* CmdDele = nullptr;
+    QFrame* Fram = nullptr;
+    ui::HighlightList* m_list = nullptr;
+
+    Currency m_limitA, m_limitB, m_limitC;
+    Currency m_arrears;
+    Currency m_balance;
+    Currency m_settled;
+    int m_listMode = 0;
+    int m_line = 0;
+    int m_col = 0;
+    std::array<QString, kBillLines + 1> m_codes;  // [1] … [50]
+    bool m_quiet = false;  // filling: no re-pricing on the ratio's change
+};
+
+}  // namespace sales

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace ui {
+
+class FlexGrid;
+
+// A list the operator walks with the keyboard: a light-blue highlight box
+// over column 0 of the current row keeps the focus, Up and Down move it one
+// row (never onto the header, never past the last row), Enter or a click
+// on a data row chooses. Esc does nothing; other keys reach the box.
+class HighlightList : public QWidget {
+    Q_OBJECT
+public:
+    HighlightList(QWidget* parent, const char* gridName, const char* boxName);
+
+    FlexGrid* grid() const { return m_grid; }
+    QLineEdit* highlight() const { return m_box; }
+
+    // Row 1 with the highlight on it and the focus.
+    void start();
+    // Puts the highlight over column 0 of the current row, with that cell's
+    // text selected and the keyboard focus.
+    void placeHighlight();
+
+signals:
+    // The operator chose this data row, by Enter or by a click.
+    void chosen(int row, bool byClick);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followCell();
+
+    FlexGrid* m_grid = nullptr;
+    QLineEdit* m_box = nullptr;
+};
+
+}  // namespace ui
