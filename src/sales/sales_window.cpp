@@ -137,6 +137,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     TxtLxdz = lockedBox(this, "TxtLxdz");
     TxtXssj = datePicker(this, "TxtXssj");
     TxtXshm = lineEdit(this, "TxtXshm", 20);
+    TxtXshm->setMinimumWidth(TxtXshm->fontMetrics().horizontalAdvance(QStringLiteral("XS2026-12-13/00000")) + 12);
     CboJbXm = combo(this, "CboJbXm", false);
     CboXsBm = combo(this, "CboXsBm", false);
 
@@ -150,6 +151,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
         MSFGrid->setColWidth(c, widths[c]);
     // The entry box keeps the keyboard; the mouse opens cells.
     MSFGrid->setFocusPolicy(Qt::NoFocus);
+    MSFGrid->setSelectionMode(QAbstractItemView::NoSelection);
     MSFGrid->setMinimumSize(px(8895), px(2415));
     TxtSrnr = new QLineEdit(this);
     TxtSrnr->setObjectName(QStringLiteral("TxtSrnr"));
