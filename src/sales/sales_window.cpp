@@ -34,6 +34,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace sales {
 
 using namespace ui;
@@ -1094,14 +1096,42 @@ void FrmSpxs::CmdLsqd_Click()
 
 // ---- The other windows ----
 
-void FrmSpxs::CmdFind_Click()
+QString FrmSpxs::chosenMember(const QString& refusal)
 {
     const QString member = TxtKhbm->text().trimmed();
     if (member.size() < 5) {
-        msgbox::info(QStringLiteral("会员不能少于5位字符"));
+        msgbox::info(refusal);
         CmdKhbm->setFocus();
-        return;
+        return QString();
     }
+    return member;
+}
+
+void FrmSpxs::openForMember(const QString& window, const char* nameField, const char* codeField)
+{
+    const QString member = chosenMember(window == u"FrmHwyd" ? QStringLiteral("请选择要预订商品的会员")
+                                                               : QStringLiteral("请选择要登录编辑内容的会员"));
+    if (member.isEmpty())
+        return;
+    const QString name = TxtKhmc->text().trimmed();
+    host().open(window, this, [=](QWidget* w) {
+        core::session().ReturnTo = QStringLiteral("Hylx");
+        // The member's name and code go where that window shows them.
+        for (auto [field, text] : {std::pair{nameField, name}, std::pair{codeField, member}}) {
+            QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(field));
+            if (auto* l = qobject_cast<QLabel*>(c))
+                l->setText(text);
+            else if (c)
+                setControlText(c, text);
+        }
+    });
+}
+
+void FrmSpxs::CmdFind_Click()
+{
+    const QString member = chosenMember(QStringLiteral("会员不能少于5位字符"));
+    if (member.isEmpty())
+        return;
     bool recent = false;
     if (!guarded([&] { recent = hasRecentSales(core::session().db(), member, core::clock::today()); }))
         return;
@@ -1116,38 +1146,12 @@ void FrmSpxs::CmdFind_Click()
 
 void FrmSpxs::CmdHwyd_Click()
 {
-    const QString member = TxtKhbm->text().trimmed();
-    if (member.size() < 5) {
-        msgbox::info(QStringLiteral("请选择要预订商品的会员"));
-        CmdKhbm->setFocus();
-        return;
-    }
-    const QString name = TxtKhmc->text().trimmed();
-    host().open(QStringLiteral("FrmHwyd"), this, [member, name](QWidget* w) {
-        core::session().ReturnTo = QStringLiteral("Hylx");
-        if (auto* e = w->findChild<QLineEdit*>(QStringLiteral("TxtHyxm")))
-            e->setText(name);
-        if (auto* e = w->findChild<QLineEdit*>(QStringLiteral("TxtKhbm")))
-            e->setText(member);
-    });
+    openForMember(QStringLiteral("FrmHwyd"), "TxtHyxm", "TxtKhbm");
 }
 
 void FrmSpxs::CmdHylx_Click()
 {
-    const QString member = TxtKhbm->text().trimmed();
-    if (member.size() < 5) {
-        msgbox::info(QStringLiteral("请选择要登录编辑内容的会员"));
-        CmdKhbm->setFocus();
-        return;
-    }
-    const QString name = TxtKhmc->text().trimmed();
-    host().open(QStringLiteral("FrmHylx"), this, [member, name](QWidget* w) {
-        core::session().ReturnTo = QStringLiteral("Hylx");
-        if (auto* e = w->findChild<QLineEdit*>(QStringLiteral("TxtHymc")))
-            e->setText(name);
-        if (auto* l = w->findChild<QLabel*>(QStringLiteral("LabHybm")))
-            l->setText(member);
-    });
+    openForMember(QStringLiteral("FrmHylx"), "TxtHymc", "LabHybm");
 }
 
 void FrmSpxs::CmdQcls_Click()

@@ -114,6 +114,11 @@ private:
     void MSFGrid_Click(int row, int col);
     void removeLastLine();
 
+    // The member the other windows are opened for: his code, or empty
+    // after the refusal when none is chosen.
+    QString chosenMember(const QString& refusal);
+    void openForMember(const QString& window, const char* nameField, const char* codeField);
+
     // Posting.
     bool postAndPrint(const QString& remark);
     void PrintBill(int paperWidth);

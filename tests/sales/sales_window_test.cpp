@@ -1,3 +1,5 @@
+#include "core/clock.h"
+#include "core/session.h"
 #include "sales/sales_window.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
@@ -600,38 +602,72 @@ TEST_F(TillInProgram, OpensTheMembersWindowsAndClosesToTheMenus)
     ASSERT_NE(till, nullptr);
     EXPECT_FALSE(menusEnabled());
 
-    auto* contacts = new QWidget;
-    registerWindow(QStringLiteral("FrmHylx"), [contacts] {
-        auto* name = new QLineEdit(contacts);
-        name->setObjectName(QStringLiteral("TxtHymc"));
-        auto* code = new QLabel(contacts);
-        code->setObjectName(QStringLiteral("LabHybm"));
-        contacts->setObjectName(QStringLiteral("FrmHylx"));
-        return contacts;
-    });
-    {
-        MsgBoxScript script;
-        script.expectInfo(QStringLiteral("请选择要登录编辑内容的会员"));
-        till->CmdHylx_Click();
-    }
+    struct Case {
+        const char* window;
+        void (FrmSpxs::*click)();
+        const char16_t* refusal;
+        const char* nameField;  // a line edit
+        const char* codeField;  // a line edit or a label
+    };
+    const Case cases[] = {
+        {"FrmHylx", &FrmSpxs::CmdHylx_Click, u"请选择要登录编辑内容的会员", "TxtHymc", "LabHybm"},
+        {"FrmHwyd", &FrmSpxs::CmdHwyd_Click, u"请选择要预订商品的会员", "TxtHyxm", "TxtKhbm"},
+    };
     auto* code = till->findChild<QLineEdit*>(QStringLiteral("TxtKhbm"));
-    code->setFocus();
-    QTest::keyClicks(code, QStringLiteral("20001"));
-    QTest::keyClick(code, Qt::Key_Return);
-    till->CmdHylx_Click();
-    ASSERT_EQ(child(QStringLiteral("FrmHylx")), contacts);
-    EXPECT_EQ(contacts->findChild<QLineEdit*>(QStringLiteral("TxtHymc"))->text(), QStringLiteral("张三丰"));
-    EXPECT_EQ(contacts->findChild<QLabel*>(QStringLiteral("LabHybm"))->text(), QStringLiteral("20001"));
-    EXPECT_EQ(core::session().ReturnTo, QStringLiteral("Hylx"));
-    EXPECT_FALSE(till->isEnabled());
-    ui::host().close(contacts);
-    EXPECT_TRUE(till->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QString name = QString::fromLatin1(c.window);
+        registerWindow(name, [&c, name] {
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            (new QLineEdit(w))->setObjectName(QString::fromLatin1(c.nameField));
+            if (QByteArray(c.codeField).startsWith("Lab"))
+                (new QLabel(w))->setObjectName(QString::fromLatin1(c.codeField));
+            else
+                (new QLineEdit(w))->setObjectName(QString::fromLatin1(c.codeField));
+            return w;
+        });
+        code->clear();
+        {
+            MsgBoxScript script;
+            script.expectInfo(QString::fromUtf16(c.refusal));
+            (till->*c.click)();
+        }
+        EXPECT_EQ(child(name), nullptr);
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("20001"));
+        QTest::keyClick(code, Qt::Key_Return);
+        (till->*c.click)();
+        QWidget* other = child(name);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->findChild<QLineEdit*>(QString::fromLatin1(c.nameField))->text(), QStringLiteral("张三丰"));
+        QWidget* codeField = other->findChild<QWidget*>(QString::fromLatin1(c.codeField));
+        const QString shownCode = qobject_cast<QLabel*>(codeField) ? qobject_cast<QLabel*>(codeField)->text()
+                                                                  : qobject_cast<QLineEdit*>(codeField)->text();
+        EXPECT_EQ(shownCode, QStringLiteral("20001"));
+        EXPECT_EQ(core::session().ReturnTo, QStringLiteral("Hylx"));
+        EXPECT_FALSE(till->isEnabled());
+        ui::host().close(other);
+        EXPECT_TRUE(till->isEnabled());
+        core::session().ReturnTo.clear();
+    }
 
     {
         MsgBoxScript script;
         script.expectInfo(QStringLiteral("没有此会员近三个月的消费情况"));
         till->CmdFind_Click();
     }
+    // With sales in the last three months the member's consumption opens,
+    // handed his code.
+    core::session().db().execute(
+        QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 商品, 地址) VALUES ('B1', ?, '20001', 'S0001', '0001')"),
+        core::clock::today());
+    registerDummy(QStringLiteral("FrmHyxf"));
+    till->CmdFind_Click();
+    QWidget* recent = child(QStringLiteral("FrmHyxf"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->property("XsHybm").toString(), QStringLiteral("20001"));
+    ui::host().close(recent);
     exit(till);
     EXPECT_TRUE(menusEnabled());
 }
