@@ -1286,6 +1286,12 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     QString employee = CboJbXm->currentText();
     sale.employee = FindYgCode(employee);
     sale.method = FindZjCode(CboXfFs->currentText());
+    // An employee deleted since the list was filled: the lookup has said
+    // so; the sale waits for another choice.
+    if (sale.employee.isEmpty()) {
+        CboJbXm->setFocus();
+        return false;
+    }
     sale.remark = remark;
     sale.ratio = CboSpZj->currentText().trimmed();
     sale.member = TxtKhbm->text().trimmed();
