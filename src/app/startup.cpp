@@ -68,6 +68,7 @@ std::optional<int> Main(const QStringList& args)
 {
     core::Session& s = core::session();
     s.dataDir = core::resolveDataDir(args);
+    s.printToPdf = core::printsToPdf(args);
     if (!QDir().mkpath(s.dataDir)) {
         ui::msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, ui::msgbox::ErrorVariant::StartUp);
         return 1;

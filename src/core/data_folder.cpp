@@ -33,4 +33,12 @@ QByteArray databaseKey()
     return QByteArrayLiteral("Tr8Wp2Kd6Ls4Hm9Xe7Vq");
 }
 
+bool printsToPdf(const QStringList& args)
+{
+    if (args.contains(QStringLiteral("--print-pdf")))
+        return true;
+    const QString env = qEnvironmentVariable("ROZORE_PRINT_PDF");
+    return !env.isEmpty() && env != u"0";
+}
+
 }  // namespace core

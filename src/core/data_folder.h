@@ -10,6 +10,10 @@ namespace core {
 // line, else $ROZORE_HOME, else ~/rozore.
 QString resolveDataDir(const QStringList& args);
 
+// Printing to PDF instead of the printer: "--print-pdf" on the command
+// line, or $ROZORE_PRINT_PDF set to anything but "" or "0".
+bool printsToPdf(const QStringList& args);
+
 // The database file inside the data folder.
 QString databasePath(const QString& dataDir);
 

@@ -34,6 +34,9 @@ struct Session {
     int SrTxDays = 0;
 
     QString dataDir;
+    // Every printed document goes to a PDF in the data folder instead of
+    // the printer.
+    bool printToPdf = false;
     std::unique_ptr<db::Database> database;
 
     // The open connection; throws db::Error when there is none.

@@ -9,6 +9,7 @@
 #include "masterdata/parameters_data.h"
 #include "masterdata/shop_data.h"
 #include "sales/bill_data.h"
+#include "sales/print_layouts.h"
 #include "sales/sale_data.h"
 #include "sales/till_data.h"
 #include "ui/controls.h"
@@ -18,6 +19,7 @@
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/palette.h"
+#include "ui/printing.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -310,6 +312,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     TxtZfje->installEventFilter(this);
 
     connect(CmdSave, &QPushButton::clicked, this, &FrmSpxs::CmdSave_Click);
+    connect(CmdPrin, &QPushButton::clicked, this, &FrmSpxs::CmdPrin_Click);
     connect(CmdFind, &QPushButton::clicked, this, &FrmSpxs::CmdFind_Click);
     connect(CmdHwyd, &QPushButton::clicked, this, &FrmSpxs::CmdHwyd_Click);
     connect(CmdHylx, &QPushButton::clicked, this, &FrmSpxs::CmdHylx_Click);
@@ -1309,7 +1312,6 @@ bool FrmSpxs::postAndPrint(const QString& remark)
         sale.lines.push_back({m_codes[size_t(r)], amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
                               amountOf(MSFGrid->text(r, 5))});
 
-    std::optional<masterdata::Parameters> params;
     {
         WaitCursor wait;
         try {
@@ -1319,7 +1321,6 @@ bool FrmSpxs::postAndPrint(const QString& remark)
                 focusSelect(TxtXshm);
                 return false;
             }
-            params = masterdata::readParameters(d);
         } catch (const db::Error& e) {
             // Nothing of the sale was written: the window keeps it to try again.
             wait.release();
@@ -1329,18 +1330,13 @@ bool FrmSpxs::postAndPrint(const QString& remark)
         }
     }
 
-    if (!params) {
-        msgbox::warning(QStringLiteral("打印设置异常，不能打印"));
+    const int width = billWidth();
+    if (width == 0)
         return true;
-    }
-    if (params->billWidth != 58 && params->billWidth != 100) {
-        msgbox::warning(QStringLiteral("打印设置被异常改动，不能打印"));
-        return true;
-    }
     if (msgbox::show({msgbox::Icon::Information, msgbox::Buttons::YesNo, QStringLiteral("打印消费清单？"), {}}) ==
         msgbox::Answer::Yes) {
         CmdPrin->setEnabled(false);
-        PrintBill(params->billWidth);
+        PrintBill(width);
         CmdPrin->setEnabled(true);
     }
     Qpcls();
@@ -1348,11 +1344,93 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     return true;
 }
 
+int FrmSpxs::billWidth()
+{
+    std::optional<masterdata::Parameters> params;
+    {
+        WaitCursor wait;
+        try {
+            params = masterdata::readParameters(core::session().db());
+        } catch (const db::Error& e) {
+            wait.release();
+            msgbox::error(e, msgbox::ErrorVariant::Warning);
+            CmdPrin->setEnabled(true);
+            return 0;
+        }
+    }
+    if (!params) {
+        msgbox::warning(QStringLiteral("打印设置异常，不能打印"));
+        return 0;
+    }
+    if (params->billWidth != 58 && params->billWidth != 100) {
+        msgbox::warning(QStringLiteral("打印设置被异常改动，不能打印"));
+        return 0;
+    }
+    return params->billWidth;
+}
+
+PrintedBill FrmSpxs::printedBill() const
+{
+    PrintedBill b;
+    b.memberCode = TxtKhbm->text().trimmed();
+    b.memberName = TxtKhmc->text().trimmed();
+    b.memberPhone = TxtLxdh->text().trimmed();
+    b.memberAddress = TxtLxdz->text().trimmed();
+    b.saleDate = pickerDate(TxtXssj).toString(kDateFormat);
+    b.billNumber = TxtXshm->text().trimmed();
+    b.shopName = LabXdmc->text();
+    b.shopAddress = LabJydz->text();
+    b.shopPhone = LabLxdh->text();
+    b.employeeName = CboJbXm->currentText();
+    for (int r = 1; r <= lines(); ++r)
+        b.lines.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 1), MSFGrid->text(r, 2),
+                           amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
+                           amountOf(MSFGrid->text(r, 5))});
+    b.remark = TxtXssm->text().trimmed();
+    b.total = amountOf(LabXshj->text());
+    b.received = amountOf(TxtZfje->text());
+    b.change = amountOf(TxtYfyk->text());
+    return b;
+}
+
 void FrmSpxs::PrintBill(int paperWidth)
 {
-    // The full bill on 100 mm paper, the short one on 58 mm: drawn here
-    // from the window's bill once the print layouts exist.
-    Q_UNUSED(paperWidth);
+    const PrintedBill bill = printedBill();
+    if (paperWidth == 100)
+        printDocument({bill.billNumber, kFullBillPage}, [&bill](PrintSurface& s) { PrintXsQd(s, bill); });
+    else
+        printDocument({bill.billNumber, kShortBillPaper}, [&bill](PrintSurface& s) { PrintXsQd2(s, bill); });
+}
+
+void FrmSpxs::CmdPrin_Click()
+{
+    bool posted = false;
+    if (!guarded(
+            [&] {
+                db::Database& d = core::session().db();
+                const QString dept = masterdata::departmentCode(d, CboXsBm->currentText()).value_or(QString());
+                posted = d.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 商品销售 WHERE 地址 = ? AND 销单 = ?)"),
+                                       dept, TxtXshm->text().trimmed()) != 0;
+            },
+            msgbox::ErrorVariant::Warning)) {
+        CmdPrin->setEnabled(true);
+        return;
+    }
+    if (!posted) {
+        msgbox::info(QStringLiteral("用户消费的商品内容尚保存，不能打印"));
+        return;
+    }
+    hideBox();
+    if (!SrNrJy())
+        return;
+    const int width = billWidth();
+    if (width == 0)
+        return;
+    CmdPrin->setEnabled(false);
+    PrintBill(width);
+    CmdPrin->setEnabled(true);
+    Qpcls();
+    TxtKhbm->setFocus();
 }
 
 // ---- Keys ----

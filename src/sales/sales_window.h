@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "sales/print_layouts.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
     void Qpcls();
 
     void CmdSave_Click();
+    // Prints a posted bill again, usually one brought back by 查询历史清单内容.
+    void CmdPrin_Click();
     void CmdFind_Click();
     void CmdHwyd_Click();
     void CmdHylx_Click();
@@ -121,6 +124,10 @@ private:
 
     // Posting.
     bool postAndPrint(const QString& remark);
+    // The bill width of the system parameters, 58 or 100; 0 after the
+    // warning when it is neither.
+    int billWidth();
+    PrintedBill printedBill() const;
     void PrintBill(int paperWidth);
 
     bool onEnter(QWidget* control);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "db/currency.h"
+
+#include <QString>
+
+#include <vector>
+
+// The three printed documents of the till and the fund query, drawn on a
+// print surface in millimetres: the full bill for 100 mm paper, the short
+// bill for 58 mm paper and the member's fund statement.
+namespace sales {
+
+class PrintSurface;
+
+struct PageSize {
+    double width;   // millimetres
+    double height;
+};
+inline constexpr PageSize kFullBillPage{100, 58};
+inline constexpr PageSize kShortBillPage{58, 140};
+inline constexpr PageSize kStatementPage{110, 175};
+// The short bill's footer of a full page ends at the page's last
+// millimetre; its paper is a little longer so the remark is not cut off.
+inline constexpr PageSize kShortBillPaper{58, 145};
+
+// Lines per page.
+inline constexpr int kFullBillLines = 6;
+inline constexpr int kShortBillLines = 27;
+inline constexpr int kStatementRows = 35;
+
+// Pages for n lines at k to a page: at least one.
+int pageCount(int lines, int perPage);
+
+struct PrintedLine {
+    QString name;
+    QString guige;  // 规格
+    QString unit;
+    Currency quantity;
+    Currency price;
+    Currency amount;
+};
+
+struct PrintedBill {
+    QString memberCode, memberName, memberPhone, memberAddress;
+    QString saleDate;
+    QString billNumber;
+    QString shopName, shopAddress, shopPhone;
+    QString employeeName;
+    std::vector<PrintedLine> lines;
+    QString remark;
+    Currency total, received, change;
+};
+
+// 商品销售清单 on 100 × 58 mm, six lines to a page; the total goes below
+// the table of the last page, or on a page of its own when that is full.
+void PrintXsQd(PrintSurface& s, const PrintedBill& bill);
+// 销售清单 on 58 mm paper, 27 lines to a page; the total goes in the row
+// below the last line.
+void PrintXsQd2(PrintSurface& s, const PrintedBill& bill);
+
+struct StatementRow {
+    QString date;
+    QString description;  // 流向
+    Currency deposited;
+    Currency spent;
+};
+
+struct FundStatement {
+    QString period;
+    std::vector<StatementRow> rows;
+    QString memberName;
+    QString shopName, taxNumber, shopAddress, shopPhone;
+    QString bank, account;  // handed over, not printed
+    QString balance;
+};
+
+// 会员资金使用对帐单 on 110 × 175 mm, 35 movements to a page, the shop's
+// data and the balance at the foot of every page.
+void PrintZjDz(PrintSurface& s, const FundStatement& statement);
+
+}  // namespace sales

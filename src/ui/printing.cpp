@@ -1,0 +1,178 @@
+#include "ui/printing.h"
+
+#include "core/session.h"
+#include "ui/desktop.h"
+#include "ui/msgbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace ui {
+
+PainterSurface::PainterSurface(QPrinter& printer) : m_printer(printer), m_painter(std::make_unique<QPainter>())
+{
+    if (!m_painter->begin(&m_printer))
+        m_painter.reset();
+    else
+        setFont({});
+}
+
+PainterSurface::~PainterSurface()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+bool PainterSurface::active() const
+{
+    return m_painter && m_painter->isActive();
+}
+
+double PainterSurface::toDevice(double mm) const
+{
+    return mm * m_printer.resolution() / 25.4;
+}
+
+double PainterSurface::toMm(double device) const
+{
+    return device * 25.4 / m_printer.resolution();
+}
+
+void PainterSurface::setFont(const sales::PrintFont& f)
+{
+    if (!active())
+        return;
+    QFont font(kPrintFontFamily);
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    m_painter->setFont(font);
+}
+
+double PainterSurface::textWidth(const QString& text)
+{
+    if (!active())
+        return 0;
+    return toMm(QFontMetricsF(m_painter->font(), &m_printer).horizontalAdvance(text));
+}
+
+void PainterSurface::text(double x, double y, const QString& text)
+{
+    if (!active())
+        return;
+    const QFontMetricsF metrics(m_painter->font(), &m_printer);
+    // The layouts place a text by its top; the painter by its baseline.
+    m_painter->drawText(QPointF(toDevice(x), toDevice(y) + metrics.ascent()), text);
+    m_currentY = y + toMm(metrics.height());
+}
+
+void PainterSurface::line(double x1, double y1, double x2, double y2)
+{
+    if (!active())
+        return;
+    m_painter->setPen(QPen(Qt::black, 0));
+    m_painter->drawLine(QPointF(toDevice(x1), toDevice(y1)), QPointF(toDevice(x2), toDevice(y2)));
+}
+
+void PainterSurface::newPage()
+{
+    if (active())
+        m_printer.newPage();
+    m_currentY = 0;
+}
+
+void PainterSurface::end()
+{
+    if (active())
+        m_painter->end();
+}
+
+QString pdfPath(const QString& name)
+{
+    const QString dir = QDir(core::session().dataDir).filePath(QStringLiteral("prints"));
+    QString stem = name;
+    stem.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\s]")), QStringLiteral("_"));
+    if (stem.isEmpty())
+        stem = QStringLiteral("print");
+    QString path = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(dir).filePath(stem + QStringLiteral("-%1.pdf").arg(n));
+    return path;
+}
+
+namespace {
+
+void setPaper(QPrinter& printer, const sales::PageSize& paper)
+{
+    // A custom size in the layout's own orientation, no margins: the
+    // layout's millimetres start at the paper's corner.
+    const QPageSize size(QSizeF(paper.width, paper.height), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    const QPageLayout::Orientation orientation =
+        paper.width > paper.height ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setFullPage(true);
+}
+
+bool draw(QPrinter& printer, const std::function<void(sales::PrintSurface&)>& layout)
+{
+    PainterSurface surface(printer);
+    if (!surface.active())
+        return false;
+    layout(surface);
+    surface.end();
+    return true;
+}
+
+}  // namespace
+
+bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& layout)
+{
+    const bool toPdf = core::session().printToPdf || QPrinterInfo::defaultPrinter().isNull();
+    if (!toPdf) {
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(job.name);
+        setPaper(printer, job.paper);
+        if (draw(printer, layout))
+            return true;
+        // The printer refused the job: the document is kept as a PDF.
+    }
+    const QString path = pdfPath(job.name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(job.name);
+        setPaper(pdf, job.paper);
+        if (!draw(pdf, layout) || !QFileInfo::exists(path)) {
+            msgbox::warning(QStringLiteral("打印文件无法写入：") + path);
+            return false;
+        }
+    }
+    msgbox::info(QStringLiteral("打印内容已保存为PDF文件：") + path);
+    openWithDefaultProgram(path);
+    return true;
+}
+
+void PrintPause(QPushButton* button)
+{
+    if (!button)
+        return;
+    button->setEnabled(false);
+    QTimer::singleShot(10000, button, [b = QPointer<QPushButton>(button)] {
+        if (b)
+            b->setEnabled(true);
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "sales/print_layouts.h"
+#include "sales/print_surface.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QPushButton;
+
+namespace ui {
+
+// The face every printed document uses; the layouts set only sizes.
+inline const QString kPrintFontFamily = QStringLiteral("Noto Sans CJK SC");
+
+// A print surface over a painter on a printer (or a PDF writer): millimetres
+// from the paper's top left corner.
+class PainterSurface : public sales::PrintSurface {
+public:
+    // Paints on the printer from here on; false from active() when the
+    // printer cannot be opened.
+    explicit PainterSurface(QPrinter& printer);
+    ~PainterSurface() override;
+    PainterSurface(const PainterSurface&) = delete;
+    PainterSurface& operator=(const PainterSurface&) = delete;
+
+    bool active() const;
+
+    void setFont(const sales::PrintFont& font) override;
+    double textWidth(const QString& text) override;
+    void text(double x, double y, const QString& text) override;
+    void line(double x1, double y1, double x2, double y2) override;
+    void newPage() override;
+    void end() override;
+    double currentY() const override { return m_currentY; }
+
+private:
+    double toDevice(double mm) const;
+    double toMm(double device) const;
+
+    QPrinter& m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    double m_currentY = 0;
+};
+
+// One document to print: its paper, and the name its PDF gets.
+struct PrintJob {
+    QString name;  // the file name's stem: a bill number, a member and a date
+    sales::PageSize paper;
+};
+
+// Prints the document on the default printer. Without a printer, or when
+// printing goes to PDF, the document is written under <data dir>/prints/
+// (never over an earlier file), the operator is told where, and the
+// desktop opens it. False when nothing could be printed or written (the
+// operator has been told).
+bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& draw);
+
+// The path a PDF of that name gets: under <data dir>/prints/, the name's
+// "/" and other characters a file name cannot hold replaced, a number
+// added when the file exists already.
+QString pdfPath(const QString& name);
+
+// Keeps the print button disabled for ten seconds after a statement, the
+// window staying live meanwhile.
+void PrintPause(QPushButton* button);
+
+}  // namespace ui
