@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 PainterSurface::PainterSurface(QPrinter& printer) : m_printer(printer), m_painter(std::make_unique<QPainter>())
@@ -115,11 +117,13 @@ void setPaper(QPrinter& printer, const sales::PageSize& paper)
 {
     // A custom size in the layout's own orientation, no margins: the
     // layout's millimetres start at the paper's corner.
-    const QPageSize size(QSizeF(paper.width, paper.height), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    const QPageLayout::Orientation orientation =
-        paper.width > paper.height ? QPageLayout::Landscape : QPageLayout::Portrait;
-    printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // QPageSize keeps a size upright; a paper wider than long is that
+    // size turned.
+    const bool wide = paper.width > paper.height;
+    const QPageSize size(QSizeF(std::min(paper.width, paper.height), std::max(paper.width, paper.height)),
+                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    printer.setPageLayout(QPageLayout(size, wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setFullPage(true);
 }
 

@@ -6,6 +6,9 @@
 #include "ui/flex_grid.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -589,6 +592,114 @@ TEST_F(Till, BillNumbersPerDepartmentAndThePrintSetting)
     QTest::keyClick(list("CboXsBm"), Qt::Key_Down);
     EXPECT_EQ(list("CboXsBm")->currentText(), QStringLiteral("西店"));
     EXPECT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00000"));
+}
+
+// What a PDF says, read back with poppler's tools. The font's shared
+// glyphs come back as Kangxi radicals (⼩ for 小); compatibility
+// normalisation turns them into the characters printed.
+QString pdfTool(const char* tool, const QString& path)
+{
+    QProcess p;
+    const QString program = QString::fromLatin1(tool);
+    p.start(program, program == u"pdftotext" ? QStringList{path, QStringLiteral("-")} : QStringList{path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
+{
+    core::session().printToPdf = true;
+    struct Case {
+        int width;
+        const char* bill;
+        const char* title;
+        const char* pageSize;  // pdfinfo, in points
+    };
+    const Case cases[] = {
+        {100, "XS2026-12-13_00000", "商品销售清单", "283 x 164 pts"},  // 100 × 58 mm
+        {58, "XS2026-12-13_00001", "销售清单", "164 x 411 pts"},      // 58 × 145 mm
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        db().execute(QStringLiteral("UPDATE 用户设置 SET 票据 = ?"), c.width);
+        w->CmdQcls_Click();
+        chooseMember("10002");
+        startLines();
+        line("S0001", "2");
+        endLines();
+        edit("TxtXssm")->setText(QStringLiteral("送货到家"));
+        pay("19");
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString::fromLatin1(c.bill)));
+        {
+            MsgBoxScript script;
+            script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+            script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+            script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
+            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + path);
+            w->CmdSave_Click();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(opened.value(opened.size() - 1), path);
+        const QString text = pdfTool("pdftotext", path);
+        for (const QString& expected : {QString::fromUtf8(c.title), QStringLiteral("李四"), QStringLiteral("苹果"),
+                                        QStringLiteral("19.00"), QStringLiteral("送货到家"), QStringLiteral("澄霁小店")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        const QString info = pdfTool("pdfinfo", path);
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.pageSize))) << info.toStdString();
+        EXPECT_EQ(edit("TxtKhbm")->text(), QString());  // a new sale
+    }
+}
+
+TEST_F(Till, APostedBillReprinted)
+{
+    core::session().printToPdf = true;
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("用户消费的商品内容尚保存，不能打印"));
+        w->CmdPrin_Click();
+    }
+    chooseMember("10002");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    pay("9.50");
+    save(false);
+
+    const QString prints = QDir(t.dir()).filePath(QStringLiteral("prints"));
+    auto lookUp = [this] {
+        edit("TxtXshm")->setText(QStringLiteral("XS2026-12-13/00000"));
+        w->CmdLsqd_Click();
+        ASSERT_EQ(edit("TxtKhbm")->text(), QStringLiteral("10002"));
+    };
+    // A bill width the program does not print: the warning, no print.
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 80"));
+    lookUp();
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("打印设置被异常改动，不能打印"));
+        w->CmdPrin_Click();
+    }
+    EXPECT_FALSE(QDir(prints).exists());
+
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 58"));
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000.pdf")));
+        w->CmdPrin_Click();
+    }
+    EXPECT_TRUE(button("CmdPrin")->isEnabled());
+    EXPECT_EQ(edit("TxtKhbm")->text(), QString());  // back to a new sale
+    // A second reprint never overwrites the first.
+    lookUp();
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")));
+        w->CmdPrin_Click();
+    }
+    EXPECT_TRUE(pdfTool("pdftotext", QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")))
+                    .contains(QStringLiteral("9.50")));
 }
 
 // The till inside the program: opened from the menu, its contact and
