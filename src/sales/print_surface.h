@@ -11,6 +11,11 @@
 // behind the other.
 namespace sales {
 
+// Millimetres per point, and the height of a printed line as a share of
+// the font's size: where the print position goes after a text.
+inline constexpr double kMmPerPoint = 25.4 / 72.0;
+inline constexpr double kLineHeight = 1.2;
+
 struct PrintFont {
     double points = 8;
     bool bold = false;
@@ -52,10 +57,6 @@ public:
         int page;
         double x1, y1, x2, y2;
     };
-
-    // Millimetres per point, and the line height as a share of the size.
-    static constexpr double kMmPerPoint = 25.4 / 72.0;
-    static constexpr double kLineHeight = 1.2;
 
     void setFont(const PrintFont& font) override { m_font = font; }
     double textWidth(const QString& text) override;

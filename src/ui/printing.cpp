@@ -71,10 +71,13 @@ void PainterSurface::text(double x, double y, const QString& text)
 {
     if (!active())
         return;
-    const QFontMetricsF metrics(m_painter->font(), &m_printer);
-    // The layouts place a text by its top; the painter by its baseline.
-    m_painter->drawText(QPointF(toDevice(x), toDevice(y) + metrics.ascent()), text);
-    m_currentY = y + toMm(metrics.height());
+    // The layouts place a text by the top of its characters, the painter by
+    // the baseline: an ideograph fills the em square down to 0.88 em, so
+    // the text sits in its 4 mm row between the rules, whatever room the
+    // font's own ascent leaves above.
+    const double em = m_painter->font().pointSizeF() * sales::kMmPerPoint;
+    m_painter->drawText(QPointF(toDevice(x), toDevice(y + 0.88 * em)), text);
+    m_currentY = y + em * sales::kLineHeight;
 }
 
 void PainterSurface::line(double x1, double y1, double x2, double y2)
