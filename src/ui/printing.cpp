@@ -1,5 +1,6 @@
 #include "ui/printing.h"
 
+#include "core/clock.h"
 #include "core/session.h"
 #include "ui/desktop.h"
 #include "ui/msgbox.h"
@@ -171,15 +172,22 @@ bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSur
     return true;
 }
 
-void PrintPause(QPushButton* button)
+void PrintPause(QPushButton* button, std::chrono::milliseconds pause)
 {
     if (!button)
         return;
     button->setEnabled(false);
-    QTimer::singleShot(10000, button, [b = QPointer<QPushButton>(button)] {
+    QTimer::singleShot(pause, button, [b = QPointer<QPushButton>(button)] {
         if (b)
             b->setEnabled(true);
     });
+}
+
+void printFundStatement(const sales::FundStatement& statement, QPushButton* button)
+{
+    const QString name = statement.memberName.trimmed() + u'_' + core::clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    printDocument({name, sales::kStatementPage}, [&statement](sales::PrintSurface& s) { sales::PrintZjDz(s, statement); });
+    PrintPause(button);
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -65,8 +66,12 @@ bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSur
 // added when the file exists already.
 QString pdfPath(const QString& name);
 
-// Keeps the print button disabled for ten seconds after a statement, the
-// window staying live meanwhile.
-void PrintPause(QPushButton* button);
+// Keeps the print button disabled for a while (ten seconds) after a
+// statement, the window staying live meanwhile.
+void PrintPause(QPushButton* button, std::chrono::milliseconds pause = std::chrono::seconds(10));
+
+// The member's fund statement, printed (or kept as a PDF named by the
+// member and today's date), then the pause on the print button.
+void printFundStatement(const sales::FundStatement& statement, QPushButton* button);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "sales/sales_window.h"
+#include "support/pdf_reader.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
 #include "ui/flex_grid.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -20,6 +20,8 @@
 
 using sales::FrmSpxs;
 using testing_support::MsgBoxScript;
+using testing_support::pdfInfo;
+using testing_support::pdfText;
 using ui::msgbox::Answer;
 using ui::msgbox::Icon;
 
@@ -594,18 +596,6 @@ TEST_F(Till, BillNumbersPerDepartmentAndThePrintSetting)
     EXPECT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00000"));
 }
 
-// What a PDF says, read back with poppler's tools. The font's shared
-// glyphs come back as Kangxi radicals (⼩ for 小); compatibility
-// normalisation turns them into the characters printed.
-QString pdfTool(const char* tool, const QString& path)
-{
-    QProcess p;
-    const QString program = QString::fromLatin1(tool);
-    p.start(program, program == u"pdftotext" ? QStringList{path, QStringLiteral("-")} : QStringList{path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
 TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
 {
     core::session().printToPdf = true;
@@ -641,11 +631,11 @@ TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
         }
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(opened.value(opened.size() - 1), path);
-        const QString text = pdfTool("pdftotext", path);
+        const QString text = pdfText(path);
         for (const QString& expected : {QString::fromUtf8(c.title), QStringLiteral("李四"), QStringLiteral("苹果"),
                                         QStringLiteral("19.00"), QStringLiteral("送货到家"), QStringLiteral("澄霁小店")})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
-        const QString info = pdfTool("pdfinfo", path);
+        const QString info = pdfInfo(path);
         EXPECT_TRUE(info.contains(QString::fromLatin1(c.pageSize))) << info.toStdString();
         EXPECT_EQ(edit("TxtKhbm")->text(), QString());  // a new sale
     }
@@ -698,7 +688,7 @@ TEST_F(Till, APostedBillReprinted)
         script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")));
         w->CmdPrin_Click();
     }
-    EXPECT_TRUE(pdfTool("pdftotext", QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")))
+    EXPECT_TRUE(pdfText(QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")))
                     .contains(QStringLiteral("9.50")));
 }
 

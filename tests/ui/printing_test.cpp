@@ -1,0 +1,75 @@
+#include "support/pdf_reader.h"
+#include "support/window_test.h"
+#include "ui/printing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testing_support::MsgBoxScript;
+
+namespace {
+
+class Printing : public testing_support::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        core::session().printToPdf = true;
+    }
+    QString prints(const QString& file) { return QDir(t.dir()).filePath(QStringLiteral("prints/") + file); }
+};
+
+TEST_F(Printing, AStatementGoesToAPdfNamedByMemberAndDayAndPausesTheButton)
+{
+    sales::FundStatement st;
+    st.memberName = QStringLiteral("张三");
+    st.period = QStringLiteral("2026-01-01 至 2026-12-13");
+    st.balance = QStringLiteral("88.00");
+    for (int i = 0; i < 36; ++i)
+        st.rows.push_back({QStringLiteral("2026-12-01"), QStringLiteral("存款"), Currency::fromInt(100), Currency()});
+    QPushButton button;
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + prints(QStringLiteral("张三_2026-12-13.pdf")));
+        ui::printFundStatement(st, &button);
+    }
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(opened, QStringList{prints(QStringLiteral("张三_2026-12-13.pdf"))});
+    const QString info = testing_support::pdfInfo(prints(QStringLiteral("张三_2026-12-13.pdf")));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("312 x 496 pts"))) << info.toStdString();  // 110 × 175 mm
+    EXPECT_TRUE(testing_support::pdfText(prints(QStringLiteral("张三_2026-12-13.pdf")))
+                    .contains(QStringLiteral("会员资金使用对帐单(2)")));
+}
+
+TEST_F(Printing, ThePauseLeavesTheWindowLiveAndSurvivesTheButton)
+{
+    QPushButton button;
+    ui::PrintPause(&button, std::chrono::milliseconds(50));
+    EXPECT_FALSE(button.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 5000);
+
+    auto* gone = new QPushButton;
+    ui::PrintPause(gone, std::chrono::milliseconds(20));
+    delete gone;
+    QTest::qWait(60);  // the pause ends without its button
+}
+
+TEST_F(Printing, PdfNamesAreFileNamesAndNeverOverwrite)
+{
+    QDir().mkpath(prints(QString()));
+    EXPECT_EQ(ui::pdfPath(QStringLiteral("XS2026-12-13/00001")), prints(QStringLiteral("XS2026-12-13_00001.pdf")));
+    EXPECT_EQ(ui::pdfPath(QStringLiteral("a b:c")), prints(QStringLiteral("a_b_c.pdf")));
+    EXPECT_EQ(ui::pdfPath(QString()), prints(QStringLiteral("print.pdf")));
+    for (const char* f : {"XS2026-12-13_00001.pdf", "XS2026-12-13_00001-2.pdf"}) {
+        QFile file(prints(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ui::pdfPath(QStringLiteral("XS2026-12-13/00001")), prints(QStringLiteral("XS2026-12-13_00001-3.pdf")));
+}
+
+}  // namespace
