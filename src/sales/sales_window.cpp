@@ -490,16 +490,8 @@ void FrmSpxs::FindHyQk()
         return;
     }
     std::vector<db::MemberHit> hits;
-    {
-        WaitCursor wait;
-        try {
-            hits = db::findMembers(core::session().db(), typed, db::MemberForm::Long);
-        } catch (const db::Error& e) {
-            wait.release();
-            msgbox::error(e);
-            return;
-        }
-    }
+    if (!guardedWaiting([&] { hits = db::findMembers(core::session().db(), typed, db::MemberForm::Long); }))
+        return;
     if (hits.empty()) {
         msgbox::warning(QStringLiteral("输入内容错误"));
         for (QLineEdit* e : {TxtKhbm, TxtKhmc, TxtLxdh, TxtLxdz})
@@ -524,16 +516,8 @@ void FrmSpxs::CmdKhbm_Click()
 {
     TxtKhbm->clear();
     std::vector<QStringList> rows;
-    {
-        WaitCursor wait;
-        try {
-            rows = memberListRows(core::session().db());
-        } catch (const db::Error& e) {
-            wait.release();
-            msgbox::error(e);
-            return;
-        }
-    }
+    if (!guardedWaiting([&] { rows = memberListRows(core::session().db()); }))
+        return;
     if (rows.empty()) {
         msgbox::info(QStringLiteral("会员资料尚未登录，会员消费登录不能使用"));
         CmdExit->setFocus();
@@ -879,16 +863,8 @@ void FrmSpxs::nextLine()
 void FrmSpxs::FindSpNr(const QString& typed)
 {
     std::vector<db::GoodsHit> hits;
-    {
-        WaitCursor wait;
-        try {
-            hits = db::findGoods(core::session().db(), typed, db::GoodsForm::Sale);
-        } catch (const db::Error& e) {
-            wait.release();
-            msgbox::error(e);
-            return;
-        }
-    }
+    if (!guardedWaiting([&] { hits = db::findGoods(core::session().db(), typed, db::GoodsForm::Sale); }))
+        return;
     if (hits.empty()) {
         msgbox::warning(QStringLiteral("输入内容错误"));
         TxtSrnr->clear();
@@ -927,16 +903,9 @@ void FrmSpxs::CmdSpsr_Click()
 {
     TxtSrnr->clear();
     std::vector<QStringList> rows;
-    {
-        WaitCursor wait;
-        try {
-            rows = goodsListRows(core::session().db());
-        } catch (const db::Error& e) {
-            wait.release();
-            msgbox::error(e);
-            CmdExit->setFocus();
-            return;
-        }
+    if (!guardedWaiting([&] { rows = goodsListRows(core::session().db()); })) {
+        CmdExit->setFocus();
+        return;
     }
     if (rows.empty()) {
         msgbox::info(QStringLiteral("商品资料尚未登录，会员消费登录不能使用"));
@@ -1347,16 +1316,10 @@ bool FrmSpxs::postAndPrint(const QString& remark)
 int FrmSpxs::billWidth()
 {
     std::optional<masterdata::Parameters> params;
-    {
-        WaitCursor wait;
-        try {
-            params = masterdata::readParameters(core::session().db());
-        } catch (const db::Error& e) {
-            wait.release();
-            msgbox::error(e, msgbox::ErrorVariant::Warning);
-            CmdPrin->setEnabled(true);
-            return 0;
-        }
+    if (!guardedWaiting([&] { params = masterdata::readParameters(core::session().db()); },
+                        msgbox::ErrorVariant::Warning)) {
+        CmdPrin->setEnabled(true);
+        return 0;
     }
     if (!params) {
         msgbox::warning(QStringLiteral("打印设置异常，不能打印"));

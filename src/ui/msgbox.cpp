@@ -1,5 +1,7 @@
 #include "ui/msgbox.h"
 
+#include "ui/wait_cursor.h"
+
 #include "db/database.h"
 
 #include <QApplication>
@@ -133,6 +135,19 @@ bool guarded(const std::function<void()>& action, msgbox::ErrorVariant variant)
         action();
         return true;
     } catch (const db::Error& e) {
+        msgbox::error(e, variant);
+        return false;
+    }
+}
+
+bool guardedWaiting(const std::function<void()>& action, msgbox::ErrorVariant variant)
+{
+    WaitCursor wait;
+    try {
+        action();
+        return true;
+    } catch (const db::Error& e) {
+        wait.release();
         msgbox::error(e, variant);
         return false;
     }

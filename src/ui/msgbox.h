@@ -64,5 +64,8 @@ namespace ui {
 // Runs a command's work; a database failure ends it and shows the error
 // box of the given variant. True when the work ran to its end.
 bool guarded(const std::function<void()>& action, msgbox::ErrorVariant variant = msgbox::ErrorVariant::Standard);
+// The same under the hourglass, which goes before the error box shows.
+bool guardedWaiting(const std::function<void()>& action,
+                    msgbox::ErrorVariant variant = msgbox::ErrorVariant::Standard);
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "ui/msgbox.h"
-#include "ui/wait_cursor.h"
 
 #include <QWidget>
 
@@ -48,16 +47,8 @@ SearchResult run(const SearchCall& call, Find find, std::function<QStringList(co
                  std::function<void(const Hit&)> fill)
 {
     std::vector<Hit> found;
-    {
-        ui::WaitCursor wait;
-        try {
-            found = find(core::session().db());
-        } catch (const db::Error& e) {
-            wait.release();
-            ui::msgbox::error(e, call.errorBox);
-            return SearchResult::Failed;
-        }
-    }
+    if (!guardedWaiting([&] { found = find(core::session().db()); }, call.errorBox))
+        return SearchResult::Failed;
     return present<Hit>(call, std::move(found), std::move(cells), std::move(fill));
 }
 
