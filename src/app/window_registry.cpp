@@ -12,6 +12,7 @@
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
+#include "sales/deposit_window.h"
 #include "sales/sales_window.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
     registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
+    registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
 }
 
 }  // namespace app

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 namespace ui {
@@ -11,6 +9,8 @@ class FlexGrid;
 }
 
 namespace masterdata {
+
+class MethodGrid;
 
 // 会员消费方式编辑: one member's consumption methods and his own ratio for
 // each, edited in the grid's cells. The window that opens it (the member
@@ -32,33 +32,19 @@ public:
     void CmdSave_Click();
     void CmdExit_Click();
 
-    ui::FlexGrid* grid() const { return MSFGrid; }
+    ui::FlexGrid* grid() const;
     const QString& member() const { return m_member; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void hideEditors();
-    void placeEditor(QWidget* editor, int row, int col);
-    void openMethodEditor(int row);
-    void openRatioEditor(int row, const QString& method);
-    void openNoteEditor(int row);
-    void editorKey(QWidget* editor, QKeyEvent* key, bool& swallow);
-    bool rowHasMethod(int row) const;
-
-    ui::FlexGrid* MSFGrid = nullptr;
-    QComboBox* CboXfFs = nullptr;
-    QComboBox* CboZjBl = nullptr;
-    QLineEdit* TxtXfSm = nullptr;
+    MethodGrid* m_grid = nullptr;
     QPushButton* CmdSave = nullptr;
     QPushButton* CmdExit = nullptr;
 
     QString m_member;
-    int m_row = 1;
-    int m_col = 0;
     bool m_shown = false;
 };
 

@@ -103,11 +103,18 @@ std::optional<Currency> ratioFromCell(const QString& cell)
 
 int saveMemberMethods(db::Database& db, const QString& memberCode, const std::vector<MemberMethodRow>& grid)
 {
-    // The member's rows are replaced as a whole: a refused row (the same
-    // method twice) leaves the old rows as they were.
-    db::Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM 折价会员 WHERE 编码 = ?"), memberCode);
-    int written = 0;
+    return assignMethods(db, {memberCode}, grid);
+}
+
+int assignMethods(db::Database& db, const QStringList& members, const std::vector<MemberMethodRow>& grid)
+{
+    struct Row {
+        QString code;
+        Currency ratio;
+        QString note;
+    };
+    // The grid's leading complete rows, their method codes looked up once.
+    std::vector<Row> rows;
     for (const MemberMethodRow& row : grid) {
         const QString name = row.method.trimmed();
         const auto ratio = ratioFromCell(row.ratio);
@@ -116,12 +123,25 @@ int saveMemberMethods(db::Database& db, const QString& memberCode, const std::ve
         QString note = row.note.trimmed();
         if (note.isEmpty())
             note = QStringLiteral(" ");
-        db.execute(QStringLiteral("INSERT INTO 折价会员 (编码, 类型, 比例, 说明) VALUES (?, ?, ?, ?)"), memberCode,
-                   db::lookup::FindZjCode(db, name), *ratio, note);
-        ++written;
+        rows.push_back({db::lookup::FindZjCode(db, name), *ratio, note});
+    }
+    // A member's rows are replaced as a whole; a refused row (the same
+    // method twice) leaves every member's old rows as they were.
+    db::Transaction tx(db);
+    auto remove = db.prepare(QStringLiteral("DELETE FROM 折价会员 WHERE 编码 = ?"));
+    auto insert = db.prepare(QStringLiteral("INSERT INTO 折价会员 (编码, 类型, 比例, 说明) VALUES (?, ?, ?, ?)"));
+    for (const QString& member : members) {
+        remove.bind(1, member);
+        remove.exec();
+        remove.reset();
+        for (const Row& r : rows) {
+            insert.bindAll(member, r.code, r.ratio, r.note);
+            insert.exec();
+            insert.reset();
+        }
     }
     tx.commit();
-    return written;
+    return int(rows.size());
 }
 
 }  // namespace masterdata

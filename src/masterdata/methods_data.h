@@ -66,5 +66,9 @@ std::optional<Currency> ratioFromCell(const QString& cell);
 // without a method or a ratio ends them), all or nothing. A method name
 // no longer known is stored under the code " ". Returns the rows written.
 int saveMemberMethods(db::Database& db, const QString& memberCode, const std::vector<MemberMethodRow>& grid);
+// The same rows for every member given, all members in one transaction:
+// each member's rows are replaced, not added to. Returns the rows written
+// per member.
+int assignMethods(db::Database& db, const QStringList& members, const std::vector<MemberMethodRow>& grid);
 
 }  // namespace masterdata
