@@ -13,6 +13,7 @@
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
 #include "sales/deposit_window.h"
+#include "sales/rebate_window.h"
 #include "sales/sales_window.h"
 
 #include <QHash>
@@ -64,6 +65,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
+    registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
 }
 
 }  // namespace app

@@ -25,18 +25,18 @@ QStringList memberCodes(db::Database& db)
     return codes;
 }
 
-std::optional<QString> rebateFailure(const QString& points, const QString& description, const QDate& date,
-                                     const QDate& today)
+std::optional<RebateFailure> rebateFailure(const QString& points, const QString& description, const QDate& date,
+                                           const QDate& today)
 {
     const auto value = Currency::parse(points);
     if (!value)
-        return QStringLiteral("修改后的会员点数输入错误");
+        return RebateFailure{QStringLiteral("修改后的会员点数输入错误"), RebateField::Points};
     if (value->isNegative())
-        return QStringLiteral("会员点数不能小于零");
+        return RebateFailure{QStringLiteral("会员点数不能小于零"), RebateField::Points};
     if (description.trimmed().isEmpty())
-        return QStringLiteral("请输入返利说明中的内容");
+        return RebateFailure{QStringLiteral("请输入返利说明中的内容"), RebateField::Description};
     if (date > today)
-        return QStringLiteral("返利时间不能大于系统目前时间");
+        return RebateFailure{QStringLiteral("返利时间不能大于系统目前时间"), RebateField::Date};
     return std::nullopt;
 }
 

@@ -30,8 +30,13 @@ QStringList memberCodes(db::Database& db);
 
 // The rebate's own checks, in the window's order: the new points and the
 // description, then the date.
-std::optional<QString> rebateFailure(const QString& points, const QString& description, const QDate& date,
-                                     const QDate& today);
+enum class RebateField { Points, Description, Date };
+struct RebateFailure {
+    QString message;
+    RebateField field;
+};
+std::optional<RebateFailure> rebateFailure(const QString& points, const QString& description, const QDate& date,
+                                           const QDate& today);
 
 struct Rebate {
     QStringList members;
