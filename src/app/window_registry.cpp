@@ -2,6 +2,7 @@
 
 #include "app/login_window.h"
 #include "app/operator_window.h"
+#include "masterdata/batch_methods_window.h"
 #include "masterdata/department_window.h"
 #include "masterdata/employee_window.h"
 #include "masterdata/goods_window.h"
@@ -66,6 +67,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
+    registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
 }
 
 }  // namespace app
