@@ -26,6 +26,7 @@ test: build
 bench: build
 	$(BUILD_DIR)/bench/member_grid_bench
 	$(BUILD_DIR)/bench/sale_bench
+	$(BUILD_DIR)/bench/batch_methods_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
