@@ -45,6 +45,8 @@ FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
     Frame1 = new QGroupBox(QStringLiteral("查询会员点数"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     CboHyds = combo(Frame1, "CboHyds", true);
+    // A typed threshold stays as typed: "40" must not complete to "400".
+    CboHyds->setCompleter(nullptr);
     CmdSeek = commandButton(Frame1, "CmdSeek", QStringLiteral("查询大于输入点数的会员"));
     LstHybm = new QListWidget(Frame1);
     LstHybm->setObjectName(QStringLiteral("LstHybm"));

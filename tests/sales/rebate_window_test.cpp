@@ -71,6 +71,12 @@ TEST_F(Rebates, TheThresholdListsMembersWithAtLeastThatManyPoints)
     w->CmdSeek_Click();
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("10001 张三 男"), QStringLiteral("10002 李四 女"),
                                       QStringLiteral("100040000001 赵六 女")}));
+    // A typed threshold is taken as typed, not completed to a listed one.
+    QComboBox* threshold = find<QComboBox>("CboHyds");
+    threshold->setFocus();
+    threshold->lineEdit()->selectAll();
+    QTest::keyClicks(threshold, QStringLiteral("20"));
+    EXPECT_EQ(threshold->currentText(), QStringLiteral("20"));
     find<QComboBox>("CboHyds")->setEditText(QStringLiteral("5000"));
     {
         MsgBoxScript script;
