@@ -1,6 +1,7 @@
 #include "app/window_registry.h"
 
 #include "app/login_window.h"
+#include "app/routing.h"
 #include "app/operator_window.h"
 #include "masterdata/batch_methods_window.h"
 #include "masterdata/department_window.h"
@@ -13,6 +14,9 @@
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
+#include "relations/contact_window.h"
+#include "relations/reminder_windows.h"
+#include "relations/reminders.h"
 #include "sales/deposit_window.h"
 #include "sales/rebate_window.h"
 #include "sales/sales_window.h"
@@ -68,6 +72,19 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
     registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
+
+    registerWindow(QStringLiteral("FrmHylx"), [] { return new relations::FrmHylx; });
+    registerWindow(QStringLiteral("FrmTxlx"), [] { return new relations::FrmTxlx; });
+    registerWindow(QStringLiteral("FrmTxYd"), [] { return new relations::FrmTxYd; });
+    registerWindow(QStringLiteral("FrmTxSr"), [] { return new relations::FrmTxSr; });
+
+    // The reminders: their login checks in order, and their menu commands'
+    // build before the window.
+    frmLogin::setReminders({relations::FindSwtx, relations::FindYdtx, relations::FindSRtx});
+    using relations::Reminder;
+    setCommandGate(QStringLiteral("ZlTxHy"), [] { return relations::reminderGate(Reminder::Contacts); });
+    setCommandGate(QStringLiteral("ZlTxXs"), [] { return relations::reminderGate(Reminder::Deliveries); });
+    setCommandGate(QStringLiteral("ZlTxSr"), [] { return relations::reminderGate(Reminder::Birthdays); });
 }
 
 }  // namespace app

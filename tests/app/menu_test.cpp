@@ -499,6 +499,7 @@ TEST_F(MainMenu, ReminderCommandsOpenOnlyWhenTheirGateLetsThem)
         registerDummy(window);
 
         // No list builder installed: nothing to show, nothing opens.
+        app::setCommandGate(command, {});
         fire({command, {}});
         EXPECT_EQ(openings[window], 0);
         EXPECT_EQ(menuState(), administrator());
