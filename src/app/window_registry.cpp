@@ -18,6 +18,7 @@
 #include "relations/reminder_windows.h"
 #include "relations/reminders.h"
 #include "sales/deposit_window.h"
+#include "sales/preorder_window.h"
 #include "sales/rebate_window.h"
 #include "sales/sales_window.h"
 
@@ -73,6 +74,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
     registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
 
+    registerWindow(QStringLiteral("FrmHwyd"), [] { return new sales::FrmHwyd; });
     registerWindow(QStringLiteral("FrmHylx"), [] { return new relations::FrmHylx; });
     registerWindow(QStringLiteral("FrmTxlx"), [] { return new relations::FrmTxlx; });
     registerWindow(QStringLiteral("FrmTxYd"), [] { return new relations::FrmTxYd; });

@@ -450,17 +450,17 @@ TEST_F(MainMenu, CounterOperatorGetsHisMenusBackAfterAWindow)
 
 TEST_F(MainMenu, WindowNotBuiltYetRunsTheChecksAndNothingElse)
 {
-    // FrmHwyd is not part of the program yet.
+    // The contact query (from the toolbar: all six checks) is not part of the program yet.
     {
         MsgBoxScript script;
         script.expectInfo(refusal(Check::Hyzl));
-        fire({u"ZldlYs"_s, {}});
+        fire({{}, u"联系查询"_s});
     }
     for (Check c : kSix)
         fill(c);
     {
         MsgBoxScript script;
-        fire({u"ZldlYs"_s, {}});
+        fire({{}, u"联系查询"_s});
     }
     EXPECT_EQ(openChildren(), 0);
     EXPECT_EQ(menuState(), administrator());

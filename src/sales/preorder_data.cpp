@@ -1,0 +1,153 @@
+#include "sales/preorder_data.h"
+
+#include "db/database.h"
+
+namespace sales {
+
+QString nextOrderNumber(db::Database& db, const QDate& today, const QString& department)
+{
+    const QString prefix = QStringLiteral("XSDD") + today.toString(QStringLiteral("yyyy-MM")) + u'/';
+    auto st = db.prepare(QStringLiteral("SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?"));
+    for (int n = 0; n <= 9999; ++n) {
+        const QString number = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        st.bindAll(number, department);
+        const bool taken = st.step();
+        st.reset();
+        if (!taken)
+            return number;
+    }
+    return QString();
+}
+
+QStringList preorderSortKeys()
+{
+    return {QStringLiteral("订单号码"), QStringLiteral("商品名称"), QStringLiteral("会员姓名"), QStringLiteral("订购时间"),
+            QStringLiteral("交货时间"), QStringLiteral("经办人名"), QStringLiteral("完成情况"), QStringLiteral("订购数量"),
+            QStringLiteral("销售部门")};
+}
+
+namespace {
+
+const char* const kSelect =
+    "SELECT s.号码, b.部门, s.登记, s.交货, h.姓名, p.名称, s.数量, y.姓名, s.完成 FROM 销售订单 s "
+    "JOIN 销售部门 b ON b.编码 = s.部门 JOIN 会员资料 h ON h.编码 = s.会员 JOIN 商品资料 p ON p.编码 = s.商品 "
+    "JOIN 员工资料 y ON y.编码 = s.员工 ";
+
+QString orderColumn(const QString& key)
+{
+    const std::pair<const char16_t*, const char*> columns[] = {
+        {u"会员姓名", "h.姓名"}, {u"商品名称", "p.名称"}, {u"经办人名", "y.姓名"}, {u"订单号码", "s.号码"},
+        {u"订购时间", "s.登记"}, {u"交货时间", "s.交货"}, {u"完成情况", "s.完成"}, {u"订购数量", "s.数量"},
+        {u"销售部门", "b.部门"}};
+    for (const auto& [name, column] : columns)
+        if (key == QStringView(name))
+            return QString::fromUtf8(column);
+    return QStringLiteral("s.交货");
+}
+
+QString shortDate(const QDate& d)
+{
+    return d.isValid() ? QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()) : QString();
+}
+
+}  // namespace
+
+std::vector<QStringList> preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending)
+{
+    const QDate lastMonth = today.addMonths(-1);
+    const QDate from(lastMonth.year(), lastMonth.month(), 1);
+    // The sort column comes from the fixed list above, never from input.
+    auto st = db.prepare(QString::fromUtf8(kSelect) + QStringLiteral("WHERE s.登记 BETWEEN ? AND ? ORDER BY ") +
+                         orderColumn(sortKey) + (descending ? QStringLiteral(" DESC") : QString()));
+    st.bindAll(from, today);
+    std::vector<QStringList> rows;
+    int n = 0;
+    while (st.step())
+        rows.push_back({QString::number(++n), st.text(0).trimmed(), st.text(1).trimmed(), shortDate(st.date(2)),
+                        shortDate(st.date(3)), st.text(4).trimmed(), st.text(5).trimmed(),
+                        st.currency(6).format(u"###,###,##0.00"), st.text(7).trimmed(),
+                        st.integer(8) == 1 ? QStringLiteral("已付货") : QStringLiteral("未交货")});
+    return rows;
+}
+
+std::optional<PreorderView> findPreorder(db::Database& db, const QString& number)
+{
+    auto st = db.prepare(QString::fromUtf8(kSelect) + QStringLiteral("WHERE s.号码 = ? LIMIT 1"));
+    st.bind(1, number);
+    if (!st.step())
+        return std::nullopt;
+    return PreorderView{st.text(0).trimmed(), st.text(1).trimmed(), st.date(2), st.date(3), st.text(4).trimmed(),
+                        st.text(5).trimmed(), st.currency(6), st.text(7).trimmed(), st.integer(8) == 1};
+}
+
+std::optional<PreorderFailure> checkPreorder(PreorderEntry& e, bool withQuantity)
+{
+    for (QString* s : {&e.member, &e.number, &e.goods, &e.quantity})
+        *s = s->trimmed();
+    if (e.number.size() <= 4)
+        return PreorderFailure{QStringLiteral("票据号码至少需要输入5位字符"), PreorderField::Number, 5};
+    if (e.department.size() < 2)
+        return PreorderFailure{QStringLiteral("部门内容输入不能少于２位字符"), PreorderField::Department};
+    if (e.department.size() >= 16)
+        return PreorderFailure{QStringLiteral("部门内容输入不能超过15位字符"), PreorderField::Department};
+    if (e.delivery < e.ordered)
+        return PreorderFailure{QStringLiteral("交货不能小于订货日期"), PreorderField::OrderDate};
+    if (!withQuantity)
+        return std::nullopt;
+    const auto q = Currency::parse(e.quantity);
+    if (!q)
+        return PreorderFailure{QStringLiteral("商品订购数量输入错误"), PreorderField::Quantity};
+    if (*q <= Currency())
+        return PreorderFailure{QStringLiteral("商品订购数量不能小于或等于零"), PreorderField::Quantity};
+    return std::nullopt;
+}
+
+PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what)
+{
+    db::Transaction tx(db);
+    auto code = [&](const char* sql, const QString& value) {
+        return db.scalar<QString>(QString::fromUtf8(sql), value);
+    };
+    const QString department = code("SELECT 编码 FROM 销售部门 WHERE 部门 = ? LIMIT 1", e.department);
+    if (department.isEmpty())
+        return PreorderOutcome::UnknownDepartment;
+    const bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
+                                       e.number, department) != 0;
+    if (what == PreorderWrite::Insert && stored)
+        return PreorderOutcome::Exists;
+    if (what != PreorderWrite::Insert && !stored)
+        return PreorderOutcome::Missing;
+    if (what == PreorderWrite::Delete) {
+        db.execute(QStringLiteral("DELETE FROM 销售订单 WHERE 号码 = ? AND 部门 = ?"), e.number, department);
+        tx.commit();
+        return PreorderOutcome::Written;
+    }
+    // The member and goods picked from a list keep their own codes; a name
+    // typed is looked up.
+    QString member = e.memberCode;
+    if (member.isEmpty() || code("SELECT 姓名 FROM 会员资料 WHERE 编码 = ?", member).trimmed() != e.member)
+        member = code("SELECT 编码 FROM 会员资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 1", e.member);
+    if (member.isEmpty())
+        return PreorderOutcome::UnknownMember;
+    QString goods = e.goodsCode;
+    if (goods.isEmpty() || code("SELECT 名称 FROM 商品资料 WHERE 编码 = ?", goods).trimmed() != e.goods)
+        goods = code("SELECT 编码 FROM 商品资料 WHERE 名称 = ? ORDER BY rowid LIMIT 1", e.goods);
+    if (goods.isEmpty())
+        return PreorderOutcome::UnknownGoods;
+    const QString employee = code("SELECT 编码 FROM 员工资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 1", e.employee);
+    if (employee.isEmpty())
+        return PreorderOutcome::UnknownEmployee;
+    const Currency quantity = Currency::parse(e.quantity).value_or(Currency());
+    if (what == PreorderWrite::Insert)
+        db.execute(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   e.number, department, e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0);
+    else
+        db.execute(QStringLiteral("UPDATE 销售订单 SET 登记 = ?, 交货 = ?, 会员 = ?, 商品 = ?, 数量 = ?, 员工 = ?, 完成 = ? "
+                                  "WHERE 号码 = ? AND 部门 = ?"),
+                   e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0, e.number, department);
+    tx.commit();
+    return PreorderOutcome::Written;
+}
+
+}  // namespace sales

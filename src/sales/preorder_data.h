@@ -1,0 +1,81 @@
+#pragma once
+
+#include "db/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// Pre-orders (销售订单): goods a member ordered for a delivery date, one per
+// order number and department.
+namespace sales {
+
+// The first free order number of the month in the department:
+// "XSDD" + yyyy-MM + "/" + four digits, "0000" first; empty when all are
+// taken. Throws db::Error.
+QString nextOrderNumber(db::Database& db, const QDate& today, const QString& department);
+
+// The list's sort keys, as the key list names them.
+QStringList preorderSortKeys();
+// The pre-orders registered from the first day of the previous month to
+// today, by the key (a name from preorderSortKeys()): row number, number,
+// department, order date, delivery date, member, goods, quantity, employee,
+// state. Orders whose department, member, goods or employee is gone are
+// left out.
+std::vector<QStringList> preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending);
+
+// A pre-order as the window's fields show it (names, not codes).
+struct PreorderView {
+    QString number, department;
+    QDate ordered, delivery;
+    QString member, goods;
+    Currency quantity;
+    QString employee;
+    bool done = false;
+};
+std::optional<PreorderView> findPreorder(db::Database& db, const QString& number);
+
+// The window's fields when 保存, 修改 or 删除 is pressed.
+struct PreorderEntry {
+    QString number;
+    QString department;  // name
+    QDate ordered, delivery;
+    QString member;      // name
+    QString memberCode;  // the member picked, when the name still is his
+    QString goods;       // name
+    QString goodsCode;   // the goods picked, likewise
+    QString quantity;
+    QString employee;    // name
+    bool done = false;
+};
+enum class PreorderField { Number, Department, OrderDate, Quantity };
+struct PreorderFailure {
+    QString message;
+    PreorderField field;
+    int select = -1;
+};
+// The checks before a write; trims the texts in place. A delete needs no
+// quantity.
+std::optional<PreorderFailure> checkPreorder(PreorderEntry& e, bool withQuantity = true);
+
+enum class PreorderOutcome {
+    Written,
+    Exists,         // 保存 of a number the department has
+    Missing,        // 修改 or 删除 of one it has not
+    UnknownMember,  // a name the lookups cannot resolve: nothing written
+    UnknownGoods,
+    UnknownEmployee,
+    UnknownDepartment,
+};
+enum class PreorderWrite { Insert, Update, Delete };
+// Resolves the names and writes, in one transaction. Throws db::Error.
+PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what);
+
+}  // namespace sales
