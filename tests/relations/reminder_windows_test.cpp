@@ -1,0 +1,122 @@
+#include "relations/reminder_windows.h"
+#include "relations/reminders.h"
+#include "support/window_test.h"
+#include "support/xlsx_reader.h"
+#include "ui/flex_grid.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testing_support::MsgBoxScript;
+
+namespace {
+
+class ReminderWindows : public testing_support::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // Today is 2026-12-13 in these tests.
+        db().exec(QStringLiteral(
+            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
+            "INSERT INTO 会员资料 (编码, 姓名, 电话, 生日) VALUES ('10001', '张三', '138', '1990-12-14'), "
+            "('10002', '李四', '139', '1990-06-01'), ('10003', '王五', '137', '1991-12-15'), "
+            "('10004', '赵一', '136', '1992-12-16'), ('10005', '钱二', '135', '1993-12-17'), ('10006', '孙三', '134', '1994-12-18');"
+            "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+            "('10001', '2026-12-14', '回访', '0', ' ', '2026-12-01'), ('10002', '2026-12-16', '送货', '0', ' ', '2026-12-01');"
+            "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y1', '员工');"
+            "INSERT INTO 商品资料 (编码, 名称) VALUES ('S1', '苹果');"
+            "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店');"
+            "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+            "('D1', '0001', '2026-12-01', '2026-12-20', '10001', 'S1', 10000, 'Y1', 0)"));
+    }
+};
+
+TEST_F(ReminderWindows, TheLoginChecksSayWhatIsDueInTheirOrder)
+{
+    // Two contacts, no delivery within three days, five birthdays.
+    MsgBoxScript script;
+    script.expectInfo(QStringLiteral("近3天内，您有 2 件与会员联系的事情要做\n\n    详情请浏览资料查询-会员联系提醒"));
+    script.expectInfo(QStringLiteral("近10天内，有 5 会员及员工要过生日，详情请浏览\n\n   资料查询-生日提醒，系统提醒你不要忘记"));
+    relations::FindSwtx();
+    relations::FindYdtx();
+    relations::FindSRtx();
+    EXPECT_EQ(core::session().LxTxDays, 3);
+    EXPECT_EQ(core::session().YdTxDays, 3);
+    EXPECT_EQ(core::session().SrTxDays, 10);
+}
+
+TEST_F(ReminderWindows, MarkingContactsDoneAtExit)
+{
+    ASSERT_TRUE(relations::reminderGate(relations::Reminder::Contacts));
+    auto* w = open<relations::FrmTxlx>();
+    ui::FlexGrid* grid = w->grid();
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->text(1, 0), QStringLiteral("未联系"));
+    EXPECT_EQ(grid->text(1, 1), QStringLiteral("张三"));
+
+    // The status list sits over column 0 only.
+    auto* status = find<QComboBox>("CboLxZt");
+    w->MSFGrid_Click(1, 2);
+    EXPECT_FALSE(status->isVisible());
+    w->MSFGrid_Click(1, 0);
+    ASSERT_TRUE(status->isVisible());
+    status->setCurrentIndex(status->findText(QStringLiteral("已联系")));
+    find<QPushButton>("CmdSend")->setFocus();  // leaving the list writes its choice
+    EXPECT_EQ(grid->text(1, 0), QStringLiteral("已联系"));
+
+    // Export of what is shown.
+    find<QPushButton>("CmdPint")->click();
+    ASSERT_EQ(opened.size(), 1);
+    const testing_support::XlsxReader book(opened[0]);
+    EXPECT_EQ(book.cell(QStringLiteral("A1")).value, QStringLiteral("会员联系提醒一览表"));
+    EXPECT_EQ(book.row(2).value(5), QStringLiteral("联系电话"));
+    EXPECT_EQ(book.cell(QStringLiteral("A3")).value, QStringLiteral("已联系"));
+    EXPECT_EQ(book.cell(QStringLiteral("A3")).numFormat, QStringLiteral("@"));
+
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("如果联系状态已经修改，退出窗口前保存已经修改的内容吗？"), true);
+        find<QPushButton>("CmdExit")->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 联系情况 WHERE 结果 = '1' AND 情况 = '已联系'")), 1);
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("近 3 天内没有需要提醒的与会员内容"));
+        db().exec(QStringLiteral("UPDATE 联系情况 SET 结果 = '1'"));
+        EXPECT_FALSE(relations::reminderGate(relations::Reminder::Contacts));
+    }
+}
+
+TEST_F(ReminderWindows, MarkingADeliveryAndTheBirthdays)
+{
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 预购 = 10"));
+    ASSERT_TRUE(relations::reminderGate(relations::Reminder::Deliveries));
+    auto* w = open<relations::FrmTxYd>();
+    ASSERT_EQ(w->grid()->rows(), 2);
+    EXPECT_EQ(w->grid()->text(1, 0), QStringLiteral("未付货"));
+    w->grid()->setText(1, 0, QStringLiteral("已付货"));
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？"), true);
+        find<QPushButton>("CmdExit")->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT 完成 FROM 销售订单 WHERE 号码 = 'D1'")), 1);
+
+    ASSERT_TRUE(relations::reminderGate(relations::Reminder::Birthdays));
+    auto* b = open<relations::FrmTxSr>();
+    EXPECT_EQ(b->grid()->rows(), 6);
+    EXPECT_EQ(b->grid()->text(1, 0), QStringLiteral("12-14"));
+    EXPECT_EQ(b->grid()->text(1, 8), QStringLiteral("会员"));
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("提醒的人员中没有信箱地址"));
+        find<QPushButton>("CmdSend")->click();
+    }
+}
+
+}  // namespace
