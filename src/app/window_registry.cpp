@@ -20,6 +20,7 @@
 #include "sales/deposit_window.h"
 #include "sales/preorder_window.h"
 #include "sales/rebate_window.h"
+#include "sales/recent_sales_window.h"
 #include "sales/sales_window.h"
 
 #include <QHash>
@@ -74,6 +75,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
     registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
 
+    registerWindow(QStringLiteral("FrmHyxf"), [] { return new sales::FrmHyxf; });
     registerWindow(QStringLiteral("FrmHwyd"), [] { return new sales::FrmHwyd; });
     registerWindow(QStringLiteral("FrmHylx"), [] { return new relations::FrmHylx; });
     registerWindow(QStringLiteral("FrmTxlx"), [] { return new relations::FrmTxlx; });

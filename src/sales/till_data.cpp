@@ -39,12 +39,48 @@ Currency goodsPrice(db::Database& db, const QString& code)
     return db.scalar<Currency>(QStringLiteral("SELECT 售价 FROM 商品资料 WHERE 编码 = ?"), code);
 }
 
-bool hasRecentSales(db::Database& db, const QString& member, const QDate& today)
+namespace {
+
+// The first day of the month three months back.
+QDate recentFrom(const QDate& today)
 {
     const QDate back = today.addMonths(-3);
-    const QDate from(back.year(), back.month(), 1);
+    return QDate(back.year(), back.month(), 1);
+}
+
+}  // namespace
+
+bool hasRecentSales(db::Database& db, const QString& member, const QDate& today)
+{
+    const QDate from = recentFrom(today);
     return db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 商品销售 WHERE 会员 = ? AND 销时 BETWEEN ? AND ?)"),
                           member, from, today) != 0;
+}
+
+std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
+                                        const QString& sortKey, bool descending)
+{
+    // The sort column comes from this fixed list, never from input.
+    QString order = QStringLiteral("d.地址");
+    if (sortKey == u"销时")
+        order = QStringLiteral("d.销时");
+    else if (sortKey == u"商品名称")
+        order = QStringLiteral("s.名称");
+    else if (sortKey == u"消费金额")
+        order = QStringLiteral("d.金额");
+    auto st = db.prepare(QStringLiteral("SELECT d.销时, s.名称, s.规格, s.单位, d.销量, s.售价, d.销价, d.金额, "
+                                        "coalesce(b.部门, d.地址) FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 "
+                                        "LEFT JOIN 销售部门 b ON b.编码 = d.地址 "
+                                        "WHERE d.会员 = ? AND d.销时 BETWEEN ? AND ? ORDER BY ") +
+                         order + (descending ? QStringLiteral(" DESC") : QString()));
+    st.bindAll(member.trimmed(), recentFrom(today), today);
+    std::vector<QStringList> rows;
+    const QStringView money = u"###,###,##0.00";
+    while (st.step())
+        rows.push_back({st.date(0).toString(QStringLiteral("yyyy-MM-dd")), st.text(1).trimmed(), st.text(2).trimmed(),
+                        st.text(3).trimmed(), st.currency(4).format(money), st.currency(5).format(money),
+                        st.currency(6).format(money), st.currency(7).format(money), st.text(8).trimmed()});
+    return rows;
 }
 
 BillLookup findPostedBill(db::Database& db, const QString& number, const QString& department, PostedBill& bill)

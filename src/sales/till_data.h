@@ -35,6 +35,12 @@ Currency goodsPrice(db::Database& db, const QString& code);
 // months before `today` up to `today`.
 bool hasRecentSales(db::Database& db, const QString& member, const QDate& today);
 
+// The member's sale lines of that period, as the three-month window lists
+// them: date, goods name, specification, unit, quantity, list price,
+// price sold, amount, department name; by 销时, 商品名称, 部门 or 消费金额.
+std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
+                                        const QString& sortKey, bool descending);
+
 // A posted bill as the till shows it again.
 struct PostedLine {
     QString goods;  // 商品 code

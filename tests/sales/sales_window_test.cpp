@@ -763,12 +763,17 @@ TEST_F(TillInProgram, OpensTheMembersWindowsAndClosesToTheMenus)
     core::session().db().execute(
         QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 商品, 地址) VALUES ('B1', ?, '20001', 'S0001', '0001')"),
         core::clock::today());
-    registerDummy(QStringLiteral("FrmHyxf"));
     till->CmdFind_Click();
     QWidget* recent = child(QStringLiteral("FrmHyxf"));
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->property("XsHybm").toString(), QStringLiteral("20001"));
-    ui::host().close(recent);
+    auto* lines = recent->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"));
+    ASSERT_EQ(lines->rows(), 2);
+    EXPECT_EQ(lines->text(1, 1), QStringLiteral("苹果"));
+    EXPECT_EQ(lines->text(1, 8), QStringLiteral("东店"));
+    EXPECT_FALSE(till->isEnabled());
+    exit(recent, "Command1");
+    EXPECT_TRUE(till->isEnabled());
     exit(till);
     EXPECT_TRUE(menusEnabled());
 }

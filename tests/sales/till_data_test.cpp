@@ -45,6 +45,25 @@ TEST_F(TillData, RecentSalesReachBackToTheFirstOfTheMonthThreeMonthsAgo)
     EXPECT_TRUE(sales::hasRecentSales(db(), QStringLiteral("10001"), QDate(2027, 2, 13)));
 }
 
+TEST_F(TillData, RecentLinesListedFromTheFirstOfTheMonthThreeMonthsAgo)
+{
+    db().exec(QStringLiteral(
+        "INSERT INTO 商品资料 (编码, 名称, 规格, 单位, 售价) VALUES ('S1', '苹果', '大', '斤', 100000);"
+        "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店');"
+        "INSERT INTO 商品销售 (销单, 销时, 会员, 商品, 销量, 销价, 金额, 地址) VALUES "
+        "('B1', '2026-08-31', '10001', 'S1', 10000, 90000, 90000, '0001'), "
+        "('B2', '2026-09-01', '10001', 'S1', 20000, 90000, 180000, '0001'), "
+        "('B3', '2026-12-13', '10001', 'S1', 10000, 95000, 95000, '0001'), "
+        "('B4', '2026-12-13', '10002', 'S1', 10000, 95000, 95000, '0001')"));
+    const auto rows = sales::recentSaleRows(db(), QStringLiteral(" 10001 "), QDate(2026, 12, 13),
+                                            QStringLiteral("消费金额"), true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("2026-09-01"), QStringLiteral("苹果"), QStringLiteral("大"),
+                                    QStringLiteral("斤"), QStringLiteral("2.00"), QStringLiteral("10.00"),
+                                    QStringLiteral("9.00"), QStringLiteral("18.00"), QStringLiteral("东店")}));
+    EXPECT_EQ(rows[1][0], QStringLiteral("2026-12-13"));
+}
+
 TEST_F(TillData, APostedBillByNumberAndDepartment)
 {
     db().exec(QStringLiteral(
