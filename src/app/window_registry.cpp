@@ -13,6 +13,7 @@
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
+#include "relations/mail_window.h"
 #include "sales/deposit_window.h"
 #include "sales/rebate_window.h"
 #include "sales/sales_window.h"
@@ -68,6 +69,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
     registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
+    registerWindow(QStringLiteral("FrmMail"), [] { return new relations::FrmMail; });
 }
 
 }  // namespace app
