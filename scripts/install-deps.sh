@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlcipher-dev libssl-dev sqlcipher
   libxlsxwriter-dev libfreexl-dev zlib1g-dev
   libcurl4-openssl-dev libsodium-dev
+  python3-aiosmtpd
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdg-utils
   poppler-utils

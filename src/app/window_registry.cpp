@@ -15,6 +15,7 @@
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
 #include "relations/contact_window.h"
+#include "relations/mail_window.h"
 #include "relations/reminder_windows.h"
 #include "relations/reminders.h"
 #include "sales/deposit_window.h"
@@ -74,13 +75,13 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });
     registerWindow(QStringLiteral("FrmXfPl"), [] { return new masterdata::FrmXfPl; });
-
     registerWindow(QStringLiteral("FrmHyxf"), [] { return new sales::FrmHyxf; });
     registerWindow(QStringLiteral("FrmHwyd"), [] { return new sales::FrmHwyd; });
     registerWindow(QStringLiteral("FrmHylx"), [] { return new relations::FrmHylx; });
     registerWindow(QStringLiteral("FrmTxlx"), [] { return new relations::FrmTxlx; });
     registerWindow(QStringLiteral("FrmTxYd"), [] { return new relations::FrmTxYd; });
     registerWindow(QStringLiteral("FrmTxSr"), [] { return new relations::FrmTxSr; });
+    registerWindow(QStringLiteral("FrmMail"), [] { return new relations::FrmMail; });
 
     // The reminders: their login checks in order, and their menu commands'
     // build before the window.

@@ -6,6 +6,7 @@
 #include "db/search.h"
 #include "queries/grid_widths.h"
 #include "relations/contact_data.h"
+#include "relations/mail_window.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -368,8 +369,7 @@ void FrmHylx::CmdSend_Click()
 
 void FrmHylx::sendMail(const QString& name, const QString& address)
 {
-    Q_UNUSED(name);
-    Q_UNUSED(address);
+    openMailSender(this, QStringLiteral("Hycxlx"), {{name, address}});
 }
 
 void FrmHylx::CmdExit_Click()

@@ -201,7 +201,7 @@ void saveDeliveryMarks(db::Database& db, const std::vector<DeliveryMark>& marks)
     tx.commit();
 }
 
-std::vector<Addressee> reminderAddressees(db::Database& db, Reminder which)
+std::vector<Recipient> reminderAddressees(db::Database& db, Reminder which)
 {
     QString sql;
     switch (which) {
@@ -217,7 +217,7 @@ std::vector<Addressee> reminderAddressees(db::Database& db, Reminder which)
         sql = QStringLiteral("SELECT DISTINCT trim(姓名), trim(信箱) FROM 生日提醒 WHERE length(trim(信箱)) > 0 ORDER BY 1");
         break;
     }
-    std::vector<Addressee> out;
+    std::vector<Recipient> out;
     auto st = db.prepare(sql);
     while (st.step())
         out.push_back({st.text(0), st.text(1)});

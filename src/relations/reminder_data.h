@@ -1,5 +1,7 @@
 #pragma once
 
+#include "relations/mail_data.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -59,10 +61,6 @@ struct DeliveryMark {
 void saveDeliveryMarks(db::Database& db, const std::vector<DeliveryMark>& marks);
 
 // Who the reminder windows can write to: names with their e-mail address.
-struct Addressee {
-    QString name;
-    QString address;
-};
-std::vector<Addressee> reminderAddressees(db::Database& db, Reminder which);
+std::vector<Recipient> reminderAddressees(db::Database& db, Reminder which);
 
 }  // namespace relations

@@ -5,6 +5,7 @@
 #include "queries/export.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
+#include "relations/mail_window.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
@@ -14,6 +15,8 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -150,7 +153,7 @@ void ReminderWindow::sendTo(Reminder which, const QString& tag, const QString& e
 {
     if (!hasRows())
         return;
-    std::vector<Addressee> people;
+    std::vector<Recipient> people;
     bool any = false;
     if (!guarded([&] {
             db::Database& d = core::session().db();
@@ -167,16 +170,20 @@ void ReminderWindow::sendTo(Reminder which, const QString& tag, const QString& e
         msgbox::warning(noAddress);
         return;
     }
-    openMail(tag, people, subject, body);
+    openMail(tag, std::move(people), subject, body);
 }
 
-void ReminderWindow::openMail(const QString& tag, const std::vector<Addressee>& people, const QString& subject,
+void ReminderWindow::openMail(const QString& tag, std::vector<Recipient> people, const QString& subject,
                               const QString& body)
 {
-    Q_UNUSED(tag);
-    Q_UNUSED(people);
-    Q_UNUSED(subject);
-    Q_UNUSED(body);
+    QWidget* mail = openMailSender(this, tag, std::move(people));
+    if (!mail || subject.isEmpty())
+        return;
+    // The reminder's own greeting, ready to send.
+    if (auto* s = mail->findChild<QLineEdit*>(QStringLiteral("TxtSubject")))
+        s->setText(subject);
+    if (auto* c = mail->findChild<QPlainTextEdit*>(QStringLiteral("TxtContent")))
+        c->setPlainText(body);
 }
 
 // --- 客户联系提醒 ---
