@@ -1,10 +1,13 @@
+#include "relations/contact_window.h"
 #include "relations/reminder_windows.h"
 #include "relations/reminders.h"
+#include "support/program_test.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
 #include "ui/flex_grid.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -116,6 +119,75 @@ TEST_F(ReminderWindows, MarkingADeliveryAndTheBirthdays)
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("提醒的人员中没有信箱地址"));
         find<QPushButton>("CmdSend")->click();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The send buttons hand their people to the e-mail sender, which gives
+// the window back when it closes.
+class SendButtons : public testing_support::ProgramTest {};
+
+TEST_F(SendButtons, RemindersAndContactsOpenTheMailSenderWithTheirPeople)
+{
+    core::session().db().exec(QStringLiteral(
+        "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
+        "INSERT INTO 会员资料 (编码, 姓名, 电话, 信箱, 生日) VALUES ('10001', '张三', '138', 'zs@example.com', date('now')), "
+        "('10002', '李四', '139', ' ', date('now'));"
+        "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+        "('10001', date('now'), '回访', '0', ' ', date('now')), ('10002', date('now'), '回访', '0', ' ', date('now'))"));
+    struct Case {
+        const char* command;
+        const char* window;
+        const char16_t* subject;
+    };
+    const Case cases[] = {
+        {"ZlTxHy", "FrmTxlx", u""},
+        {"ZlTxSr", "FrmTxSr", u"生日快乐"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* w = command(c.command, c.window);
+        ASSERT_NE(w, nullptr);
+        w->findChild<QPushButton*>(QStringLiteral("CmdSend"))->click();
+        QWidget* mail = child(QStringLiteral("FrmMail"));
+        ASSERT_NE(mail, nullptr);
+        auto* people = mail->findChild<QComboBox*>(QStringLiteral("CboGetM"));
+        QStringList names;
+        for (int i = 0; i < people->count(); ++i)
+            if (!people->itemText(i).isEmpty())
+                names << people->itemText(i);
+        EXPECT_EQ(names, QStringList{QStringLiteral("张三")});  // only who has an address
+        EXPECT_EQ(mail->findChild<QLineEdit*>(QStringLiteral("TxtSubject"))->text(), QString::fromUtf16(c.subject));
+        EXPECT_FALSE(w->isEnabled());
+        exit(mail);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(core::session().OpenerTag, QString());
+        MsgBoxScript script;
+        if (QByteArray(c.window) == "FrmTxlx")
+            script.expectQuestion(QStringLiteral("如果联系状态已经修改，退出窗口前保存已经修改的内容吗？"), false);
+        exit(w);
+    }
+
+    auto* contacts = qobject_cast<relations::FrmHylx*>(command("ZldlLx", "FrmHylx"));
+    ASSERT_NE(contacts, nullptr);
+    auto* name = contacts->findChild<QLineEdit*>(QStringLiteral("TxtHymc"));
+    name->setText(QStringLiteral("张三"));
+    contacts->MSFGrid_Click(1);
+    contacts->CmdSend_Click();
+    QWidget* mail = child(QStringLiteral("FrmMail"));
+    ASSERT_NE(mail, nullptr);
+    exit(mail);
+    EXPECT_TRUE(contacts->isEnabled());
+    name->setText(QStringLiteral("李四"));
+    contacts->MSFGrid_Click(1);
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("该会员没有登录或没有登录信箱信息"));
+        contacts->CmdSend_Click();
     }
 }
 
