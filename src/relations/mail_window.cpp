@@ -85,8 +85,12 @@ FrmMail::FrmMail(QWidget* parent) : QWidget(parent)
     TxtServerInf = new QPlainTextEdit(this);
     TxtServerInf->setObjectName(QStringLiteral("TxtServerInf"));
     TxtServerInf->setReadOnly(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtSmtpServer, TxtSmtpPort, TxtUser, ChkSmtp, TxtServerInf})
-        w->hide();
+    // The server's replies are kept for the failure message only; server,
+    // port and account are the operator's to correct when the mailbox's
+    // provider needs another server name or port (465, 587).
+    TxtServerInf->hide();
+    TxtSmtpServer->setToolTip(QStringLiteral("发信服务器：由发件人信箱地址自动得出，可以修改"));
+    TxtSmtpPort->setToolTip(QStringLiteral("端口：465 为加密连接，其他端口使用 STARTTLS 加密"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(label(this, 0, "发件人"), 0, 0);
@@ -100,6 +104,15 @@ FrmMail::FrmMail(QWidget* parent) : QWidget(parent)
     grid->addWidget(TxtSubject, 2, 1, 1, 3);
     grid->addWidget(label(this, 3, "邮件正文"), 3, 0, Qt::AlignTop);
     grid->addWidget(TxtContent, 3, 1, 1, 3);
+    auto* server = new QHBoxLayout;
+    server->addWidget(TxtSmtpServer, 3);
+    server->addWidget(new QLabel(QStringLiteral("端口"), this));
+    server->addWidget(TxtSmtpPort, 1);
+    server->addWidget(new QLabel(QStringLiteral("帐号"), this));
+    server->addWidget(TxtUser, 2);
+    server->addWidget(ChkSmtp);
+    grid->addWidget(new QLabel(QStringLiteral("发信服务器"), this), 4, 0);
+    grid->addLayout(server, 4, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(3, 1);
@@ -112,7 +125,8 @@ FrmMail::FrmMail(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons);
     resize(px(9300), px(4140));
 
-    setTabChain({TxtFrom, TxtPwd, CboGetM, TxtTo, TxtSubject, TxtContent, CmdSend, CmdExit});
+    setTabChain({TxtFrom, TxtPwd, CboGetM, TxtTo, TxtSubject, TxtContent, TxtSmtpServer, TxtSmtpPort, TxtUser, ChkSmtp,
+                 CmdSend, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtFrom, TxtPwd, CboGetM, TxtSubject, TxtContent});
     // A mail is free text: blanks stay wherever they are typed.

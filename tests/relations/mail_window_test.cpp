@@ -109,8 +109,10 @@ TEST_F(MailSender, TheShopsMailboxComesWithItsAccountAndTheListIsSortedByName)
     EXPECT_EQ(s(edit("TxtSmtpServer")->text()), "smtp.example.com");
     EXPECT_EQ(s(edit("TxtSmtpPort")->text()), "25");
     EXPECT_TRUE(find<QCheckBox>("ChkSmtp")->isChecked());
-    for (const char* hidden : {"TxtSmtpServer", "TxtSmtpPort", "TxtUser", "ChkSmtp", "TxtServerInf"})
-        EXPECT_FALSE(find<QWidget>(hidden)->isVisible()) << hidden;
+    // The replies stay hidden; server, port and account are there to correct.
+    EXPECT_FALSE(find<QWidget>("TxtServerInf")->isVisible());
+    for (const char* shown : {"TxtSmtpServer", "TxtSmtpPort", "TxtUser", "ChkSmtp"})
+        EXPECT_TRUE(find<QWidget>(shown)->isVisible()) << shown;
 
     QStringList listed;
     for (int i = 0; i < names()->count(); ++i)
