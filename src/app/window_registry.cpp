@@ -14,6 +14,7 @@
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
+#include "queries/period_query_windows.h"
 #include "relations/contact_window.h"
 #include "relations/mail_window.h"
 #include "relations/reminder_windows.h"
@@ -71,6 +72,8 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
     registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
     registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
+    registerWindow(QStringLiteral("FrmXfJe"), [] { return new queries::FrmXfJe; });
+    registerWindow(QStringLiteral("FrmXfMx"), [] { return new queries::FrmXfMx; });
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });

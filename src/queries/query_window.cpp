@@ -9,11 +9,15 @@
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
+#include <QCollator>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace queries {
 
@@ -42,6 +46,26 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
     connect(CmdExit, &QPushButton::clicked, this, &QueryWindow::CmdExit_Click);
     m_busy = {CmdFind, CmdQcls, CmdPint, CmdExit};
 
+    if (setup.sortLists) {
+        QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
+        auto sorted = [&order](QStringList items) {
+            std::sort(items.begin(), items.end(), order);
+            return items;
+        };
+        CboPxFs = ui::combo(this, "CboPxFs", false);
+        CboPxFs->addItems(sorted({kAscending, kDescending}));
+        ui::setComboText(CboPxFs, setup.defaultDescending ? kDescending : kAscending);
+        CboPxNr = ui::combo(this, "CboPxNr", false);
+        QStringList keys;
+        for (const auto& [caption, column] : setup.sorts)
+            keys << caption;
+        CboPxNr->addItems(sorted(keys));
+        if (!setup.sorts.empty())
+            ui::setComboText(CboPxNr, setup.sorts.front().first);
+        for (QComboBox* c : {CboPxFs, CboPxNr})
+            connect(c, &QComboBox::activated, this, &QueryWindow::resort);
+        return;
+    }
     OptPlxs = ui::optionButton(this, "OptPlxs", kAscending, true);
     OptPljs = ui::optionButton(this, "OptPljs", kDescending);
     sortOrder = ui::optionFrame(this, QStringLiteral("排序方法"), {OptPlxs, OptPljs});
@@ -62,9 +86,14 @@ void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initia
 {
     std::vector<QWidget*> chain(criteria);
     chain.insert(chain.end(), commands.begin(), commands.end());
-    chain.push_back(OptPlxs);
-    chain.push_back(OptPljs);
-    chain.insert(chain.end(), m_sortButtons.begin(), m_sortButtons.end());
+    if (m_setup.sortLists) {
+        chain.push_back(CboPxFs);
+        chain.push_back(CboPxNr);
+    } else {
+        chain.push_back(OptPlxs);
+        chain.push_back(OptPljs);
+        chain.insert(chain.end(), m_sortButtons.begin(), m_sortButtons.end());
+    }
     chain.push_back(MSFGrid);
     ui::setTabChain(chain);
 }
@@ -81,6 +110,8 @@ void QueryWindow::WriteColW()
 
 QString QueryWindow::orderByClause() const
 {
+    if (m_setup.sortLists)
+        return orderBy(m_setup.sorts, CboPxNr->currentText(), CboPxFs->currentText() == kDescending);
     for (QRadioButton* r : m_sortButtons)
         if (r->isChecked())
             return orderBy(m_setup.sorts, r->text(), OptPljs->isChecked());

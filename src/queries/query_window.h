@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,11 @@ struct QueryWindowSetup {
     // the default); 排序方法 is always 升序 / 降序.
     std::vector<const char*> sortNames;
     std::vector<std::pair<QString, QString>> sorts;
+    // The sort is chosen from two drop-down lists (CboPxFs the direction,
+    // CboPxNr the content, each sorted) instead of the option frames; the
+    // first of `sorts` and `defaultDescending` are the initial choice.
+    bool sortLists = false;
+    bool defaultDescending = false;
     // A changed sort runs the query again when the grid has more rows than this.
     int resortAbove = 1;
     // 查询 empties the grid before its checks (else a refused or empty
@@ -67,7 +73,7 @@ public:
     // when nothing matches.
     void CmdFind_Click();
     // The export button: the grid with the window's layout.
-    void CmdPint_Click();
+    virtual void CmdPint_Click();
     // 退出: the widths are kept, then the window closes.
     void CmdExit_Click();
     void MSFGrid_Click(int row);
@@ -106,6 +112,9 @@ protected:
     // The two sort frames, for the window's layout.
     QGroupBox* sortOrder = nullptr;
     QGroupBox* sortKey = nullptr;
+    // Or the two sort lists.
+    QComboBox* CboPxFs = nullptr;
+    QComboBox* CboPxNr = nullptr;
 
 private:
     void resort();

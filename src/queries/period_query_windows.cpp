@@ -1,0 +1,239 @@
+#include "queries/period_query_windows.h"
+
+#include "core/clock.h"
+#include "queries/export_grid.h"
+#include "queries/period_query_data.h"
+#include "ui/controls.h"
+#include "ui/entry_keys.h"
+#include "ui/flex_grid.h"
+#include "ui/msgbox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace queries {
+
+using namespace ui;
+
+namespace {
+
+QueryWindowSetup amountSetup()
+{
+    QueryWindowSetup s;
+    s.name = "FrmXfJe";
+    s.caption = QStringLiteral("会员消费金额查询");
+    s.windowNumber = FrmXfJe::kWindowNumber;
+    s.columns = 4;
+    s.formatString = QStringLiteral("^行号|<会员姓名|<消费方式|>消费金额");
+    s.findCaption = QStringLiteral("查询");
+    s.clearCaption = QStringLiteral("清屏");
+    s.exportCaption = QStringLiteral("导出查询结果");
+    s.exitCaption = QStringLiteral("退出");
+    s.exportLayout = &memberAmountExportLayout();
+    s.sorts = memberAmountSorts();
+    s.sortLists = true;
+    s.clearFirst = true;
+    return s;
+}
+
+QueryWindowSetup detailSetup()
+{
+    QueryWindowSetup s;
+    s.name = "FrmXfMx";
+    s.caption = QStringLiteral("销售明细查询");
+    s.windowNumber = FrmXfMx::kWindowNumber;
+    s.columns = 12;
+    s.formatString = QStringLiteral(
+        "^行号|<单据号码|<销售时间|<销售门点|<消费方式|<商品名称|>数量|>商品定价|>实际售价|>销售金额|<会员姓名|<经办人");
+    s.fixedCols = 1;
+    s.findCaption = QStringLiteral("查询&F");
+    s.exportCaption = QStringLiteral("打印&P");
+    s.exitCaption = QStringLiteral("退出&E");
+    s.sorts = salesDetailSorts();
+    s.sortLists = true;
+    s.resortAbove = 2;
+    return s;
+}
+
+QWidget* framed(QWidget* parent, const QString& title, QWidget* from, QWidget* to)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    l->addWidget(from);
+    l->addWidget(new QLabel(QStringLiteral("至"), box));
+    l->addWidget(to);
+    return box;
+}
+
+}  // namespace
+
+// --- 会员消费金额查询 ---
+
+FrmXfJe::FrmXfJe(QWidget* parent) : QueryWindow(amountSetup(), parent)
+{
+    TxtXfsj1 = datePicker(this, "TxtXfsj1");
+    TxtXfsj2 = datePicker(this, "TxtXfsj2");
+    TxtXfje1 = lineEdit(this, "TxtXfje1", 20);
+    TxtXfje2 = lineEdit(this, "TxtXfje2", 20);
+    for (QLineEdit* e : {TxtXfje1, TxtXfje2})
+        e->setAlignment(Qt::AlignRight);
+
+    auto* criteria = new QHBoxLayout;
+    criteria->addWidget(framed(this, QStringLiteral("查询时期"), TxtXfsj1, TxtXfsj2));
+    criteria->addWidget(framed(this, QStringLiteral("会员消费金额合计"), TxtXfje1, TxtXfje2));
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(CboPxFs);
+    commands->addWidget(CboPxNr);
+    commands->addWidget(LabSl, 1);
+    for (QPushButton* b : {CmdFind, CmdQcls, CmdPint, CmdExit})
+        commands->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(criteria);
+    layout->addLayout(commands);
+    layout->addWidget(MSFGrid, 1);
+    resize(9870 / 15, 7080 / 15);
+
+    tabChain({TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2}, {CmdFind, CmdQcls, CmdPint, CmdExit});
+    auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
+    keys->watch({TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2});
+    connect(CmdQcls, &QPushButton::clicked, this, [this] {
+        Qpcls();
+        TxtXfsj1->setFocus();
+    });
+    ReadColW();
+    Qpcls();
+}
+
+void FrmXfJe::Qpcls()
+{
+    const QDate today = core::clock::today();
+    setPickerDate(TxtXfsj1, QDate(today.year(), 1, 1));
+    setPickerDate(TxtXfsj2, today);
+    TxtXfje1->setText(QStringLiteral("0.00"));
+    TxtXfje2->setText(QStringLiteral("999,999.99"));
+    MSFGrid->clearRows();
+    LabSl->clear();
+    CmdPint->setEnabled(true);
+}
+
+bool FrmXfJe::amountEntered(QLineEdit* box)
+{
+    if (!Currency::parse(box->text())) {
+        msgbox::info(QStringLiteral("输入销售商品金额错误"));
+        focusSelect(box);
+        return false;
+    }
+    return true;
+}
+
+bool FrmXfJe::onEnter(QWidget* control)
+{
+    if (control == TxtXfsj1)
+        TxtXfsj2->setFocus();
+    else if (control == TxtXfsj2)
+        focusSelect(TxtXfje1);
+    else if (control == TxtXfje1 && amountEntered(TxtXfje1))
+        focusSelect(TxtXfje2);
+    else if (control == TxtXfje2 && amountEntered(TxtXfje2))
+        CmdFind->setFocus();
+    return true;
+}
+
+std::optional<Criteria> FrmXfJe::criteria()
+{
+    // The lower bound first; nothing is read before both pass.
+    for (QLineEdit* box : {TxtXfje1, TxtXfje2}) {
+        box->setText(box->text().trimmed());
+        const auto value = Currency::parse(box->text());
+        if (!value || value->isNegative()) {
+            msgbox::info(value ? QStringLiteral("销售商品金额不能小于零") : QStringLiteral("销售商品金额输入错误"));
+            focusSelect(box);
+            return std::nullopt;
+        }
+        (box == TxtXfje1 ? m_lower : m_upper) = *value;
+    }
+    return Criteria{};
+}
+
+std::vector<QStringList> FrmXfJe::rows(db::Database& db, const Criteria&, const QString& orderBy)
+{
+    return memberAmountRows(db, pickerDate(TxtXfsj1), pickerDate(TxtXfsj2), m_lower, m_upper, orderBy);
+}
+
+// --- 销售明细查询 ---
+
+FrmXfMx::FrmXfMx(QWidget* parent) : QueryWindow(detailSetup(), parent)
+{
+    TxtQsSj = datePicker(this, "TxtQsSj");
+    TxtZzSj = datePicker(this, "TxtZzSj");
+    const QDate today = core::clock::today();
+    setPickerDate(TxtQsSj, QDate(today.year(), today.month(), 1));
+    setPickerDate(TxtZzSj, today);
+    // There is no clear command here.
+    CmdQcls->hide();
+
+    auto* side = new QVBoxLayout;
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}};
+    for (const auto& [label, control] : fields) {
+        side->addWidget(new QLabel(QString::fromUtf8(label), this));
+        side->addWidget(control);
+    }
+    side->addWidget(LabSl);
+    side->addStretch();
+    for (QPushButton* b : {CmdFind, CmdPint, CmdExit})
+        side->addWidget(b);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(MSFGrid, 1);
+    layout->addLayout(side);
+    resize(11805 / 15, 7125 / 15);
+
+    tabChain({TxtQsSj, TxtZzSj}, {CmdFind, CmdPint, CmdExit});
+    auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
+    keys->watch({TxtQsSj, TxtZzSj, CboPxFs, CboPxNr});
+    ReadColW();
+}
+
+bool FrmXfMx::onEnter(QWidget* control)
+{
+    if (control == TxtQsSj)
+        TxtZzSj->setFocus();
+    else if (control == TxtZzSj)
+        CboPxFs->setFocus();
+    else if (control == CboPxFs)
+        CboPxNr->setFocus();
+    else if (control == CboPxNr)
+        CmdFind_Click();
+    return true;
+}
+
+std::optional<Criteria> FrmXfMx::criteria()
+{
+    return Criteria{};
+}
+
+std::vector<QStringList> FrmXfMx::rows(db::Database& db, const Criteria&, const QString& orderBy)
+{
+    return salesDetailRows(db, pickerDate(TxtQsSj), pickerDate(TxtZzSj), orderBy);
+}
+
+void FrmXfMx::noRows()
+{
+    MSFGrid->clearRows();
+    LabSl->clear();
+    msgbox::warning(QStringLiteral("没有符合查询条件的内容"));
+}
+
+void FrmXfMx::CmdPint_Click()
+{
+    const ExportLayout layout = salesDetailExportLayout(pickerDate(TxtQsSj), pickerDate(TxtZzSj));
+    ExportGrid(MSFGrid, layout, CmdPint);
+}
+
+}  // namespace queries
