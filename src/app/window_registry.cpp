@@ -14,6 +14,7 @@
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
+#include "queries/member_consumption_window.h"
 #include "queries/period_query_windows.h"
 #include "relations/contact_window.h"
 #include "relations/mail_window.h"
@@ -72,6 +73,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
     registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
     registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
+    registerWindow(QStringLiteral("FrmFdxf"), [] { return new queries::FrmFdxf; });
     registerWindow(QStringLiteral("FrmXfJe"), [] { return new queries::FrmXfJe; });
     registerWindow(QStringLiteral("FrmXfMx"), [] { return new queries::FrmXfMx; });
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
