@@ -152,8 +152,9 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     layout->addLayout(grids, 1);
     resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
 
-    setTabChain({TxtHymc, CmdKhbm, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2, CboXsMd, CmdFind, CmdQcls, CmdPint, CmdExit,
-                 CboPxFs, CboPxNr});
+    // The member list after 查询, so a member is picked with the arrows and Enter.
+    setTabChain({TxtHymc, CmdKhbm, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2, CboXsMd, CmdFind, MSFGrid1, CmdQcls, CmdPint,
+                 CmdExit, CboPxFs, CboPxNr, MSFGrid2});
     auto* entryKeys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     entryKeys->watch({TxtHymc, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2, CboXsMd});
     for (QLineEdit* e : {TxtXfje1, TxtXfje2})
