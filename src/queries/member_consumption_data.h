@@ -32,7 +32,7 @@ std::vector<QStringList> consumptionMembers(db::Database& db, const ConsumptionC
 // the range.
 bool memberInRange(db::Database& db, const QString& member, const ConsumptionCriteria& c);
 // The member's lines of the period (at the department, when one is given):
-// row number, department name, date, goods, specification, unit, quantity,
+// row number, department name, date, goods, 规格, unit, quantity,
 // list price, price, amount, method; then a total row ("　合计", the amount
 // total). Empty when there is no line. `orderBy` from consumptionSorts().
 std::vector<QStringList> memberLines(db::Database& db, const QString& member, const ConsumptionCriteria& c,

@@ -36,7 +36,7 @@ Currency goodsPrice(db::Database& db, const QString& code);
 bool hasRecentSales(db::Database& db, const QString& member, const QDate& today);
 
 // The member's sale lines of that period, as the three-month window lists
-// them: date, goods name, specification, unit, quantity, list price,
+// them: date, goods name, 规格, unit, quantity, list price,
 // price sold, amount, department name; by 销时, 商品名称, 部门 or 消费金额.
 std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
                                         const QString& sortKey, bool descending);
