@@ -15,6 +15,7 @@
 #include "masterdata/shop_window.h"
 #include "queries/goods_query_window.h"
 #include "queries/member_consumption_window.h"
+#include "queries/member_query_window.h"
 #include "queries/period_query_windows.h"
 #include "relations/contact_window.h"
 #include "relations/mail_window.h"
@@ -73,6 +74,7 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmXszl"), [] { return new masterdata::FrmXszl; });
     registerWindow(QStringLiteral("FrmXsBm"), [] { return new masterdata::FrmXsBm; });
     registerWindow(QStringLiteral("FrmFdsp"), [] { return new queries::FrmFdsp; });
+    registerWindow(QStringLiteral("FrmFdhy"), [] { return new queries::FrmFdhy; });
     registerWindow(QStringLiteral("FrmFdxf"), [] { return new queries::FrmFdxf; });
     registerWindow(QStringLiteral("FrmXfJe"), [] { return new queries::FrmXfJe; });
     registerWindow(QStringLiteral("FrmXfMx"), [] { return new queries::FrmXfMx; });

@@ -148,6 +148,7 @@ void QueryWindow::CmdFind_Click()
         noRows();
         return;
     }
+    this->found(int(found.size()));
     for (QPushButton* b : m_busy)
         b->setEnabled(false);
     ui::fillGrid(MSFGrid, std::move(found), LabSl);

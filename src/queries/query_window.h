@@ -90,6 +90,8 @@ protected:
     virtual void rowClicked(int row) { Q_UNUSED(row); }
     // Nothing matched; the message by default.
     virtual void noRows();
+    // Rows were found, before they fill the grid.
+    virtual void found(int count) { Q_UNUSED(count); }
 
     // " ORDER BY …" of the sort frames.
     QString orderByClause() const;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "queries/export.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// The member query: members by any combination of their record's fields.
+namespace queries {
+
+struct MemberQuery {
+    QString code, name, sex, nation, education, occupation, employer, address, postcode, notes, email, telephone,
+        interests, level;
+    QDate bornFrom, bornTo, joinedFrom, joinedTo;
+};
+
+// The members whose fields contain every text given (a field never set
+// matches nothing, an empty text anything set) and whose birthday and
+// joining date lie in their ranges: the 17 grid cells per member.
+std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q, const QString& orderBy);
+const std::vector<std::pair<QString, QString>>& memberQuerySorts();
+const ExportLayout& memberQueryExportLayout();
+
+}  // namespace queries
