@@ -40,13 +40,6 @@ namespace {
 const QString kTag = QStringLiteral("CHybm");
 const QStringView kMoney = u"###,###,##0.00";
 
-QStringList sortedChinese(QStringList items)
-{
-    QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
-    std::sort(items.begin(), items.end(), order);
-    return items;
-}
-
 QWidget* framed(QWidget* parent, const QString& title, QWidget* from, QWidget* to)
 {
     auto* box = new QGroupBox(title, parent);

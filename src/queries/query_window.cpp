@@ -47,19 +47,14 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
     m_busy = {CmdFind, CmdQcls, CmdPint, CmdExit};
 
     if (setup.sortLists) {
-        QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
-        auto sorted = [&order](QStringList items) {
-            std::sort(items.begin(), items.end(), order);
-            return items;
-        };
         CboPxFs = ui::combo(this, "CboPxFs", false);
-        CboPxFs->addItems(sorted({kAscending, kDescending}));
+        CboPxFs->addItems(ui::sortedChinese({kAscending, kDescending}));
         ui::setComboText(CboPxFs, setup.defaultDescending ? kDescending : kAscending);
         CboPxNr = ui::combo(this, "CboPxNr", false);
         QStringList keys;
         for (const auto& [caption, column] : setup.sorts)
             keys << caption;
-        CboPxNr->addItems(sorted(keys));
+        CboPxNr->addItems(ui::sortedChinese(keys));
         if (!setup.sorts.empty())
             ui::setComboText(CboPxNr, setup.sorts.front().first);
         for (QComboBox* c : {CboPxFs, CboPxNr})

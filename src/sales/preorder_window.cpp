@@ -48,13 +48,6 @@ QPushButton* listButton(QWidget* parent, const char* name)
     return b;
 }
 
-QStringList sortedChinese(QStringList items)
-{
-    QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
-    std::sort(items.begin(), items.end(), order);
-    return items;
-}
-
 enum Write { Insert, Update, Delete };
 
 }  // namespace

@@ -24,13 +24,6 @@ using namespace ui;
 
 namespace {
 
-QStringList sortedChinese(QStringList items)
-{
-    QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
-    std::sort(items.begin(), items.end(), order);
-    return items;
-}
-
 }  // namespace
 
 FrmHyxf::FrmHyxf(QWidget* parent) : QWidget(parent)

@@ -2,6 +2,7 @@
 
 #include "ui/msgbox.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,6 +18,8 @@
 #include <QTextCursor>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -309,6 +312,13 @@ void showFailure(const QString& message, bool question, QWidget* field, int sele
     msgbox::show({question ? msgbox::Icon::Question : msgbox::Icon::Information, msgbox::Buttons::Ok, message, {}});
     if (field)
         focusSelect(field, select);
+}
+
+QStringList sortedChinese(QStringList items)
+{
+    QCollator order{QLocale(QLocale::Chinese, QLocale::China)};
+    std::sort(items.begin(), items.end(), order);
+    return items;
 }
 
 }  // namespace ui

@@ -77,6 +77,9 @@ void setComboText(QComboBox* c, const QString& text);
 // empty set of values leaves the list as it was.
 void refillList(QComboBox* box, const QStringList& values);
 
+// The items in Chinese order, as the sorted lists show them.
+QStringList sortedChinese(QStringList items);
+
 // Tab goes through the controls in this order.
 void setTabChain(std::initializer_list<QWidget*> controls);
 void setTabChain(const std::vector<QWidget*>& controls);
