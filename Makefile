@@ -27,6 +27,7 @@ bench: build
 	$(BUILD_DIR)/bench/member_grid_bench
 	$(BUILD_DIR)/bench/sale_bench
 	$(BUILD_DIR)/bench/batch_methods_bench
+	$(BUILD_DIR)/bench/query_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -45,8 +45,10 @@ std::vector<Table> buildTables()
     t.push_back({u"商品销售"_s,
                  {T(u"销单", 20), D(u"销时"), T(u"会员", 20), T(u"员工", 20), T(u"商品", 20), C(u"销量"), C(u"销价"),
                   C(u"金额"), T(u"地址", 20)},
-                 // hyxs: a member's lines, which posting a sale reads for his points.
-                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true), idx(u"hyxs", {u"会员"_s}, false, false)}});
+                 // hyxs: a member's lines, which posting a sale reads for his points;
+                 // xssj: the lines of a period, which the period queries read.
+                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true), idx(u"hyxs", {u"会员"_s}, false, false),
+                  idx(u"xssj", {u"销时"_s}, false, false)}});
     t.push_back({u"销售订单"_s,
                  {T(u"号码", 20), T(u"部门", 20), D(u"登记"), D(u"交货"), T(u"会员", 20), T(u"商品", 20), C(u"数量"),
                   T(u"员工", 20), I(u"完成")},

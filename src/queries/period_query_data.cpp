@@ -24,16 +24,21 @@ const std::vector<std::pair<QString, QString>>& memberAmountSorts()
     return sorts;
 }
 
+QString memberAmountSql(const QString& orderBy)
+{
+    // Grouped by name, as the shop has always seen it: namesakes add up.
+    return QStringLiteral(
+               "SELECT 姓名, 方式, 销售合计, (SELECT 类型 FROM 折价类型 WHERE 编码 = 方式) FROM ("
+               "SELECT y.姓名 AS 姓名, x.方式 AS 方式, sum(s.金额) AS 销售合计 FROM 商品销售 s "
+               "JOIN 会员资料 y ON y.编码 = s.会员 JOIN 销售单表 x ON s.销单 = x.销单 AND s.地址 = x.部门 "
+               "WHERE s.销时 BETWEEN ? AND ? GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?)") +
+           orderBy;
+}
+
 std::vector<QStringList> memberAmountRows(db::Database& db, const QDate& from, const QDate& to, Currency lower,
                                           Currency upper, const QString& orderBy)
 {
-    // Grouped by name, as the shop has always seen it: namesakes add up.
-    auto st = db.prepare(QStringLiteral(
-        "SELECT 姓名, 方式, 销售合计, (SELECT 类型 FROM 折价类型 WHERE 编码 = 方式) FROM ("
-        "SELECT y.姓名 AS 姓名, x.方式 AS 方式, sum(s.金额) AS 销售合计 FROM 会员资料 y "
-        "JOIN 商品销售 s ON y.编码 = s.会员 JOIN 销售单表 x ON s.销单 = x.销单 AND s.地址 = x.部门 "
-        "WHERE s.销时 BETWEEN ? AND ? GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?)") +
-                         orderBy);
+    auto st = db.prepare(memberAmountSql(orderBy));
     st.bindAll(from, to, lower, upper);
     std::vector<QStringList> rows;
     int n = 0;
@@ -70,14 +75,19 @@ const std::vector<std::pair<QString, QString>>& salesDetailSorts()
     return sorts;
 }
 
+QString salesDetailSql(const QString& orderBy)
+{
+    return QStringLiteral(
+               "SELECT j.销单, j.销时, d.部门, f.类型, s.名称, j.销量, s.售价, j.销价, j.金额, h.姓名, y.姓名 "
+               "FROM 商品销售 j JOIN 销售单表 x ON x.销单 = j.销单 AND x.部门 = j.地址 JOIN 折价类型 f ON x.方式 = f.编码 "
+               "JOIN 商品资料 s ON j.商品 = s.编码 JOIN 销售部门 d ON j.地址 = d.编码 JOIN 会员资料 h ON h.编码 = j.会员 "
+               "JOIN 员工资料 y ON y.编码 = j.员工 WHERE j.销时 BETWEEN ? AND ?") +
+           orderBy;
+}
+
 std::vector<QStringList> salesDetailRows(db::Database& db, const QDate& from, const QDate& to, const QString& orderBy)
 {
-    auto st = db.prepare(QStringLiteral(
-        "SELECT j.销单, j.销时, d.部门, f.类型, s.名称, j.销量, s.售价, j.销价, j.金额, h.姓名, y.姓名 "
-        "FROM 商品销售 j JOIN 销售单表 x ON x.销单 = j.销单 AND x.部门 = j.地址 JOIN 折价类型 f ON x.方式 = f.编码 "
-        "JOIN 商品资料 s ON j.商品 = s.编码 JOIN 销售部门 d ON j.地址 = d.编码 JOIN 会员资料 h ON h.编码 = j.会员 "
-        "JOIN 员工资料 y ON y.编码 = j.员工 WHERE j.销时 BETWEEN ? AND ?") +
-                         orderBy);
+    auto st = db.prepare(salesDetailSql(orderBy));
     st.bindAll(from, to);
     std::vector<QStringList> rows;
     Currency quantity, amount;

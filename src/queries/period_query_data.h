@@ -24,6 +24,8 @@ namespace queries {
 std::vector<QStringList> memberAmountRows(db::Database& db, const QDate& from, const QDate& to, Currency lower,
                                           Currency upper, const QString& orderBy);
 const std::vector<std::pair<QString, QString>>& memberAmountSorts();
+// The statement behind it (dates and bounds bound in that order).
+QString memberAmountSql(const QString& orderBy);
 const ExportLayout& memberAmountExportLayout();
 
 // 销售明细查询: every sale line of the period whose bill, method,
@@ -32,6 +34,7 @@ const ExportLayout& memberAmountExportLayout();
 std::vector<QStringList> salesDetailRows(db::Database& db, const QDate& from, const QDate& to,
                                          const QString& orderBy);
 const std::vector<std::pair<QString, QString>>& salesDetailSorts();
+QString salesDetailSql(const QString& orderBy);
 // The layout with the period line of the query.
 ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to);
 

@@ -84,4 +84,33 @@ TEST_F(PeriodQueries, SalesDetailWithItsTotalRow)
     EXPECT_EQ(rows[3][9], QStringLiteral("80.00"));
 }
 
+TEST_F(PeriodQueries, ThePeriodQueriesReadThePeriodNotTheWholeSalesTable)
+{
+    struct Case {
+        const char* what;
+        QString sql;
+        int dates;  // leading date parameters; the rest are amounts
+        const char* salesAlias;
+    };
+    const Case cases[] = {
+        {"detail", queries::salesDetailSql(QStringLiteral(" ORDER BY j.销单")), 2, "j"},
+        {"amounts", queries::memberAmountSql(QStringLiteral(" ORDER BY 姓名")), 2, "s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList plan;
+        auto st = db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + c.sql);
+        st.bindAll(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        if (QByteArray(c.what) == "amounts")
+            st.bind(3, Currency()).bind(4, money("1000"));
+        while (st.step())
+            plan << st.text(st.columnCount() - 1);
+        const QString all = plan.join(u'|');
+        EXPECT_TRUE(all.contains(QStringLiteral("商品销售_xssj"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("SCAN ") + QString::fromLatin1(c.salesAlias) + u'|') ||
+                     all.endsWith(QStringLiteral("SCAN ") + QString::fromLatin1(c.salesAlias)))
+            << all.toStdString();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,175 @@
+// The query windows' own query-and-fill beside the bare read of the same
+// rows into strings, on a shop of 100,000 members and 1,000,000 sale
+// lines. Goal: each within 2x.
+#include "data_generator.h"
+
+#include "db/database.h"
+#include "db/schema.h"
+#include "queries/member_consumption_data.h"
+#include "queries/member_query_data.h"
+#include "queries/period_query_data.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Shop {
+    QTemporaryDir dir;
+    std::unique_ptr<db::Database> db;
+    Shop()
+    {
+        const QString path = dir.filePath(QStringLiteral("cjhygl.db"));
+        const QByteArray key = QByteArrayLiteral("bench-key");
+        db::BuildDatabase(path, key);
+        db = std::make_unique<db::Database>(path, key);
+        bench::ShopSize size;
+        size.members = 100000;
+        size.saleLines = 1000000;
+        bench::generateShop(*db, size);
+    }
+};
+
+Shop& shop()
+{
+    static Shop s;
+    return s;
+}
+
+// Every row of a statement, each cell as text.
+size_t bareRead(db::Database& d, const QString& sql, const std::function<void(db::Statement&)>& bind)
+{
+    auto st = d.prepare(sql);
+    bind(st);
+    std::vector<QStringList> rows;
+    while (st.step()) {
+        QStringList row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row << st.text(c);
+        rows.push_back(std::move(row));
+    }
+    return rows.size();
+}
+
+const QDate kToday(2026, 12, 13);
+
+queries::MemberQuery everyone()
+{
+    queries::MemberQuery q;
+    q.bornFrom = QDate(1900, 1, 1);
+    q.bornTo = kToday;
+    q.joinedFrom = QDate(1900, 1, 1);
+    q.joinedTo = kToday;
+    return q;
+}
+
+void BM_MemberQuery_AllMembers(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::memberQueryRows(d, everyone(), QStringLiteral(" ORDER BY 编码")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberQuery_AllMembers)->Unit(benchmark::kMillisecond);
+
+void BM_MemberQuery_AllMembersBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d,
+                     QStringLiteral("SELECT 编码, 姓名, 性别, 民族, 学历, 生日, 身份, 单位, 职业, 地址, 电话, 信箱, 入会, 邮编, 爱好, "
+                                    "补充, 等级 FROM 会员资料 WHERE 生日 BETWEEN ? AND ? AND 入会 BETWEEN ? AND ? ORDER BY 编码"),
+                     [](db::Statement& st) { st.bindAll(QDate(1900, 1, 1), kToday, QDate(1900, 1, 1), kToday); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberQuery_AllMembersBare)->Unit(benchmark::kMillisecond);
+
+queries::ConsumptionCriteria year()
+{
+    return {QString(), QString(), QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999)};
+}
+
+void BM_MemberConsumption_Period(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::consumptionMembers(d, year()).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberConsumption_Period)->Unit(benchmark::kMillisecond);
+
+void BM_MemberConsumption_PeriodBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    const auto c = year();
+    for (auto _ : state)
+        n = bareRead(d,
+                     QStringLiteral("SELECT s.编码, s.姓名 FROM 会员资料 s JOIN 商品销售 d ON d.会员 = s.编码 "
+                                    "WHERE d.销时 BETWEEN ? AND ? GROUP BY s.编码, s.姓名 HAVING sum(d.金额) BETWEEN ? AND ? "
+                                    "ORDER BY s.编码"),
+                     [&c](db::Statement& st) { st.bindAll(c.from, c.to, c.lower, c.upper); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberConsumption_PeriodBare)->Unit(benchmark::kMillisecond);
+
+void BM_ConsumptionAmount_Year(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::memberAmountRows(d, QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999),
+                                      QStringLiteral(" ORDER BY 姓名"))
+                .size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_ConsumptionAmount_Year)->Unit(benchmark::kMillisecond);
+
+void BM_ConsumptionAmount_YearBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::memberAmountSql(QStringLiteral(" ORDER BY 姓名")), [](db::Statement& st) {
+            st.bindAll(QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999));
+        });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_ConsumptionAmount_YearBare)->Unit(benchmark::kMillisecond);
+
+void BM_SalesDetail_Month(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::salesDetailRows(d, QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral(" ORDER BY j.销单")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_SalesDetail_Month)->Unit(benchmark::kMillisecond);
+
+void BM_SalesDetail_MonthBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::salesDetailSql(QStringLiteral(" ORDER BY j.销单")),
+                     [](db::Statement& st) { st.bindAll(QDate(2026, 11, 1), QDate(2026, 11, 30)); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_SalesDetail_MonthBare)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
