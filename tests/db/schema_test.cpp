@@ -42,7 +42,7 @@ const std::vector<ExpectedTable>& expected()
         {u"商品资料", u"编码 T20, 名称 T30, 类别 T20, 规格 T30, 产地 T50, 单位 T20, 售价 C, 用途 T240, 点数 C",
          {u"hwbmi U R 编码"}},
         {u"商品销售", u"销单 T20, 销时 D, 会员 T20, 员工 T20, 商品 T20, 销量 C, 销价 C, 金额 C, 地址 T20",
-         {u"xddmi - R 地址 销单 商品", u"hyxs - - 会员"}},
+         {u"xddmi - R 地址 销单 商品", u"hyxs - - 会员", u"xssj - - 销时"}},
         {u"销售订单", u"号码 T20, 部门 T20, 登记 D, 交货 D, 会员 T20, 商品 T20, 数量 C, 员工 T20, 完成 I",
          {u"xddz U R 号码 部门"}},
         {u"销售单表",
