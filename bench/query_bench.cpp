@@ -29,6 +29,13 @@ struct Shop {
         size.members = 100000;
         size.saleLines = 1000000;
         bench::generateShop(*db, size);
+        // A bill header for every generated bill, under one consumption
+        // method, so the queries that join the bills find their lines.
+        db->exec(QStringLiteral(
+            "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1);"
+            "INSERT OR IGNORE INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+            "SELECT 销单, ' ', '0000', '0%', 地址, sum(金额), sum(金额), sum(金额), 0, 0, 0 FROM 商品销售 "
+            "GROUP BY 销单, 地址"));
     }
 };
 
