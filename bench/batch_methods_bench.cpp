@@ -20,13 +20,9 @@ struct Shop {
     QStringList ticked;
     Shop()
     {
-        const QString path = dir.filePath(QStringLiteral("cjhygl.db"));
-        const QByteArray key = QByteArrayLiteral("bench-key");
-        db::BuildDatabase(path, key);
-        db = std::make_unique<db::Database>(path, key);
         bench::ShopSize size;
         size.members = 100000;
-        bench::generateShop(*db, size);
+        db = bench::generatedShop(dir.path(), size);
         for (const char* name : {"现金", "充值卡", "贵宾卡"})
             masterdata::addMethod(*db, {QString(), QString::fromUtf8(name), masterdata::ratioFromPercent(5),
                                         QStringLiteral(" "), 1});

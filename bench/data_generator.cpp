@@ -3,11 +3,13 @@
 #include "db/currency.h"
 #include "core/operators.h"
 #include "db/database.h"
+#include "db/schema.h"
 #include "masterdata/methods_data.h"
 #include "masterdata/parameters_data.h"
 #include "masterdata/shop_data.h"
 
 #include <QDate>
+#include <QDir>
 #include <QStringList>
 
 #include <random>
@@ -128,6 +130,16 @@ void generateShop(db::Database& db, const ShopSize& size)
         }
     }
     tx.commit();
+}
+
+std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("cjhygl.db"));
+    const QByteArray key = QByteArrayLiteral("bench-key");
+    db::BuildDatabase(path, key);
+    auto db = std::make_unique<db::Database>(path, key);
+    generateShop(*db, size);
+    return db;
 }
 
 void setUpShop(db::Database& db, const QString& administrator, const QString& password)

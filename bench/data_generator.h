@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace db {
 class Database;
 }
@@ -21,6 +23,10 @@ struct ShopSize {
 // codes, telephones, addresses, prices; sale lines spread over the last
 // two years. The same size always gives the same rows.
 void generateShop(db::Database& db, const ShopSize& size);
+
+// A new database in `dir` (the benchmarks' own key), filled by
+// generateShop, open.
+std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size);
 
 // What a newcomer needs to log straight in: an administrator with this
 // name and password, the system parameters, the shop's own data and two

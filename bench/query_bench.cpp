@@ -21,14 +21,10 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        const QString path = dir.filePath(QStringLiteral("cjhygl.db"));
-        const QByteArray key = QByteArrayLiteral("bench-key");
-        db::BuildDatabase(path, key);
-        db = std::make_unique<db::Database>(path, key);
         bench::ShopSize size;
         size.members = 100000;
         size.saleLines = 1000000;
-        bench::generateShop(*db, size);
+        db = bench::generatedShop(dir.path(), size);
         // A bill header for every generated bill, under one consumption
         // method, so the queries that join the bills find their lines.
         db->exec(QStringLiteral(

@@ -24,14 +24,10 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        const QString path = dir.filePath(QStringLiteral("cjhygl.db"));
-        const QByteArray key = QByteArrayLiteral("bench-key");
-        db::BuildDatabase(path, key);
-        db = std::make_unique<db::Database>(path, key);
         bench::ShopSize size;
         size.members = 100000;
         size.saleLines = 1000000;
-        bench::generateShop(*db, size);
+        db = bench::generatedShop(dir.path(), size);
         // The member of the benchmark has bought much already.
         db::Transaction tx(*db);
         auto st = db->prepare(QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) "

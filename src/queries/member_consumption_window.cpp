@@ -40,16 +40,6 @@ namespace {
 const QString kTag = QStringLiteral("CHybm");
 const QStringView kMoney = u"###,###,##0.00";
 
-QWidget* framed(QWidget* parent, const QString& title, QWidget* from, QWidget* to)
-{
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    l->addWidget(from);
-    l->addWidget(new QLabel(QStringLiteral("至"), box));
-    l->addWidget(to);
-    return box;
-}
-
 }  // namespace
 
 FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
@@ -123,8 +113,8 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     auto* criteriaRow = new QHBoxLayout;
     criteriaRow->addWidget(new QLabel(QStringLiteral("姓名"), this));
     criteriaRow->addLayout(name);
-    criteriaRow->addWidget(framed(this, QStringLiteral("消费时间"), TxtXfsj1, TxtXfsj2));
-    criteriaRow->addWidget(framed(this, QStringLiteral("消费金额合计"), TxtXfje1, TxtXfje2));
+    criteriaRow->addWidget(rangeFrame(this, QStringLiteral("消费时间"), TxtXfsj1, TxtXfsj2));
+    criteriaRow->addWidget(rangeFrame(this, QStringLiteral("消费金额合计"), TxtXfje1, TxtXfje2));
     criteriaRow->addWidget(new QLabel(QStringLiteral("销售门点"), this));
     criteriaRow->addWidget(CboXsMd);
     auto* commands = new QHBoxLayout;

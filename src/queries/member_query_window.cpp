@@ -113,16 +113,8 @@ FrmFdhy::FrmFdhy(QWidget* parent) : QueryWindow(setup(), parent)
     add(1, 1, "职业", CboHyzy);
     add(1, 2, "信用", CboXydj);
     add(1, 3, "积点：", LabHyds);
-    auto range = [this](const QString& title, QWidget* from, QWidget* to) {
-        auto* box = new QGroupBox(title, this);
-        auto* l = new QHBoxLayout(box);
-        l->addWidget(from);
-        l->addWidget(new QLabel(QStringLiteral("至"), box));
-        l->addWidget(to);
-        return box;
-    };
-    fields->addWidget(range(QStringLiteral("会员生日"), TxtHysr1, TxtHysr2), 2, 0, 1, 4);
-    fields->addWidget(range(QStringLiteral("加盟时间"), TxtRhsj1, TxtRhsj2), 2, 4, 1, 4);
+    fields->addWidget(rangeFrame(this, QStringLiteral("会员生日"), TxtHysr1, TxtHysr2), 2, 0, 1, 4);
+    fields->addWidget(rangeFrame(this, QStringLiteral("加盟时间"), TxtRhsj1, TxtRhsj2), 2, 4, 1, 4);
     add(3, 0, "身份证号", TxtSfhm);
     add(3, 1, "邮政编码", TxtYzbm);
     add(3, 2, "单位", TxtWork);

@@ -61,16 +61,6 @@ QueryWindowSetup detailSetup()
     return s;
 }
 
-QWidget* framed(QWidget* parent, const QString& title, QWidget* from, QWidget* to)
-{
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    l->addWidget(from);
-    l->addWidget(new QLabel(QStringLiteral("至"), box));
-    l->addWidget(to);
-    return box;
-}
-
 }  // namespace
 
 // --- 会员消费金额查询 ---
@@ -85,8 +75,8 @@ FrmXfJe::FrmXfJe(QWidget* parent) : QueryWindow(amountSetup(), parent)
         e->setAlignment(Qt::AlignRight);
 
     auto* criteria = new QHBoxLayout;
-    criteria->addWidget(framed(this, QStringLiteral("查询时期"), TxtXfsj1, TxtXfsj2));
-    criteria->addWidget(framed(this, QStringLiteral("会员消费金额合计"), TxtXfje1, TxtXfje2));
+    criteria->addWidget(rangeFrame(this, QStringLiteral("查询时期"), TxtXfsj1, TxtXfsj2));
+    criteria->addWidget(rangeFrame(this, QStringLiteral("会员消费金额合计"), TxtXfje1, TxtXfje2));
     auto* commands = new QHBoxLayout;
     commands->addWidget(CboPxFs);
     commands->addWidget(CboPxNr);

@@ -314,6 +314,16 @@ void showFailure(const QString& message, bool question, QWidget* field, int sele
         focusSelect(field, select);
 }
 
+QGroupBox* rangeFrame(QWidget* parent, const QString& title, QWidget* from, QWidget* to)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    l->addWidget(from);
+    l->addWidget(new QLabel(QStringLiteral("至"), box));
+    l->addWidget(to);
+    return box;
+}
+
 QStringList sortedChinese(QStringList items)
 {
     QCollator order{QLocale(QLocale::Chinese, QLocale::China)};

@@ -77,6 +77,9 @@ void setComboText(QComboBox* c, const QString& text);
 // empty set of values leaves the list as it was.
 void refillList(QComboBox* box, const QStringList& values);
 
+// A titled frame holding a range: `from` "至" `to`.
+QGroupBox* rangeFrame(QWidget* parent, const QString& title, QWidget* from, QWidget* to);
+
 // The items in Chinese order, as the sorted lists show them.
 QStringList sortedChinese(QStringList items);
 
