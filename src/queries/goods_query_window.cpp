@@ -93,14 +93,7 @@ FrmFdsp::FrmFdsp(QWidget* parent) : QueryWindow(setup(), parent)
     auto* top = new QHBoxLayout;
     top->addWidget(frame, 1);
     top->addLayout(buttons);
-    auto* sorts = new QHBoxLayout;
-    sorts->addWidget(sortOrder);
-    sorts->addWidget(sortKey, 1);
-    sorts->addWidget(LabSl);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(sorts);
-    layout->addWidget(MSFGrid, 1);
+    layOutWithSortFrames(top);
     resize(11790 / 15, 7125 / 15);
 
     connect(CmdQcls, &QPushButton::clicked, this, &FrmFdsp::CmdQcls_Click);

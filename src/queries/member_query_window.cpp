@@ -126,14 +126,7 @@ FrmFdhy::FrmFdhy(QWidget* parent) : QueryWindow(setup(), parent)
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addLayout(buttonColumn({CmdFind, CmdQcls, CmdEdit, CmdSend, CmdXfFs, CmdPint, CmdExit, CmdHelp}));
-    auto* sorts = new QHBoxLayout;
-    sorts->addWidget(sortOrder);
-    sorts->addWidget(sortKey, 1);
-    sorts->addWidget(LabSl);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(sorts);
-    layout->addWidget(MSFGrid, 1);
+    layOutWithSortFrames(top);
     resize(11805 / FlexGrid::kTwipsPerPixel, 8000 / FlexGrid::kTwipsPerPixel);
 
     const std::initializer_list<QWidget*> chain = {TxtHybm, TxtKhmc, CboHymz, CboKhxb, CboHyxl, CboHyzy, TxtHysr1,

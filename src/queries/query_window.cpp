@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -91,6 +92,18 @@ void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initia
     }
     chain.push_back(MSFGrid);
     ui::setTabChain(chain);
+}
+
+void QueryWindow::layOutWithSortFrames(QLayout* top)
+{
+    auto* sorts = new QHBoxLayout;
+    sorts->addWidget(sortOrder);
+    sorts->addWidget(sortKey, 1);
+    sorts->addWidget(LabSl);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(sorts);
+    layout->addWidget(MSFGrid, 1);
 }
 
 void QueryWindow::ReadColW()

@@ -14,6 +14,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -102,6 +103,9 @@ protected:
     // Tab runs through the criteria first, then the commands, the sort
     // options and the grid.
     void tabChain(std::initializer_list<QWidget*> criteria, std::initializer_list<QWidget*> commands);
+    // The window's layout with the sort frames: `top` (criteria and
+    // commands), then the two sort frames and the count, then the grid.
+    void layOutWithSortFrames(QLayout* top);
 
     ui::FlexGrid* MSFGrid = nullptr;
     QLabel* LabSl = nullptr;
