@@ -13,10 +13,14 @@
 #include "masterdata/parameters_window.h"
 #include "masterdata/price_window.h"
 #include "masterdata/shop_window.h"
+#include "queries/credit_query_window.h"
+#include "queries/employee_query_window.h"
+#include "queries/fund_statement_window.h"
 #include "queries/goods_query_window.h"
 #include "queries/member_consumption_window.h"
 #include "queries/member_query_window.h"
 #include "queries/period_query_windows.h"
+#include "queries/sales_query_windows.h"
 #include "relations/contact_window.h"
 #include "relations/mail_window.h"
 #include "relations/reminder_windows.h"
@@ -78,6 +82,12 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmFdxf"), [] { return new queries::FrmFdxf; });
     registerWindow(QStringLiteral("FrmXfJe"), [] { return new queries::FrmXfJe; });
     registerWindow(QStringLiteral("FrmXfMx"), [] { return new queries::FrmXfMx; });
+    registerWindow(QStringLiteral("FrmFdsx"), [] { return new queries::FrmFdsx; });
+    registerWindow(QStringLiteral("FrmXsSk"), [] { return new queries::FrmXsSk; });
+    registerWindow(QStringLiteral("FrmYgyj"), [] { return new queries::FrmYgyj; });
+    registerWindow(QStringLiteral("FrmFdxy"), [] { return new queries::FrmFdxy; });
+    registerWindow(QStringLiteral("FrmFdzj"), [] { return new queries::FrmFdzj; });
+    registerWindow(QStringLiteral("FrmFdyg"), [] { return new queries::FrmFdyg; });
     registerWindow(QStringLiteral("FrmSpxs"), [] { return new sales::FrmSpxs; });
     registerWindow(QStringLiteral("FrmHyzj"), [] { return new sales::FrmHyzj; });
     registerWindow(QStringLiteral("FrmKhds"), [] { return new sales::FrmKhds; });

@@ -10,12 +10,14 @@ const QString kMailBlank = QStringLiteral("    ");
 const char* const kColumns = "编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充";
 }  // namespace
 
-std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today)
+std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today, bool checkCode)
 {
     trimInPlace({&r.name, &r.code, &r.telephone, &r.email, &r.address, &r.identity, &r.notes, &r.interests,
                  &r.nation, &r.education});
+    if (r.postcode)
+        *r.postcode = r.postcode->trimmed();
 
-    if (r.code.size() < 5)
+    if (checkCode && r.code.size() < 5)
         return EmployeeFailure{QStringLiteral("输入员工，员工编码不能少于5位字符"), EmployeeField::Code, 5};
     if (r.name.size() < 2)
         return EmployeeFailure{QStringLiteral("输入员工名称，员工名称不能少于2位汉字"), EmployeeField::Name, 2};
@@ -27,6 +29,11 @@ std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& tod
     if (r.telephone.size() >= 1 && r.telephone.size() <= 6)
         return EmployeeFailure{QStringLiteral("用户电话号码如果输入时不能小于7位字符"), EmployeeField::Telephone, 7};
     blankIfEmpty(r.telephone);
+    if (r.postcode) {
+        if (r.postcode->size() >= 1 && r.postcode->size() <= 5)
+            return EmployeeFailure{QStringLiteral("邮编如果输入不能少于六位字符"), EmployeeField::Postcode, 6};
+        blankIfEmpty(*r.postcode);
+    }
     if (r.identity.size() >= 1 && r.identity.size() <= 14)
         return EmployeeFailure{QStringLiteral("身份证如果输入不能少于15位字符"), EmployeeField::Identity};
     blankIfEmpty(r.identity);
@@ -95,6 +102,7 @@ std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code
     r.telephone = st.text(8);
     r.email = st.text(9);
     r.joined = st.date(10);
+    r.postcode = st.text(11);
     r.interests = st.text(12);
     r.notes = st.text(13);
     return r;
@@ -110,10 +118,16 @@ void insertEmployee(db::Database& db, const EmployeeRecord& r)
 
 void updateEmployee(db::Database& db, const EmployeeRecord& r)
 {
-    db.execute(QStringLiteral("UPDATE 员工资料 SET 姓名 = ?, 性别 = ?, 民族 = ?, 学历 = ?, 生日 = ?, 身份 = ?, 地址 = ?, "
-                              "电话 = ?, 信箱 = ?, 加盟 = ?, 爱好 = ?, 补充 = ? WHERE 编码 = ?"),
-               r.name, r.sex, r.nation, r.education, r.birthday, r.identity, r.address, r.telephone, r.email, r.joined,
-               r.interests, r.notes, r.code);
+    const QString set = QStringLiteral("姓名 = ?, 性别 = ?, 民族 = ?, 学历 = ?, 生日 = ?, 身份 = ?, 地址 = ?, 电话 = ?, 信箱 = ?, "
+                                       "加盟 = ?, 爱好 = ?, 补充 = ?");
+    if (r.postcode)
+        db.execute(QStringLiteral("UPDATE 员工资料 SET ") + set + QStringLiteral(", 邮编 = ? WHERE 编码 = ?"), r.name, r.sex,
+                   r.nation, r.education, r.birthday, r.identity, r.address, r.telephone, r.email, r.joined, r.interests,
+                   r.notes, *r.postcode, r.code);
+    else
+        db.execute(QStringLiteral("UPDATE 员工资料 SET ") + set + QStringLiteral(" WHERE 编码 = ?"), r.name, r.sex, r.nation,
+                   r.education, r.birthday, r.identity, r.address, r.telephone, r.email, r.joined, r.interests, r.notes,
+                   r.code);
 }
 
 const RecordStore& employeeStore()

@@ -16,8 +16,9 @@ class Database;
 
 namespace masterdata {
 
-// One row of 员工资料 as the employee window edits it. 邮编 has no field:
-// the window never writes it, so a postcode brought in by an import stays.
+// One row of 员工资料 as the windows edit it. The employee window never
+// shows 邮编, so a postcode brought in by an import stays; the employee
+// query corrects it.
 struct EmployeeRecord {
     QString code;       // 编码
     QString name;       // 姓名
@@ -32,14 +33,17 @@ struct EmployeeRecord {
     QDate joined;       // 加盟
     QString interests;  // 爱好
     QString notes;      // 补充
+    std::optional<QString> postcode;  // 邮编: checked and written only when set
 };
 
-enum class EmployeeField { Code, Name, Sex, Joined, Telephone, Identity, Address, Email };
+enum class EmployeeField { Code, Name, Sex, Joined, Telephone, Postcode, Identity, Address, Email };
 using EmployeeFailure = FieldFailure<EmployeeField>;
 
-// The employee window's check: trims in place, checks in the window's
-// order, and on success fills the stored blanks (" ", "    " for e-mail).
-std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today);
+// The check before an employee is written: trims in place, checks in the
+// windows' order, and on success fills the stored blanks (" ", "    " for
+// e-mail). The code is checked only where it is typed for a new record
+// (the query's correction finds its employee by the code instead).
+std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today, bool checkCode = true);
 
 enum class EmployeeSort { Code, Name, Education, Joined, Interests };
 QString employeeGridSql(EmployeeSort key, bool descending);
@@ -52,7 +56,7 @@ QStringList employeeNames(db::Database& db);
 
 std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code);
 void insertEmployee(db::Database& db, const EmployeeRecord& r);
-// Writes every field but the code; the postcode stays.
+// Writes every field but the code; the postcode only when it is set.
 void updateEmployee(db::Database& db, const EmployeeRecord& r);
 // 员工资料 and the employee window's messages. Deleting an employee takes
 // every sale line he made; his pre-orders stay.

@@ -110,7 +110,7 @@ void FrmSpsj::showEvent(QShowEvent* event)
     // Centred at the top, whatever the width of the main window.
     if (!m_placed) {
         m_placed = true;
-        ui::placeChildBy(this, [](QSize free, QSize child) { return QPoint(qMax(0, (free.width() - child.width()) / 2), 0); });
+        ui::placeTopCentred(this);
     }
 }
 

@@ -168,8 +168,7 @@ void RecordWindow::CmdQcls_Click()
 
 void RecordWindow::CmdHelp_Click()
 {
-    const QString topic = m_setup.helpTopic;
-    ui::host().open(ui::host().helpWindowName(), this, [topic](QWidget*) { core::session().HelpTopic = topic; });
+    ui::openHelp(this, m_setup.helpTopic);
 }
 
 void RecordWindow::CmdExit_Click()

@@ -254,7 +254,7 @@ void FrmFdsp::CmdSpSj_Click()
 
 void FrmFdsp::CmdHelp_Click()
 {
-    ui::host().open(ui::host().helpWindowName(), this, [](QWidget*) { core::session().HelpTopic = QStringLiteral("HWSP"); });
+    ui::openHelp(this, QStringLiteral("HWSP"));
 }
 
 }  // namespace queries

@@ -63,9 +63,11 @@ QueryWindowSetup detailSetup()
 
 }  // namespace
 
-// --- 会员消费金额查询 ---
+// --- period and amount range ---
 
-FrmXfJe::FrmXfJe(QWidget* parent) : QueryWindow(amountSetup(), parent)
+AmountPeriodWindow::AmountPeriodWindow(const QueryWindowSetup& setup, const QString& amountTitle,
+                                       const QString& leadLabel, QWidget* lead, QWidget* parent)
+    : QueryWindow(setup, parent), m_lead(lead)
 {
     TxtXfsj1 = datePicker(this, "TxtXfsj1");
     TxtXfsj2 = datePicker(this, "TxtXfsj2");
@@ -75,8 +77,12 @@ FrmXfJe::FrmXfJe(QWidget* parent) : QueryWindow(amountSetup(), parent)
         e->setAlignment(Qt::AlignRight);
 
     auto* criteria = new QHBoxLayout;
+    if (lead) {
+        criteria->addWidget(new QLabel(leadLabel, this));
+        criteria->addWidget(lead);
+    }
     criteria->addWidget(rangeFrame(this, QStringLiteral("查询时期"), TxtXfsj1, TxtXfsj2));
-    criteria->addWidget(rangeFrame(this, QStringLiteral("会员消费金额合计"), TxtXfje1, TxtXfje2));
+    criteria->addWidget(rangeFrame(this, amountTitle, TxtXfje1, TxtXfje2));
     auto* commands = new QHBoxLayout;
     commands->addWidget(CboPxFs);
     commands->addWidget(CboPxNr);
@@ -87,20 +93,18 @@ FrmXfJe::FrmXfJe(QWidget* parent) : QueryWindow(amountSetup(), parent)
     layout->addLayout(criteria);
     layout->addLayout(commands);
     layout->addWidget(MSFGrid, 1);
-    resize(9870 / 15, 7080 / 15);
 
-    tabChain({TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2}, {CmdFind, CmdQcls, CmdPint, CmdExit});
+    if (lead)
+        tabChain({lead, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2}, {CmdFind, CmdQcls, CmdPint, CmdExit});
+    else
+        tabChain({TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2}, {CmdFind, CmdQcls, CmdPint, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2});
-    connect(CmdQcls, &QPushButton::clicked, this, [this] {
-        Qpcls();
-        TxtXfsj1->setFocus();
-    });
-    ReadColW();
-    Qpcls();
+    if (lead)
+        keys->watch({lead});
 }
 
-void FrmXfJe::Qpcls()
+void AmountPeriodWindow::resetPeriodAndAmounts()
 {
     const QDate today = core::clock::today();
     setPickerDate(TxtXfsj1, QDate(today.year(), 1, 1));
@@ -112,7 +116,7 @@ void FrmXfJe::Qpcls()
     CmdPint->setEnabled(true);
 }
 
-bool FrmXfJe::amountEntered(QLineEdit* box)
+bool AmountPeriodWindow::amountEntered(QLineEdit* box)
 {
     if (!Currency::parse(box->text())) {
         msgbox::info(QStringLiteral("输入销售商品金额错误"));
@@ -122,9 +126,11 @@ bool FrmXfJe::amountEntered(QLineEdit* box)
     return true;
 }
 
-bool FrmXfJe::onEnter(QWidget* control)
+bool AmountPeriodWindow::onEnter(QWidget* control)
 {
-    if (control == TxtXfsj1)
+    if (m_lead && control == m_lead)
+        TxtXfsj1->setFocus();
+    else if (control == TxtXfsj1)
         TxtXfsj2->setFocus();
     else if (control == TxtXfsj2)
         focusSelect(TxtXfje1);
@@ -135,7 +141,7 @@ bool FrmXfJe::onEnter(QWidget* control)
     return true;
 }
 
-std::optional<Criteria> FrmXfJe::criteria()
+bool AmountPeriodWindow::amountsValid()
 {
     // The lower bound first; nothing is read before both pass.
     for (QLineEdit* box : {TxtXfje1, TxtXfje2}) {
@@ -144,11 +150,36 @@ std::optional<Criteria> FrmXfJe::criteria()
         if (!value || value->isNegative()) {
             msgbox::info(value ? QStringLiteral("销售商品金额不能小于零") : QStringLiteral("销售商品金额输入错误"));
             focusSelect(box);
-            return std::nullopt;
+            return false;
         }
         (box == TxtXfje1 ? m_lower : m_upper) = *value;
     }
+    return true;
+}
+
+std::optional<Criteria> AmountPeriodWindow::criteria()
+{
+    if (!amountsValid())
+        return std::nullopt;
     return Criteria{};
+}
+
+// --- 会员消费金额查询 ---
+
+FrmXfJe::FrmXfJe(QWidget* parent) : AmountPeriodWindow(amountSetup(), QStringLiteral("会员消费金额合计"), {}, nullptr, parent)
+{
+    resize(9870 / 15, 7080 / 15);
+    connect(CmdQcls, &QPushButton::clicked, this, [this] {
+        Qpcls();
+        TxtXfsj1->setFocus();
+    });
+    ReadColW();
+    Qpcls();
+}
+
+void FrmXfJe::Qpcls()
+{
+    resetPeriodAndAmounts();
 }
 
 std::vector<QStringList> FrmXfJe::rows(db::Database& db, const Criteria&, const QString& orderBy)
@@ -168,20 +199,8 @@ FrmXfMx::FrmXfMx(QWidget* parent) : QueryWindow(detailSetup(), parent)
     // There is no clear command here.
     CmdQcls->hide();
 
-    auto* side = new QVBoxLayout;
-    const std::pair<const char*, QWidget*> fields[] = {
-        {"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}};
-    for (const auto& [label, control] : fields) {
-        side->addWidget(new QLabel(QString::fromUtf8(label), this));
-        side->addWidget(control);
-    }
-    side->addWidget(LabSl);
-    side->addStretch();
-    for (QPushButton* b : {CmdFind, CmdPint, CmdExit})
-        side->addWidget(b);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(MSFGrid, 1);
-    layout->addLayout(side);
+    layOutBesideGrid({{"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}},
+                     {CmdFind, CmdPint, CmdExit});
     resize(11805 / 15, 7125 / 15);
 
     tabChain({TxtQsSj, TxtZzSj}, {CmdFind, CmdPint, CmdExit});

@@ -10,9 +10,40 @@ class QLineEdit;
 
 namespace queries {
 
+// The sales totals of a period within an amount range: the frame
+// "查询时期" (1 January to today), the amount frame (0.00 to 999,999.99),
+// the sort lists and the four commands in a row above the grid. The
+// amounts are checked before anything is read, the lower one first.
+class AmountPeriodWindow : public QueryWindow {
+    Q_OBJECT
+protected:
+    // `amountTitle` names the amount frame; `lead` (optional) stands before
+    // the period in the criteria row and the Enter chain.
+    AmountPeriodWindow(const QueryWindowSetup& setup, const QString& amountTitle, const QString& leadLabel = {},
+                       QWidget* lead = nullptr, QWidget* parent = nullptr);
+
+    // The period and amounts back to their defaults, the grid emptied.
+    void resetPeriodAndAmounts();
+    // Both amounts numeric and not negative (message and focus otherwise),
+    // kept in m_lower and m_upper.
+    bool amountsValid();
+    std::optional<Criteria> criteria() override;
+
+    QWidget* m_lead = nullptr;
+    QDateEdit* TxtXfsj1 = nullptr;
+    QDateEdit* TxtXfsj2 = nullptr;
+    QLineEdit* TxtXfje1 = nullptr;
+    QLineEdit* TxtXfje2 = nullptr;
+    Currency m_lower, m_upper;
+
+private:
+    bool amountEntered(QLineEdit* box);
+    bool onEnter(QWidget* control);
+};
+
 // 会员消费金额查询: each member's purchases per consumption method in a
 // period, within an amount range.
-class FrmXfJe : public QueryWindow {
+class FrmXfJe : public AmountPeriodWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 104;
@@ -20,18 +51,7 @@ public:
     void Qpcls();
 
 protected:
-    std::optional<Criteria> criteria() override;
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-
-private:
-    bool amountEntered(QLineEdit* box);
-    bool onEnter(QWidget* control);
-
-    QDateEdit* TxtXfsj1 = nullptr;
-    QDateEdit* TxtXfsj2 = nullptr;
-    QLineEdit* TxtXfje1 = nullptr;
-    QLineEdit* TxtXfje2 = nullptr;
-    Currency m_lower, m_upper;
 };
 
 // 销售明细查询: every sale line of a period, with a total row.

@@ -106,6 +106,23 @@ void QueryWindow::layOutWithSortFrames(QLayout* top)
     layout->addWidget(MSFGrid, 1);
 }
 
+void QueryWindow::layOutBesideGrid(std::initializer_list<std::pair<const char*, QWidget*>> fields,
+                                   std::initializer_list<QPushButton*> commands)
+{
+    auto* side = new QVBoxLayout;
+    for (const auto& [label, control] : fields) {
+        side->addWidget(new QLabel(QString::fromUtf8(label), this));
+        side->addWidget(control);
+    }
+    side->addWidget(LabSl);
+    side->addStretch();
+    for (QPushButton* b : commands)
+        side->addWidget(b);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(MSFGrid, 1);
+    layout->addLayout(side);
+}
+
 void QueryWindow::ReadColW()
 {
     queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
@@ -160,6 +177,7 @@ void QueryWindow::CmdFind_Click()
     for (QPushButton* b : m_busy)
         b->setEnabled(false);
     ui::fillGrid(MSFGrid, std::move(found), LabSl);
+    filled();
     for (QPushButton* b : m_busy)
         b->setEnabled(true);
 }

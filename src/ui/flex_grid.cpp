@@ -352,6 +352,26 @@ void FlexGrid::setData(std::vector<QStringList>&& rows)
     m_model->replaceRows(std::move(rows));
 }
 
+void FlexGrid::mergeColumn(int col)
+{
+    if (col < 0 || col >= cols())
+        return;
+    const int last = rows() - 1;
+    int start = 1;
+    for (int r = 2; r <= last + 1; ++r) {
+        if (r <= last && text(r, col) == text(start, col))
+            continue;
+        if (r - start > 1)
+            setSpan(start - 1, col, r - start, 1);
+        start = r;
+    }
+}
+
+void FlexGrid::clearMerges()
+{
+    clearSpans();
+}
+
 void FlexGrid::appendRows(std::vector<QStringList>&& rows)
 {
     m_model->appendRows(std::move(rows));

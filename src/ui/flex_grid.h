@@ -103,6 +103,12 @@ public:
     // Back to the header row alone.
     void clearRows() { setRows(1); }
 
+    // Draws each run of equal neighbouring cells of a data column as one
+    // cell, as the grid's merged columns do; clearMerges() undoes them all.
+    // The cells keep their own texts.
+    void mergeColumn(int col);
+    void clearMerges();
+
     // The current cell; row 0 when there is none. Setting it scrolls the
     // row into view. A row outside 1 .. Rows - 1 is ignored.
     int row() const;

@@ -1,5 +1,7 @@
 #include "ui/placement.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -122,6 +124,11 @@ void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)
         if (QMdiArea* area = sub->mdiArea())
             sub->move(where(area->viewport()->size(), sub->size()));
     });
+}
+
+void placeTopCentred(QWidget* window)
+{
+    placeChildBy(window, [](QSize free, QSize child) { return QPoint(std::max(0, (free.width() - child.width()) / 2), 0); });
 }
 
 void closeChild(QWidget* window)

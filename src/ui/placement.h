@@ -24,6 +24,9 @@ void placeCentredThird(QWidget* window);
 // window on its own is placed on the screen by the same rule.
 void placeChildBy(QWidget* window, std::function<QPoint(QSize free, QSize child)> where);
 
+// At the top, centred across the free room whatever its width.
+void placeTopCentred(QWidget* window);
+
 // Closes a window, together with its frame when it is a child of the main window.
 void closeChild(QWidget* window);
 

@@ -1,5 +1,6 @@
 #include "ui/window_host.h"
 
+#include "core/session.h"
 #include "ui/opener.h"
 #include "ui/placement.h"
 
@@ -78,6 +79,11 @@ WindowHost*& current()
 }
 
 }  // namespace
+
+void openHelp(QWidget* opener, const QString& topic)
+{
+    host().open(host().helpWindowName(), opener, [topic](QWidget*) { core::session().HelpTopic = topic; });
+}
 
 WindowHost& host()
 {

@@ -44,6 +44,9 @@ WindowHost& host();
 // The main window installs itself; nullptr goes back to the plain host.
 void setHost(WindowHost* host);
 
+// The help window from a window's help command, on the window's topic.
+void openHelp(QWidget* opener, const QString& topic);
+
 // Disables the opener and its frame while `window` exists, and gives both
 // back when the window goes or releaseOpener() is called.
 void lockOpener(QWidget* window, QWidget* opener);

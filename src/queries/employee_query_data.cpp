@@ -1,0 +1,63 @@
+#include "queries/employee_query_data.h"
+
+#include "db/database.h"
+#include "queries/criteria.h"
+
+namespace queries {
+
+std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy)
+{
+    Criteria where;
+    where.like(QStringLiteral("编码"), q.code)
+        .like(QStringLiteral("学历"), q.education)
+        .like(QStringLiteral("性别"), q.sex)
+        .like(QStringLiteral("民族"), q.nation)
+        .like(QStringLiteral("地址"), q.address)
+        .like(QStringLiteral("邮编"), q.postcode)
+        .like(QStringLiteral("补充"), q.notes)
+        .like(QStringLiteral("信箱"), q.email)
+        .like(QStringLiteral("电话"), q.telephone)
+        .like(QStringLiteral("爱好"), q.interests)
+        .like(QStringLiteral("姓名"), q.name)
+        .dateRange(QStringLiteral("生日"), q.bornFrom, q.bornTo)
+        .dateRange(QStringLiteral("加盟"), q.joinedFrom, q.joinedTo);
+    auto st = db.prepare(QStringLiteral("SELECT 编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充 "
+                                        "FROM 员工资料") +
+                         where.where() + orderBy);
+    where.bind(st);
+    std::vector<QStringList> rows;
+    while (st.step()) {
+        QStringList row;
+        for (int c = 0; c < 14; ++c)
+            row << st.text(c).trimmed();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::vector<std::pair<QString, QString>>& employeeQuerySorts()
+{
+    static const std::vector<std::pair<QString, QString>> sorts = {
+        {QStringLiteral("编码"), QStringLiteral("编码")},     {QStringLiteral("名称"), QStringLiteral("姓名")},
+        {QStringLiteral("性别"), QStringLiteral("性别")},     {QStringLiteral("民族"), QStringLiteral("民族")},
+        {QStringLiteral("学历"), QStringLiteral("学历")},     {QStringLiteral("生日"), QStringLiteral("生日")},
+        {QStringLiteral("加盟时间"), QStringLiteral("加盟")}, {QStringLiteral("兴趣爱好"), QStringLiteral("爱好")}};
+    return sorts;
+}
+
+const ExportLayout& employeeQueryExportLayout()
+{
+    using P = ExportLayout::Property;
+    static const ExportLayout layout = simpleLayout(
+        QStringLiteral("员工基本情况查询浏览统计表"),
+        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("地址"),
+         QStringLiteral("电话"), QStringLiteral("信箱"), QStringLiteral("加盟"), QStringLiteral("邮编"),
+         QStringLiteral("爱好"), QStringLiteral("资料补充")},
+        {{{0, 4}, P::Text}, {{6, 9}, P::Text}, {{11, 13}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
+         {{5, 5}, P::Width, 11.5}, {{6, 9}, P::Width, 15.5}, {{10, 10}, P::Date}, {{10, 10}, P::Width, 11.5},
+         {{11, 11}, P::Width, 8.5}, {{12, 13}, P::Width, 17.5}});
+    return layout;
+}
+
+}  // namespace queries

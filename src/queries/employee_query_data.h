@@ -1,0 +1,32 @@
+#pragma once
+
+#include "queries/export.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// The employee query: employees by any combination of their record's fields.
+namespace queries {
+
+struct EmployeeQuery {
+    QString code, name, sex, nation, education, address, postcode, notes, email, telephone, interests;
+    QDate bornFrom, bornTo, joinedFrom, joinedTo;
+};
+
+// The employees whose fields contain every text given (a field never set
+// matches nothing, an empty text anything set) and whose birthday and
+// joining date lie in their ranges: the 14 grid cells per employee. The
+// identity card number is not a criterion.
+std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy);
+const std::vector<std::pair<QString, QString>>& employeeQuerySorts();
+const ExportLayout& employeeQueryExportLayout();
+
+}  // namespace queries
