@@ -102,7 +102,6 @@ std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code
     r.telephone = st.text(8);
     r.email = st.text(9);
     r.joined = st.date(10);
-    r.postcode = st.text(11);
     r.interests = st.text(12);
     r.notes = st.text(13);
     return r;

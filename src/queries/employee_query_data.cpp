@@ -7,20 +7,17 @@ namespace queries {
 
 std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy)
 {
+    // An empty text asks nothing of its field: the employee window never
+    // writes a postcode, and those employees must still be found.
     Criteria where;
-    where.like(QStringLiteral("编码"), q.code)
-        .like(QStringLiteral("学历"), q.education)
-        .like(QStringLiteral("性别"), q.sex)
-        .like(QStringLiteral("民族"), q.nation)
-        .like(QStringLiteral("地址"), q.address)
-        .like(QStringLiteral("邮编"), q.postcode)
-        .like(QStringLiteral("补充"), q.notes)
-        .like(QStringLiteral("信箱"), q.email)
-        .like(QStringLiteral("电话"), q.telephone)
-        .like(QStringLiteral("爱好"), q.interests)
-        .like(QStringLiteral("姓名"), q.name)
-        .dateRange(QStringLiteral("生日"), q.bornFrom, q.bornTo)
-        .dateRange(QStringLiteral("加盟"), q.joinedFrom, q.joinedTo);
+    const std::pair<const char16_t*, const QString*> texts[] = {
+        {u"编码", &q.code},    {u"学历", &q.education}, {u"性别", &q.sex},       {u"民族", &q.nation},
+        {u"地址", &q.address}, {u"邮编", &q.postcode},  {u"补充", &q.notes},     {u"信箱", &q.email},
+        {u"电话", &q.telephone}, {u"爱好", &q.interests}, {u"姓名", &q.name}};
+    for (const auto& [column, text] : texts)
+        if (!text->isEmpty())
+            where.like(QString::fromUtf16(column), *text);
+    where.dateRange(QStringLiteral("生日"), q.bornFrom, q.bornTo).dateRange(QStringLiteral("加盟"), q.joinedFrom, q.joinedTo);
     auto st = db.prepare(QStringLiteral("SELECT 编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充 "
                                         "FROM 员工资料") +
                          where.where() + orderBy);

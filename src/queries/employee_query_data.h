@@ -21,9 +21,8 @@ struct EmployeeQuery {
     QDate bornFrom, bornTo, joinedFrom, joinedTo;
 };
 
-// The employees whose fields contain every text given (a field never set
-// matches nothing, an empty text anything set) and whose birthday and
-// joining date lie in their ranges: the 14 grid cells per employee. The
+// The employees whose fields contain every non-empty text given and whose
+// birthday and joining date lie in their ranges: the 14 grid cells per employee. The
 // identity card number is not a criterion.
 std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy);
 const std::vector<std::pair<QString, QString>>& employeeQuerySorts();

@@ -37,6 +37,11 @@ TEST(EmployeeValidation, BoundariesInTheWindowsOrder)
         {"joined tomorrow", [](EmployeeRecord& r) { r.joined = kToday.addDays(1); }, u"员工加盟不能大于系统时间", EmployeeField::Joined, -1},
         {"telephone 6", [](EmployeeRecord& r) { r.telephone = QStringLiteral("123456"); }, u"用户电话号码如果输入时不能小于7位字符", EmployeeField::Telephone, 7},
         {"telephone 7", [](EmployeeRecord& r) { r.telephone = QStringLiteral("1234567"); }, nullptr, EmployeeField::Code, -1},
+        // The postcode is checked where it is corrected (the employee query).
+        {"postcode 5", [](EmployeeRecord& r) { r.postcode = QStringLiteral("10000"); }, u"邮编如果输入不能少于六位字符", EmployeeField::Postcode, 6},
+        {"postcode 6", [](EmployeeRecord& r) { r.postcode = QStringLiteral("100000"); }, nullptr, EmployeeField::Code, -1},
+        {"telephone before postcode", [](EmployeeRecord& r) { r.telephone = QStringLiteral("1"); r.postcode = QStringLiteral("1"); }, u"用户电话号码如果输入时不能小于7位字符", EmployeeField::Telephone, 7},
+        {"postcode before identity", [](EmployeeRecord& r) { r.postcode = QStringLiteral("1"); r.identity = QStringLiteral("1"); }, u"邮编如果输入不能少于六位字符", EmployeeField::Postcode, 6},
         {"identity 14", [](EmployeeRecord& r) { r.identity = QString(14, u'1'); }, u"身份证如果输入不能少于15位字符", EmployeeField::Identity, -1},
         {"identity 15", [](EmployeeRecord& r) { r.identity = QString(15, u'1'); }, nullptr, EmployeeField::Code, -1},
         {"address 3", [](EmployeeRecord& r) { r.address = QStringLiteral("北京市"); }, u"员工居住地址如果输入不能少于4位字符", EmployeeField::Address, -1},
