@@ -5,9 +5,11 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "queries/fund_query_data.h"
 #include "queries/member_consumption_data.h"
 #include "queries/member_query_data.h"
 #include "queries/period_query_data.h"
+#include "queries/sales_query_data.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -32,7 +34,16 @@ struct Shop {
             "INSERT OR IGNORE INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
             "SELECT 销单, ' ', '0000', '0%', 地址, sum(金额), sum(金额), sum(金额), 0, 0, 0 FROM 商品销售 "
             "GROUP BY 销单, 地址"));
+        // The fund movements: a deposit for every member when he joined,
+        // and every bill paid from the account.
+        db->exec(QStringLiteral(
+            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) SELECT 编码, 入会, '存款', 5000000, 0 FROM 会员资料;"
+            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
+            "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 GROUP BY 销单, 地址"));
+        fundMember = db->scalar<QString>(
+            QStringLiteral("SELECT 会员 FROM 会员资金 GROUP BY 会员 ORDER BY count(*) DESC, 会员 LIMIT 1"));
     }
+    QString fundMember;
 };
 
 Shop& shop()
@@ -165,6 +176,120 @@ void BM_SalesDetail_MonthBare(benchmark::State& state)
     state.counters["rows"] = double(n);
 }
 BENCHMARK(BM_SalesDetail_MonthBare)->Unit(benchmark::kMillisecond);
+
+void BM_SalesByGoods_Year(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::salesByGoodsRows(d, QDate(2026, 1, 1), kToday, QString(), QStringLiteral(" ORDER BY 金额 DESC")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_SalesByGoods_Year)->Unit(benchmark::kMillisecond);
+
+void BM_SalesByGoods_YearBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::salesByGoodsSql(false, QStringLiteral(" ORDER BY 金额 DESC")),
+                     [](db::Statement& st) { st.bindAll(QDate(2026, 1, 1), kToday); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_SalesByGoods_YearBare)->Unit(benchmark::kMillisecond);
+
+void BM_BillCollections_Month(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::billCollectionRows(d, QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral(" ORDER BY j.销单")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_BillCollections_Month)->Unit(benchmark::kMillisecond);
+
+void BM_BillCollections_MonthBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::billCollectionSql(QStringLiteral(" ORDER BY j.销单")),
+                     [](db::Statement& st) { st.bindAll(QDate(2026, 11, 1), QDate(2026, 11, 30)); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_BillCollections_MonthBare)->Unit(benchmark::kMillisecond);
+
+void BM_EmployeePerformance_Year(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::employeePerformanceRows(d, QDate(2026, 1, 1), kToday, QString(), Currency(),
+                                             Currency::fromInt(999999999), QStringLiteral(" ORDER BY 姓名"))
+                .size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_EmployeePerformance_Year)->Unit(benchmark::kMillisecond);
+
+void BM_EmployeePerformance_YearBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::employeePerformanceSql(false, QStringLiteral(" ORDER BY 姓名")), [](db::Statement& st) {
+            st.bindAll(QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999999));
+        });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_EmployeePerformance_YearBare)->Unit(benchmark::kMillisecond);
+
+// Every member with a movement: the widest credit condition.
+const Currency kAnyArrears = Currency::fromInt(-1000000000);
+
+void BM_CreditQuery_All(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::creditRows(d, QString(), QString(), false, kAnyArrears, QStringLiteral(" ORDER BY 余额")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_CreditQuery_All)->Unit(benchmark::kMillisecond);
+
+void BM_CreditQuery_AllBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::creditSql(false, QStringLiteral(" ORDER BY 余额")), [](db::Statement& st) {
+            st.bindAll(QStringLiteral("%"), QStringLiteral("%"), kAnyArrears);
+        });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_CreditQuery_AllBare)->Unit(benchmark::kMillisecond);
+
+void BM_FundStatement_Member(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    const QString member = shop().fundMember;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::fundMovementRows(d, member, QDate(2020, 1, 1), kToday).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_FundStatement_Member)->Unit(benchmark::kMicrosecond);
+
+void BM_FundStatement_MemberBare(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    const QString member = shop().fundMember;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d, queries::fundMovementSql(),
+                     [&member](db::Statement& st) { st.bindAll(member, QDate(2020, 1, 1), kToday); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_FundStatement_MemberBare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
