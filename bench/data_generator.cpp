@@ -115,19 +115,37 @@ void generateShop(db::Database& db, const ShopSize& size)
         auto st = db.prepare(QStringLiteral(
             "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+        // Three lines to a bill, which has one day, member, employee and
+        // department, as the till posts them.
+        QDateTime when;
+        QString member, employee, department;
         for (int i = 0; i < size.saleLines; ++i) {
+            if (i % 3 == 0) {
+                when = start.addSecs(qint64(rng() % (730 * 86400)));
+                member = QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0'));
+                employee = QStringLiteral("Y%1").arg(int(rng() % std::max(1, size.employees)), 4, 10, QLatin1Char('0'));
+                department = QStringLiteral("%1").arg(int(rng() % std::max(1, size.departments)), 4, 10, QLatin1Char('0'));
+            }
             const Currency qty = Currency::fromInt(1 + int(rng() % 5));
             const Currency price = Currency::fromUnits(std::int64_t(100 + rng() % 100000) * 100);
-            st.bindAll(QStringLiteral("D%1").arg(i / 3, 8, 10, QLatin1Char('0')),
-                       start.addSecs(qint64(rng() % (730 * 86400))),
-                       QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0')),
-                       QStringLiteral("Y%1").arg(int(rng() % std::max(1, size.employees)), 4, 10, QLatin1Char('0')),
+            st.bindAll(QStringLiteral("D%1").arg(i / 3, 8, 10, QLatin1Char('0')), when, member, employee,
                        QStringLiteral("S%1").arg(int(rng() % size.goods), 6, 10, QLatin1Char('0')), qty, price,
-                       (price * qty).round2(),
-                       QStringLiteral("%1").arg(int(rng() % std::max(1, size.departments)), 4, 10, QLatin1Char('0')));
+                       (price * qty).round2(), department);
             st.exec();
             st.reset();
         }
+        // The bills' headers: every fourth paid from the member's account
+        // (method 0001), the others in cash (0000); each member put money in
+        // when he joined, and the account pays its bills.
+        db.exec(QStringLiteral(
+            "INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+            "SELECT 销单, ' ', CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN '0001' ELSE '0000' END, '0%', 地址, "
+            "sum(金额), CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN 0 ELSE sum(金额) END, sum(金额), 0, 0, 0 "
+            "FROM 商品销售 GROUP BY 销单, 地址;"
+            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) SELECT 编码, 入会, '存款', 20000000, 0 FROM 会员资料;"
+            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
+            "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 "
+            "WHERE CAST(substr(销单, 2) AS INTEGER) % 4 = 0 GROUP BY 销单, 地址"));
     }
     tx.commit();
 }

@@ -1,6 +1,7 @@
 // The query windows' own query-and-fill beside the bare read of the same
 // rows into strings, on a shop of 100,000 members and 1,000,000 sale
-// lines. Goal: each within 2x.
+// lines. Goal: each within 2x. Each runs for two seconds at least, so the
+// first, cold run of a statement is not the one reported.
 #include "data_generator.h"
 
 #include "db/database.h"
@@ -27,19 +28,9 @@ struct Shop {
         size.members = 100000;
         size.saleLines = 1000000;
         db = bench::generatedShop(dir.path(), size);
-        // A bill header for every generated bill, under one consumption
-        // method, so the queries that join the bills find their lines.
+        // The generated bills' consumption methods.
         db->exec(QStringLiteral(
-            "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1);"
-            "INSERT OR IGNORE INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
-            "SELECT 销单, ' ', '0000', '0%', 地址, sum(金额), sum(金额), sum(金额), 0, 0, 0 FROM 商品销售 "
-            "GROUP BY 销单, 地址"));
-        // The fund movements: a deposit for every member when he joined,
-        // and every bill paid from the account.
-        db->exec(QStringLiteral(
-            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) SELECT 编码, 入会, '存款', 5000000, 0 FROM 会员资料;"
-            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
-            "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 GROUP BY 销单, 地址"));
+            "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1), ('0001', '充值卡', 0, 0)"));
         fundMember = db->scalar<QString>(
             QStringLiteral("SELECT 会员 FROM 会员资金 GROUP BY 会员 ORDER BY count(*) DESC, 会员 LIMIT 1"));
     }
@@ -87,7 +78,7 @@ void BM_MemberQuery_AllMembers(benchmark::State& state)
         n = queries::memberQueryRows(d, everyone(), QStringLiteral(" ORDER BY 编码")).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_MemberQuery_AllMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberQuery_AllMembers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MemberQuery_AllMembersBare(benchmark::State& state)
 {
@@ -100,7 +91,7 @@ void BM_MemberQuery_AllMembersBare(benchmark::State& state)
                      [](db::Statement& st) { st.bindAll(QDate(1900, 1, 1), kToday, QDate(1900, 1, 1), kToday); });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_MemberQuery_AllMembersBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberQuery_AllMembersBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 queries::ConsumptionCriteria year()
 {
@@ -115,7 +106,7 @@ void BM_MemberConsumption_Period(benchmark::State& state)
         n = queries::consumptionMembers(d, year()).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_MemberConsumption_Period)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberConsumption_Period)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MemberConsumption_PeriodBare(benchmark::State& state)
 {
@@ -130,7 +121,7 @@ void BM_MemberConsumption_PeriodBare(benchmark::State& state)
                      [&c](db::Statement& st) { st.bindAll(c.from, c.to, c.lower, c.upper); });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_MemberConsumption_PeriodBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberConsumption_PeriodBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConsumptionAmount_Year(benchmark::State& state)
 {
@@ -142,7 +133,7 @@ void BM_ConsumptionAmount_Year(benchmark::State& state)
                 .size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_ConsumptionAmount_Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsumptionAmount_Year)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConsumptionAmount_YearBare(benchmark::State& state)
 {
@@ -154,7 +145,7 @@ void BM_ConsumptionAmount_YearBare(benchmark::State& state)
         });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_ConsumptionAmount_YearBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsumptionAmount_YearBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SalesDetail_Month(benchmark::State& state)
 {
@@ -164,7 +155,7 @@ void BM_SalesDetail_Month(benchmark::State& state)
         n = queries::salesDetailRows(d, QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral(" ORDER BY j.销单")).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_SalesDetail_Month)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesDetail_Month)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SalesDetail_MonthBare(benchmark::State& state)
 {
@@ -175,7 +166,7 @@ void BM_SalesDetail_MonthBare(benchmark::State& state)
                      [](db::Statement& st) { st.bindAll(QDate(2026, 11, 1), QDate(2026, 11, 30)); });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_SalesDetail_MonthBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesDetail_MonthBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SalesByGoods_Year(benchmark::State& state)
 {
@@ -185,7 +176,7 @@ void BM_SalesByGoods_Year(benchmark::State& state)
         n = queries::salesByGoodsRows(d, QDate(2026, 1, 1), kToday, QString(), QStringLiteral(" ORDER BY 金额 DESC")).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_SalesByGoods_Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesByGoods_Year)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SalesByGoods_YearBare(benchmark::State& state)
 {
@@ -196,7 +187,7 @@ void BM_SalesByGoods_YearBare(benchmark::State& state)
                      [](db::Statement& st) { st.bindAll(QDate(2026, 1, 1), kToday); });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_SalesByGoods_YearBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesByGoods_YearBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BillCollections_Month(benchmark::State& state)
 {
@@ -206,7 +197,7 @@ void BM_BillCollections_Month(benchmark::State& state)
         n = queries::billCollectionRows(d, QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral(" ORDER BY j.销单")).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_BillCollections_Month)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillCollections_Month)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BillCollections_MonthBare(benchmark::State& state)
 {
@@ -217,7 +208,7 @@ void BM_BillCollections_MonthBare(benchmark::State& state)
                      [](db::Statement& st) { st.bindAll(QDate(2026, 11, 1), QDate(2026, 11, 30)); });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_BillCollections_MonthBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillCollections_MonthBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EmployeePerformance_Year(benchmark::State& state)
 {
@@ -229,7 +220,7 @@ void BM_EmployeePerformance_Year(benchmark::State& state)
                 .size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_EmployeePerformance_Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeePerformance_Year)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EmployeePerformance_YearBare(benchmark::State& state)
 {
@@ -241,7 +232,7 @@ void BM_EmployeePerformance_YearBare(benchmark::State& state)
         });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_EmployeePerformance_YearBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeePerformance_YearBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Every member with a movement: the widest credit condition.
 const Currency kAnyArrears = Currency::fromInt(-1000000000);
@@ -254,7 +245,7 @@ void BM_CreditQuery_All(benchmark::State& state)
         n = queries::creditRows(d, QString(), QString(), false, kAnyArrears, QStringLiteral(" ORDER BY 余额")).size();
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_CreditQuery_All)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreditQuery_All)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CreditQuery_AllBare(benchmark::State& state)
 {
@@ -266,7 +257,7 @@ void BM_CreditQuery_AllBare(benchmark::State& state)
         });
     state.counters["rows"] = double(n);
 }
-BENCHMARK(BM_CreditQuery_AllBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreditQuery_AllBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FundStatement_Member(benchmark::State& state)
 {

@@ -19,6 +19,15 @@ TEST(DataGenerator, AGeneratedShopLogsStraightIn)
               core::operators::kAdministrator);
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 50);
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 商品销售")), 100);
+    // Every bill has its header, and its lines one day, member, employee
+    // and department; the account's bills are paid from the fund.
+    EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 销售单表")), 34);
+    EXPECT_EQ(t.db().scalar<int>(QStringLiteral(
+                  "SELECT count(*) FROM (SELECT DISTINCT 销单, 销时, 会员, 员工, 地址 FROM 商品销售)")),
+              34);
+    EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资金 WHERE 流向 = '存款'")), 50);
+    EXPECT_EQ(t.db().scalar<Currency>(QStringLiteral("SELECT sum(减少) FROM 会员资金")),
+              t.db().scalar<Currency>(QStringLiteral("SELECT sum(应收) FROM 销售单表 WHERE 方式 = '0001'")));
 }
 
 }  // namespace
