@@ -9,11 +9,13 @@
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -82,6 +84,8 @@ void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initia
 {
     std::vector<QWidget*> chain(criteria);
     chain.insert(chain.end(), commands.begin(), commands.end());
+    if (!chain.empty())
+        m_first = chain.front();
     if (m_setup.sortLists) {
         chain.push_back(CboPxFs);
         chain.push_back(CboPxNr);
@@ -92,6 +96,16 @@ void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initia
     }
     chain.push_back(MSFGrid);
     ui::setTabChain(chain);
+}
+
+void QueryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_first)
+        m_first->setFocus();
 }
 
 void QueryWindow::layOutWithSortFrames(QLayout* top)
@@ -174,12 +188,16 @@ void QueryWindow::CmdFind_Click()
         return;
     }
     this->found(int(found.size()));
+    // Disabling the pressed button moves the focus away; it comes back after.
+    QPointer<QWidget> focus = QApplication::focusWidget();
     for (QPushButton* b : m_busy)
         b->setEnabled(false);
     ui::fillGrid(MSFGrid, std::move(found), LabSl);
     filled();
     for (QPushButton* b : m_busy)
         b->setEnabled(true);
+    if (focus && focus->isEnabled() && isAncestorOf(focus))
+        focus->setFocus();
 }
 
 void QueryWindow::resort()

@@ -89,6 +89,8 @@ protected:
     virtual std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) = 0;
     // A click on a data row.
     virtual void rowClicked(int row) { Q_UNUSED(row); }
+    // The first criterion takes the focus when the window first shows.
+    void showEvent(QShowEvent* event) override;
     // Nothing matched; the message by default.
     virtual void noRows();
     // Rows were found, before they fill the grid.
@@ -133,6 +135,8 @@ private:
     void resort();
 
     QueryWindowSetup m_setup;
+    QWidget* m_first = nullptr;
+    bool m_shown = false;
     std::vector<QRadioButton*> m_sortButtons;
     std::vector<QPushButton*> m_busy;
 };

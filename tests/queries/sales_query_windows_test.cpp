@@ -89,6 +89,8 @@ TEST_F(SalesQueryWindows, RevenuePerGoodsWithTheDepartmentsAndItsExport)
 TEST_F(SalesQueryWindows, BillsWithTotalsTheMergedSortColumnAndThePeriodInTheExport)
 {
     auto* w = open<queries::FrmXsSk>();
+    // The keyboard starts at the first criterion.
+    EXPECT_EQ(QApplication::focusWidget(), find<QDateEdit>("TxtQsSj"));
     EXPECT_EQ(ui::pickerDate(find<QDateEdit>("TxtQsSj")), QDate(2026, 12, 1));
     EXPECT_EQ(find<QComboBox>("CboPxNr")->currentText(), QStringLiteral("单据号码"));
     {
@@ -97,7 +99,10 @@ TEST_F(SalesQueryWindows, BillsWithTotalsTheMergedSortColumnAndThePeriodInTheExp
         w->CmdFind_Click();
     }
     ui::setPickerDate(find<QDateEdit>("TxtQsSj"), QDate(2026, 1, 1));
+    // Pressed from the keyboard, 查询 keeps the focus while the grid fills.
+    find<QPushButton>("CmdFind")->setFocus();
     w->CmdFind_Click();
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("CmdFind"));
     ASSERT_EQ(w->grid()->rows(), 6);
     EXPECT_EQ(column(w->grid(), 1), (QStringList{"B1", "B2", "B3", "B3", "  合    计"}));
     EXPECT_EQ(w->grid()->text(5, 5), QStringLiteral("70.00"));
