@@ -67,10 +67,7 @@ FrmFdxy::FrmFdxy(QWidget* parent) : QueryWindow(setup(), parent)
     TxtXyye->setAlignment(Qt::AlignRight);
     TxtHymc = lineEdit(this, "TxtHymc", 10,
                        QStringLiteral("在此输入会员的名称、编码或电话后点击回车键后即可完成会员姓名的的快速输入"));
-    CmdHybm = new QPushButton(this);
-    CmdHybm->setObjectName(QStringLiteral("CmdHybm"));
-    CmdHybm->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    enterPresses(CmdHybm);
+    CmdHybm = listButton(this, "CmdHybm");
     connect(CmdHybm, &QPushButton::clicked, this, &FrmFdxy::CmdHybm_Click);
     LabHybm = new QLabel(this);
     LabHybm->setObjectName(QStringLiteral("LabHybm"));
@@ -182,10 +179,8 @@ void FrmFdxy::FindHY()
 void FrmFdxy::CmdHybm_Click()
 {
     QPointer<FrmFdxy> self(this);
-    pickFromList(
-        this, kTag, PickerLayout{QStringLiteral("请选择会员姓名"), QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
-        [](db::Database& d) { return db::memberList(d); }, QStringLiteral("会员资料尚未登录，会员消费登录不能使用"),
-        CmdExit, [self](const Choice& c) {
+    pickMember(this, kTag, QStringLiteral("请选择会员姓名"), QStringLiteral("会员资料尚未登录，会员消费登录不能使用"), CmdExit,
+        [self](const Choice& c) {
             if (!self)
                 return;
             self->TxtHymc->clear();

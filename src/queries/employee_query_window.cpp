@@ -115,7 +115,7 @@ FrmFdyg::FrmFdyg(QWidget* parent) : QueryWindow(setup(), parent)
                                                    TxtHysr1, TxtHysr2, TxtRhsj1, TxtRhsj2, TxtMail, TxtYzbm,
                                                    TxtKhdz, TxtTele, TxtHyxq, TxtBcsm};
     tabChain(chain, {CmdFind, CmdEdit, CmdSend, CmdQcls, CmdPint, CmdExit});
-    auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
+    auto* keys = new EntryKeys(this, [this](QWidget* c) { return nextCriterion(c); });
     keys->watch(chain);
     ReadColW();
     Qpcls();
@@ -139,33 +139,11 @@ void FrmFdyg::Qpcls()
     guarded([&] {
         db::Database& d = core::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboHymz, "民族"}, {CboHyxl, "学历"}};
-        for (const auto& [box, column] : lists) {
-            const QStringList values = masterdata::employeeValues(d, QString::fromUtf8(column));
-            if (!values.isEmpty()) {
-                box->clear();
-                box->addItems(values);
-            }
-            box->setCurrentIndex(-1);
-            if (box->isEditable())
-                box->setEditText(QString());
-        }
+        for (const auto& [box, column] : lists)
+            resetList(box, masterdata::employeeValues(d, QString::fromUtf8(column)));
     });
 }
 
-bool FrmFdyg::onEnter(QWidget* control)
-{
-    const QWidget* order[] = {TxtHybm, TxtKhmc, CboHymz, CboKhxb, CboHyxl, TxtSfhm, TxtHysr1, TxtHysr2,
-                              TxtRhsj1, TxtRhsj2, TxtMail, TxtYzbm, TxtKhdz, TxtTele, TxtHyxq, TxtBcsm};
-    const int n = int(std::size(order));
-    for (int i = 0; i < n; ++i) {
-        if (order[i] != control)
-            continue;
-        QWidget* next = i + 1 < n ? const_cast<QWidget*>(order[i + 1]) : static_cast<QWidget*>(CmdFind);
-        focusSelect(next);
-        return true;
-    }
-    return false;
-}
 
 std::optional<Criteria> FrmFdyg::criteria()
 {

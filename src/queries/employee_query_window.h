@@ -30,8 +30,6 @@ protected:
     void noRows() override;
 
 private:
-    bool onEnter(QWidget* control);
-
     QLineEdit* TxtHybm = nullptr;
     QLineEdit* TxtKhmc = nullptr;
     QComboBox* CboHymz = nullptr;

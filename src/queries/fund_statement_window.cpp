@@ -46,10 +46,7 @@ FrmFdzj::FrmFdzj(QWidget* parent) : QWidget(parent)
 
     TxtHybm = lineEdit(this, "TxtHybm", 10, kTip);
     TxtHybm->setAlignment(Qt::AlignCenter);
-    CmdKhbm = new QPushButton(this);
-    CmdKhbm->setObjectName(QStringLiteral("CmdKhbm"));
-    CmdKhbm->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    enterPresses(CmdKhbm);
+    CmdKhbm = listButton(this, "CmdKhbm");
     TxtHymc = lineEdit(this, "TxtHymc", 5);
     TxtHymc->setAlignment(Qt::AlignCenter);
     TxtHymc->setReadOnly(true);
@@ -192,9 +189,7 @@ void FrmFdzj::FindHY()
 void FrmFdzj::CmdKhbm_Click()
 {
     QPointer<FrmFdzj> self(this);
-    pickFromList(
-        this, kTag, PickerLayout{QStringLiteral("请选择会员和姓名"), QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
-        [](db::Database& d) { return db::memberList(d); }, QStringLiteral("会员资料尚未登录,不能使用"), CmdExit,
+    pickMember(this, kTag, QStringLiteral("请选择会员和姓名"), QStringLiteral("会员资料尚未登录,不能使用"), CmdExit,
         [self](const Choice& c) {
             if (self)
                 self->chosen(c.code(), c.name());

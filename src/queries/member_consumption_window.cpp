@@ -49,10 +49,7 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
 
     TxtHymc = lineEdit(this, "TxtHymc", 10);
     TxtHymc->setAlignment(Qt::AlignCenter);
-    CmdKhbm = new QPushButton(this);
-    CmdKhbm->setObjectName(QStringLiteral("CmdKhbm"));
-    CmdKhbm->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    enterPresses(CmdKhbm);
+    CmdKhbm = listButton(this, "CmdKhbm");
     TxtHybm = lineEdit(this, "TxtHybm", 10);
     TxtHybm->hide();
     TxtXfsj1 = datePicker(this, "TxtXfsj1");
@@ -202,10 +199,8 @@ void FrmFdxf::CmdKhbm_Click()
 {
     QPointer<FrmFdxf> self(this);
     core::session().PickValue.clear();
-    pickFromList(
-        this, kTag, PickerLayout{QStringLiteral("请选择会员姓名"), QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
-        [](db::Database& d) { return db::memberList(d); }, QStringLiteral("会员资料尚未登录，会员消费登录不能使用"),
-        CmdExit, [self](const Choice& c) {
+    pickMember(this, kTag, QStringLiteral("请选择会员姓名"), QStringLiteral("会员资料尚未登录，会员消费登录不能使用"), CmdExit,
+        [self](const Choice& c) {
             if (!self)
                 return;
             self->TxtHybm->setText(c.code());

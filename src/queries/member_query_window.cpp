@@ -133,7 +133,7 @@ FrmFdhy::FrmFdhy(QWidget* parent) : QueryWindow(setup(), parent)
                                                    TxtHysr2, TxtRhsj1, TxtRhsj2, TxtSfhm, TxtYzbm, TxtWork, TxtMail,
                                                    TxtTele, TxtKhdz, TxtHyqx, TxtBcsm, CboXydj};
     tabChain(chain, {CmdFind, CmdQcls, CmdEdit, CmdSend, CmdXfFs, CmdPint, CmdExit});
-    auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
+    auto* keys = new EntryKeys(this, [this](QWidget* c) { return nextCriterion(c); });
     keys->watch(chain);
     ReadColW();
     Qpcls();
@@ -162,16 +162,8 @@ void FrmFdhy::Qpcls()
     guarded([&] {
         db::Database& d = core::session().db();
         const std::pair<QComboBox*, const char*> lists[] = {{CboHymz, "民族"}, {CboHyxl, "学历"}, {CboHyzy, "职业"}};
-        for (const auto& [box, column] : lists) {
-            const QStringList values = masterdata::memberValues(d, QString::fromUtf8(column));
-            if (!values.isEmpty()) {
-                box->clear();
-                box->addItems(values);
-            }
-            box->setCurrentIndex(-1);
-            if (box->isEditable())
-                box->setEditText(QString());
-        }
+        for (const auto& [box, column] : lists)
+            resetList(box, masterdata::memberValues(d, QString::fromUtf8(column)));
     });
 }
 
@@ -180,20 +172,6 @@ bool FrmFdhy::hasRows() const
     return MSFGrid->rows() > 1;
 }
 
-bool FrmFdhy::onEnter(QWidget* control)
-{
-    const QWidget* order[] = {TxtHybm, TxtKhmc, CboHymz, CboKhxb, CboHyxl, CboHyzy, TxtHysr1, TxtHysr2, TxtRhsj1, TxtRhsj2,
-                              TxtSfhm, TxtYzbm, TxtWork, TxtMail, TxtTele, TxtKhdz, TxtHyqx, TxtBcsm, CboXydj};
-    const int n = int(std::size(order));
-    for (int i = 0; i < n; ++i) {
-        if (order[i] != control)
-            continue;
-        QWidget* next = i + 1 < n ? const_cast<QWidget*>(order[i + 1]) : static_cast<QWidget*>(CmdFind);
-        focusSelect(next);
-        return true;
-    }
-    return false;
-}
 
 std::optional<Criteria> FrmFdhy::criteria()
 {

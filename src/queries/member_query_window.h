@@ -33,7 +33,6 @@ protected:
     void found(int count) override;
 
 private:
-    bool onEnter(QWidget* control);
     bool hasRows() const;
 
     QLineEdit* TxtHybm = nullptr;

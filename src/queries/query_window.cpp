@@ -82,6 +82,7 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
 
 void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initializer_list<QWidget*> commands)
 {
+    m_criteria.assign(criteria.begin(), criteria.end());
     std::vector<QWidget*> chain(criteria);
     chain.insert(chain.end(), commands.begin(), commands.end());
     if (!chain.empty())
@@ -96,6 +97,15 @@ void QueryWindow::tabChain(std::initializer_list<QWidget*> criteria, std::initia
     }
     chain.push_back(MSFGrid);
     ui::setTabChain(chain);
+}
+
+bool QueryWindow::nextCriterion(QWidget* control)
+{
+    const auto at = std::find(m_criteria.begin(), m_criteria.end(), control);
+    if (at == m_criteria.end())
+        return false;
+    ui::focusSelect(at + 1 == m_criteria.end() ? static_cast<QWidget*>(CmdFind) : *(at + 1));
+    return true;
 }
 
 void QueryWindow::showEvent(QShowEvent* event)

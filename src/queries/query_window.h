@@ -107,6 +107,10 @@ protected:
     // Tab runs through the criteria first, then the commands, the sort
     // options and the grid.
     void tabChain(std::initializer_list<QWidget*> criteria, std::initializer_list<QWidget*> commands);
+    // Enter in a criterion: the next one of tabChain's criteria takes the
+    // focus with its text selected, 查询 after the last. False for a
+    // control that is not a criterion.
+    bool nextCriterion(QWidget* control);
     // The window's layout with the sort frames: `top` (criteria and
     // commands), then the two sort frames and the count, then the grid.
     void layOutWithSortFrames(QLayout* top);
@@ -135,6 +139,7 @@ private:
     void resort();
 
     QueryWindowSetup m_setup;
+    std::vector<QWidget*> m_criteria;
     QWidget* m_first = nullptr;
     bool m_shown = false;
     std::vector<QRadioButton*> m_sortButtons;

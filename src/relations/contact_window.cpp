@@ -51,10 +51,7 @@ FrmHylx::FrmHylx(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("会员业务联系编辑"));
 
     TxtHymc = lineEdit(this, "TxtHymc", 5, QStringLiteral("在此输入会员的名称、编码或电话后可以选择输入会员内容"));
-    CmdHybm = new QPushButton(this);
-    CmdHybm->setObjectName(QStringLiteral("CmdHybm"));
-    CmdHybm->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    enterPresses(CmdHybm);
+    CmdHybm = listButton(this, "CmdHybm");
     LabHybm = new QLabel(this);
     LabHybm->setObjectName(QStringLiteral("LabHybm"));
     LabHybm->hide();
@@ -197,9 +194,7 @@ void FrmHylx::FindHY()
 void FrmHylx::CmdHybm_Click()
 {
     QPointer<FrmHylx> self(this);
-    pickFromList(
-        this, kTag, PickerLayout{QStringLiteral("请选择会员和姓名"), QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
-        [](db::Database& d) { return db::memberList(d); }, QStringLiteral("会员资料尚未登录，会员联系不能使用"), CmdExit,
+    pickMember(this, kTag, QStringLiteral("请选择会员和姓名"), QStringLiteral("会员资料尚未登录，会员联系不能使用"), CmdExit,
         [self](const Choice& c) {
             if (self)
                 self->takeMember(c.code(), c.name());

@@ -39,15 +39,6 @@ using namespace ui;
 
 namespace {
 
-QPushButton* listButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    enterPresses(b);
-    return b;
-}
-
 enum Write { Insert, Update, Delete };
 
 }  // namespace
@@ -278,10 +269,7 @@ void FrmHwyd::FindPS()
 void FrmHwyd::CmdHymc_Click()
 {
     QPointer<FrmHwyd> self(this);
-    pickFromList(
-        this, QStringLiteral("Hybm"),
-        PickerLayout{QStringLiteral("请选择会员和姓名"), QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
-        [](db::Database& d) { return db::memberList(d); }, QStringLiteral("会员资料尚未登录,不能使用"), CmdExit,
+    pickMember(this, QStringLiteral("Hybm"), QStringLiteral("请选择会员和姓名"), QStringLiteral("会员资料尚未登录,不能使用"), CmdExit,
         [self](const Choice& c) {
             if (!self)
                 return;

@@ -131,11 +131,8 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     // The member block.
     TxtKhbm = lineEdit(this, "TxtKhbm", 20, QStringLiteral("可以在此输入会员编码或会员的电话查询会员编码姓名"));
     TxtKhbm->setFrame(false);
-    CmdKhbm = new QPushButton(this);
-    CmdKhbm->setObjectName(QStringLiteral("CmdKhbm"));
-    CmdKhbm->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    CmdKhbm = listButton(this, "CmdKhbm");
     CmdKhbm->setFixedWidth(26);
-    enterPresses(CmdKhbm);
     TxtKhmc = lockedBox(this, "TxtKhmc");
     TxtLxdh = lockedBox(this, "TxtLxdh");
     TxtLxdz = lockedBox(this, "TxtLxdz");

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QTextCursor>
 #include <QValidator>
@@ -202,6 +203,15 @@ void enterPresses(QPushButton* button)
     button->installEventFilter(new EnterPresses(button));
 }
 
+QPushButton* listButton(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    enterPresses(b);
+    return b;
+}
+
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -278,6 +288,14 @@ void refillList(QComboBox* box, const QStringList& values)
     box->addItems(values);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+}
+
+void resetList(QComboBox* box, const QStringList& values)
+{
+    refillList(box, values);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(QString());
 }
 
 void setTabChain(const std::vector<QWidget*>& controls)

@@ -61,6 +61,8 @@ QGridLayout* entryGrid(QWidget* parent, std::initializer_list<Labelled> rows, in
 // default button, so Enter in a box does not press it.
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption);
 void enterPresses(QPushButton* button);
+// The picture button beside a code or name box that opens its list.
+QPushButton* listButton(QWidget* parent, const char* name);
 QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption, bool checked = false);
 // The options side by side in a titled frame; each frame is its own group.
 QGroupBox* optionFrame(QWidget* parent, const QString& title, std::initializer_list<QRadioButton*> options);
@@ -76,6 +78,8 @@ void setComboText(QComboBox* c, const QString& text);
 // An editable list offering exactly the stored values, nothing chosen. An
 // empty set of values leaves the list as it was.
 void refillList(QComboBox* box, const QStringList& values);
+// The same, and nothing chosen even when there were no values.
+void resetList(QComboBox* box, const QStringList& values);
 
 // A titled frame holding a range: `from` "至" `to`.
 QGroupBox* rangeFrame(QWidget* parent, const QString& title, QWidget* from, QWidget* to);

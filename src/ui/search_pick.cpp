@@ -59,6 +59,13 @@ PickerLayout memberSearchLayout()
     return {QStringLiteral("选择会员"), QStringLiteral("<会员编码|<会员姓名|<联系电话"), {3000, 1500, 2000}};
 }
 
+FrmDlck* pickMember(QWidget* caller, const QString& tag, const QString& caption, const QString& emptyMessage,
+                    QWidget* exitButton, FrmDlck::Delivery deliver)
+{
+    return pickFromList(caller, tag, PickerLayout{caption, QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
+                        [](db::Database& d) { return db::memberList(d); }, emptyMessage, exitButton, std::move(deliver));
+}
+
 PickerLayout goodsSearchLayout()
 {
     return {QStringLiteral("选择商品"), QStringLiteral("<商品编码|<商品名称"), {3500, 2800}};
