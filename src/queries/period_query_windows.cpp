@@ -189,27 +189,36 @@ std::vector<QStringList> FrmXfJe::rows(db::Database& db, const Criteria&, const 
 
 // --- 销售明细查询 ---
 
-FrmXfMx::FrmXfMx(QWidget* parent) : QueryWindow(detailSetup(), parent)
+MonthQueryWindow::MonthQueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QueryWindow(setup, parent)
 {
     TxtQsSj = datePicker(this, "TxtQsSj");
     TxtZzSj = datePicker(this, "TxtZzSj");
     const QDate today = core::clock::today();
     setPickerDate(TxtQsSj, QDate(today.year(), today.month(), 1));
     setPickerDate(TxtZzSj, today);
-    // There is no clear command here.
     CmdQcls->hide();
-
-    layOutBesideGrid({{"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}},
-                     {CmdFind, CmdPint, CmdExit});
-    resize(11805 / 15, 7125 / 15);
-
+    // The grid on the left; the labelled dates and sort lists, the count
+    // and at the foot the commands in a column on its right.
+    auto* side = new QVBoxLayout;
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}};
+    for (const auto& [label, control] : fields) {
+        side->addWidget(new QLabel(QString::fromUtf8(label), this));
+        side->addWidget(control);
+    }
+    side->addWidget(LabSl);
+    side->addStretch();
+    for (QPushButton* b : {CmdFind, CmdPint, CmdExit})
+        side->addWidget(b);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(MSFGrid, 1);
+    layout->addLayout(side);
     tabChain({TxtQsSj, TxtZzSj}, {CmdFind, CmdPint, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtQsSj, TxtZzSj, CboPxFs, CboPxNr});
-    ReadColW();
 }
 
-bool FrmXfMx::onEnter(QWidget* control)
+bool MonthQueryWindow::onEnter(QWidget* control)
 {
     if (control == TxtQsSj)
         TxtZzSj->setFocus();
@@ -222,9 +231,28 @@ bool FrmXfMx::onEnter(QWidget* control)
     return true;
 }
 
-std::optional<Criteria> FrmXfMx::criteria()
+std::optional<Criteria> MonthQueryWindow::criteria()
 {
     return Criteria{};
+}
+
+void MonthQueryWindow::noRows()
+{
+    MSFGrid->clearRows();
+    LabSl->clear();
+    msgbox::warning(QStringLiteral("没有符合查询条件的内容"));
+}
+
+void MonthQueryWindow::CmdPint_Click()
+{
+    const ExportLayout layout = exportLayout(pickerDate(TxtQsSj), pickerDate(TxtZzSj));
+    ExportGrid(MSFGrid, layout, CmdPint);
+}
+
+FrmXfMx::FrmXfMx(QWidget* parent) : MonthQueryWindow(detailSetup(), parent)
+{
+    resize(11805 / 15, 7125 / 15);
+    ReadColW();
 }
 
 std::vector<QStringList> FrmXfMx::rows(db::Database& db, const Criteria&, const QString& orderBy)
@@ -232,17 +260,9 @@ std::vector<QStringList> FrmXfMx::rows(db::Database& db, const Criteria&, const 
     return salesDetailRows(db, pickerDate(TxtQsSj), pickerDate(TxtZzSj), orderBy);
 }
 
-void FrmXfMx::noRows()
+ExportLayout FrmXfMx::exportLayout(const QDate& from, const QDate& to) const
 {
-    MSFGrid->clearRows();
-    LabSl->clear();
-    msgbox::warning(QStringLiteral("没有符合查询条件的内容"));
-}
-
-void FrmXfMx::CmdPint_Click()
-{
-    const ExportLayout layout = salesDetailExportLayout(pickerDate(TxtQsSj), pickerDate(TxtZzSj));
-    ExportGrid(MSFGrid, layout, CmdPint);
+    return salesDetailExportLayout(from, to);
 }
 
 }  // namespace queries

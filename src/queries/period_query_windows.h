@@ -54,25 +54,40 @@ protected:
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
 };
 
+// A query of a period (the first of this month to today), its dates and
+// sort lists in a column right of the grid, without a clear command; Enter
+// walks the dates and the sort lists, then queries. Nothing found empties
+// the grid with a warning; the export names the period.
+class MonthQueryWindow : public QueryWindow {
+    Q_OBJECT
+public:
+    void CmdPint_Click() override;
+
+protected:
+    explicit MonthQueryWindow(const QueryWindowSetup& setup, QWidget* parent = nullptr);
+
+    std::optional<Criteria> criteria() override;
+    void noRows() override;
+    // The export's layout for the period queried.
+    virtual ExportLayout exportLayout(const QDate& from, const QDate& to) const = 0;
+
+    QDateEdit* TxtQsSj = nullptr;
+    QDateEdit* TxtZzSj = nullptr;
+
+private:
+    bool onEnter(QWidget* control);
+};
+
 // 销售明细查询: every sale line of a period, with a total row.
-class FrmXfMx : public QueryWindow {
+class FrmXfMx : public MonthQueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 107;
     explicit FrmXfMx(QWidget* parent = nullptr);
-    // The export names the period queried.
-    void CmdPint_Click() override;
 
 protected:
-    std::optional<Criteria> criteria() override;
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-    void noRows() override;
-
-private:
-    bool onEnter(QWidget* control);
-
-    QDateEdit* TxtQsSj = nullptr;
-    QDateEdit* TxtZzSj = nullptr;
+    ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
 };
 
 }  // namespace queries

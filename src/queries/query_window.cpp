@@ -130,23 +130,6 @@ void QueryWindow::layOutWithSortFrames(QLayout* top)
     layout->addWidget(MSFGrid, 1);
 }
 
-void QueryWindow::layOutBesideGrid(std::initializer_list<std::pair<const char*, QWidget*>> fields,
-                                   std::initializer_list<QPushButton*> commands)
-{
-    auto* side = new QVBoxLayout;
-    for (const auto& [label, control] : fields) {
-        side->addWidget(new QLabel(QString::fromUtf8(label), this));
-        side->addWidget(control);
-    }
-    side->addWidget(LabSl);
-    side->addStretch();
-    for (QPushButton* b : commands)
-        side->addWidget(b);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(MSFGrid, 1);
-    layout->addLayout(side);
-}
-
 void QueryWindow::ReadColW()
 {
     queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);

@@ -114,11 +114,6 @@ protected:
     // The window's layout with the sort frames: `top` (criteria and
     // commands), then the two sort frames and the count, then the grid.
     void layOutWithSortFrames(QLayout* top);
-    // The grid on the left, the labelled criteria (and the sort lists among
-    // them) stacked on its right, the count under them and the commands at
-    // the foot of the column.
-    void layOutBesideGrid(std::initializer_list<std::pair<const char*, QWidget*>> fields,
-                          std::initializer_list<QPushButton*> commands);
 
     ui::FlexGrid* MSFGrid = nullptr;
     QLabel* LabSl = nullptr;

@@ -4,7 +4,6 @@
 #include "core/session.h"
 #include "masterdata/department_data.h"
 #include "masterdata/employee_data.h"
-#include "queries/export_grid.h"
 #include "queries/sales_query_data.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
@@ -182,36 +181,10 @@ void FrmFdsx::noRows()
 
 // --- 商品销售收款情况统计查询 ---
 
-FrmXsSk::FrmXsSk(QWidget* parent) : QueryWindow(billSetup(), parent)
+FrmXsSk::FrmXsSk(QWidget* parent) : MonthQueryWindow(billSetup(), parent)
 {
-    TxtQsSj = datePicker(this, "TxtQsSj");
-    TxtZzSj = datePicker(this, "TxtZzSj");
-    const QDate today = core::clock::today();
-    setPickerDate(TxtQsSj, QDate(today.year(), today.month(), 1));
-    setPickerDate(TxtZzSj, today);
-    // There is no clear command here.
-    CmdQcls->hide();
-    layOutBesideGrid({{"起始时间", TxtQsSj}, {"截止时间", TxtZzSj}, {"排序方式", CboPxFs}, {"排序内容", CboPxNr}},
-                     {CmdFind, CmdPint, CmdExit});
     resize(11775 / FlexGrid::kTwipsPerPixel, 7185 / FlexGrid::kTwipsPerPixel);
-
-    tabChain({TxtQsSj, TxtZzSj}, {CmdFind, CmdPint, CmdExit});
-    auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
-    keys->watch({TxtQsSj, TxtZzSj, CboPxFs, CboPxNr});
     ReadColW();
-}
-
-bool FrmXsSk::onEnter(QWidget* control)
-{
-    if (control == TxtQsSj)
-        TxtZzSj->setFocus();
-    else if (control == TxtZzSj)
-        CboPxFs->setFocus();
-    else if (control == CboPxFs)
-        CboPxNr->setFocus();
-    else if (control == CboPxNr)
-        CmdFind_Click();
-    return true;
 }
 
 std::optional<Criteria> FrmXsSk::criteria()
@@ -225,22 +198,14 @@ std::vector<QStringList> FrmXsSk::rows(db::Database& db, const Criteria&, const 
     return billCollectionRows(db, pickerDate(TxtQsSj), pickerDate(TxtZzSj), orderBy);
 }
 
-void FrmXsSk::noRows()
-{
-    MSFGrid->clearRows();
-    LabSl->clear();
-    msgbox::warning(QStringLiteral("没有符合查询条件的内容"));
-}
-
 void FrmXsSk::filled()
 {
     MSFGrid->mergeColumn(billCollectionMergeColumn(CboPxNr->currentText()));
 }
 
-void FrmXsSk::CmdPint_Click()
+ExportLayout FrmXsSk::exportLayout(const QDate& from, const QDate& to) const
 {
-    const ExportLayout layout = billCollectionExportLayout(pickerDate(TxtQsSj), pickerDate(TxtZzSj));
-    ExportGrid(MSFGrid, layout, CmdPint);
+    return billCollectionExportLayout(from, to);
 }
 
 // --- 员工业绩查询 ---

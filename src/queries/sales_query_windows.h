@@ -33,25 +33,17 @@ private:
 
 // 商品销售收款情况统计查询: one row per bill of a period with its totals and
 // the member's account before and after, the sort column merged.
-class FrmXsSk : public QueryWindow {
+class FrmXsSk : public MonthQueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 108;
     explicit FrmXsSk(QWidget* parent = nullptr);
-    // The export names the period queried.
-    void CmdPint_Click() override;
 
 protected:
     std::optional<Criteria> criteria() override;
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-    void noRows() override;
     void filled() override;
-
-private:
-    bool onEnter(QWidget* control);
-
-    QDateEdit* TxtQsSj = nullptr;
-    QDateEdit* TxtZzSj = nullptr;
+    ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
 };
 
 // 员工业绩查询: each employee's sales in a period within an amount range,
