@@ -44,7 +44,6 @@ QueryWindowSetup setup()
     s.exportLayout = &creditExportLayout();
     s.sorts = creditSorts();
     s.sortLists = true;
-    s.clearFirst = true;
     return s;
 }
 
@@ -197,6 +196,8 @@ std::optional<Criteria> FrmFdxy::criteria()
         return std::nullopt;
     }
     m_amount = *amount;
+    // A refused amount keeps the last list; a query that fails leaves none.
+    MSFGrid->clearRows();
     return Criteria{};
 }
 

@@ -32,6 +32,15 @@ std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery
     return rows;
 }
 
+std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const QString& code)
+{
+    auto st = db.prepare(QStringLiteral("SELECT 补充 FROM 员工资料 WHERE 编码 = ?"));
+    st.bind(1, code);
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return masterdata::findEmployee(db, code);
+}
+
 const std::vector<std::pair<QString, QString>>& employeeQuerySorts()
 {
     static const std::vector<std::pair<QString, QString>> sorts = {

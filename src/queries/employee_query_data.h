@@ -1,11 +1,13 @@
 #pragma once
 
+#include "masterdata/employee_data.h"
 #include "queries/export.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct EmployeeQuery {
 // identity card number is not a criterion.
 std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy);
 const std::vector<std::pair<QString, QString>>& employeeQuerySorts();
+// A listed employee's record for the row click: nothing when he is gone or
+// his 补充 was never set.
+std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const QString& code);
 const ExportLayout& employeeQueryExportLayout();
 
 }  // namespace queries

@@ -59,7 +59,7 @@ FrmFdyg::FrmFdyg(QWidget* parent) : QueryWindow(setup(), parent)
     TxtKhmc = lineEdit(this, "TxtKhmc", 5, tip);
     CboHymz = combo(this, "CboHymz", false);
     CboKhxb = combo(this, "CboKhxb", false);
-    CboHyxl = combo(this, "CboHyxl", true);
+    CboHyxl = combo(this, "CboHyxl", false);
     TxtSfhm = lineEdit(this, "TxtSfhm", 20);
     TxtHysr1 = datePicker(this, "TxtHysr1");
     TxtHysr2 = datePicker(this, "TxtHysr2");
@@ -185,7 +185,7 @@ void FrmFdyg::rowClicked(int row)
     if (MSFGrid->rows() < 2 || row < 1)
         return;
     std::optional<masterdata::EmployeeRecord> employee;
-    if (!guarded([&] { employee = masterdata::findEmployee(core::session().db(), MSFGrid->text(row, 0).trimmed()); }))
+    if (!guarded([&] { employee = listedEmployee(core::session().db(), MSFGrid->text(row, 0).trimmed()); }))
         return;
     if (!employee) {
         msgbox::info(QStringLiteral("没有符合查询条件的内容"));
@@ -208,6 +208,10 @@ void FrmFdyg::CmdEdit_Click()
 {
     if (!msgbox::question(QStringLiteral("确认保存修改内容吗？")))
         return;
+    // Trimmed in place, so a refused box shows and selects what is checked.
+    for (QLineEdit* e : {TxtKhmc, TxtTele, TxtMail, TxtKhdz, TxtSfhm, TxtYzbm, TxtHyxq})
+        e->setText(e->text().trimmed());
+    setMemoText(TxtBcsm, TxtBcsm->toPlainText().trimmed());
     masterdata::EmployeeRecord r;
     r.code = text(TxtHybm);
     r.name = controlText(TxtKhmc);

@@ -75,6 +75,8 @@ AmountPeriodWindow::AmountPeriodWindow(const QueryWindowSetup& setup, const QStr
     TxtXfje2 = lineEdit(this, "TxtXfje2", 20);
     for (QLineEdit* e : {TxtXfje1, TxtXfje2})
         e->setAlignment(Qt::AlignRight);
+    // These windows show no count.
+    LabSl->hide();
 
     auto* criteria = new QHBoxLayout;
     if (lead) {
@@ -86,7 +88,7 @@ AmountPeriodWindow::AmountPeriodWindow(const QueryWindowSetup& setup, const QStr
     auto* commands = new QHBoxLayout;
     commands->addWidget(CboPxFs);
     commands->addWidget(CboPxNr);
-    commands->addWidget(LabSl, 1);
+    commands->addStretch(1);
     for (QPushButton* b : {CmdFind, CmdQcls, CmdPint, CmdExit})
         commands->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -197,6 +199,8 @@ MonthQueryWindow::MonthQueryWindow(const QueryWindowSetup& setup, QWidget* paren
     setPickerDate(TxtQsSj, QDate(today.year(), today.month(), 1));
     setPickerDate(TxtZzSj, today);
     CmdQcls->hide();
+    // No count either: it would count the total row.
+    LabSl->hide();
     // The grid on the left; the labelled dates and sort lists, the count
     // and at the foot the commands in a column on its right.
     auto* side = new QVBoxLayout;
@@ -206,7 +210,6 @@ MonthQueryWindow::MonthQueryWindow(const QueryWindowSetup& setup, QWidget* paren
         side->addWidget(new QLabel(QString::fromUtf8(label), this));
         side->addWidget(control);
     }
-    side->addWidget(LabSl);
     side->addStretch();
     for (QPushButton* b : {CmdFind, CmdPint, CmdExit})
         side->addWidget(b);

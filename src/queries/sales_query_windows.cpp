@@ -174,6 +174,12 @@ std::vector<QStringList> FrmFdsx::rows(db::Database& db, const Criteria&, const 
     return salesByGoodsRows(db, pickerDate(TxtCksj1), pickerDate(TxtCksj2), m_department, orderBy);
 }
 
+void FrmFdsx::filled()
+{
+    // The total row stands out a little taller.
+    MSFGrid->setRowHeight(MSFGrid->rows() - 1, 380);
+}
+
 void FrmFdsx::noRows()
 {
     msgbox::warning(QStringLiteral("没有符合查询条件的内容"));
@@ -189,6 +195,7 @@ FrmXsSk::FrmXsSk(QWidget* parent) : MonthQueryWindow(billSetup(), parent)
 
 std::optional<Criteria> FrmXsSk::criteria()
 {
+    MSFGrid->clearRows();
     MSFGrid->clearMerges();
     return Criteria{};
 }

@@ -20,6 +20,7 @@ protected:
     std::optional<Criteria> criteria() override;
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
     void noRows() override;
+    void filled() override;
 
 private:
     bool onEnter(QWidget* control);

@@ -324,6 +324,17 @@ void FlexGrid::setRowHeight(int twips)
     verticalHeader()->setDefaultSectionSize(toPixels(m_rowTwips));
 }
 
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    if (row >= 1 && row < rows())
+        verticalHeader()->resizeSection(row - 1, toPixels(twips));
+}
+
+int FlexGrid::rowHeight(int row) const
+{
+    return verticalHeader()->sectionSize(row - 1) * kTwipsPerPixel;
+}
+
 int FlexGrid::headerHeight() const
 {
     if (m_headerTwips >= 0)

@@ -88,6 +88,9 @@ public:
     // Every data row has the same height; the header row has its own.
     int rowHeight() const;
     void setRowHeight(int twips);
+    // One data row of another height, until the rows are filled again.
+    void setRowHeight(int row, int twips);
+    int rowHeight(int row) const;
     int headerHeight() const;
     void setHeaderHeight(int twips);
 

@@ -157,6 +157,19 @@ TEST_F(EmployeeQuery, RowClickThenCorrectionInPlace)
     EXPECT_EQ(w->grid()->rows(), 1);
 }
 
+TEST_F(EmployeeQuery, ARowWhoseNotesWereNeverSetIsNotTaken)
+{
+    db().exec(QStringLiteral("INSERT INTO 员工资料 (编码, 姓名, 性别, 生日, 加盟) VALUES ('Y0009', '周九', '女', '1990-01-01', '2026-05-01')"));
+    w->CmdFind_Click();
+    ASSERT_EQ(codes().last(), QStringLiteral("Y0009"));
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("没有符合查询条件的内容"));
+        w->MSFGrid_Click(4);
+    }
+    EXPECT_TRUE(edit("TxtHybm")->text().isEmpty());
+}
+
 TEST_F(EmployeeQuery, CorrectionNeedsNoClickButAStoredCode)
 {
     // A code typed in: the employee stored under it gets the values shown.

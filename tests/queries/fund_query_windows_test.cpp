@@ -76,6 +76,8 @@ TEST_F(FundQueryWindows, CreditQueryByConditionLevelAndMember)
         script.expectWarning(QStringLiteral("查询会员信用消费余额的条件输入错误"));
         w->CmdFind_Click();
     }
+    // A refused amount keeps the last list.
+    EXPECT_EQ(column(w->grid(), 1), QStringList{"10005"});
 
     // A member by name through the search: one hit fills code and name.
     find<QPushButton>("CmdQcls")->click();

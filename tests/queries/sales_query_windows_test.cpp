@@ -51,6 +51,7 @@ TEST_F(SalesQueryWindows, RevenuePerGoodsWithTheDepartmentsAndItsExport)
     w->CmdFind_Click();
     EXPECT_EQ(column(w->grid(), 0), (QStringList{"梨", "苹果", "合   计"}));
     EXPECT_EQ(column(w->grid(), 1), (QStringList{"17.50", "142.50", "160.00"}));
+    EXPECT_GT(w->grid()->rowHeight(3), w->grid()->rowHeight(2));
     // A sort change runs the query again.
     choose("CboPxNr", QStringLiteral("销售金额"));
     choose("CboPxFs", QStringLiteral("降序"));
@@ -131,6 +132,15 @@ TEST_F(SalesQueryWindows, BillsWithTotalsTheMergedSortColumnAndThePeriodInTheExp
     EXPECT_FALSE(book.cell(QStringLiteral("L3")).bold);
     EXPECT_EQ(book.cell(QStringLiteral("B8")).value, QStringLiteral("  合    计"));
     EXPECT_TRUE(book.cell(QStringLiteral("F8")).isNumber);
+
+    // A query that fails shows the error and no stale bills.
+    db().exec(QStringLiteral("ALTER TABLE 销售单表 RENAME TO 旧单表"));
+    {
+        MsgBoxScript script;
+        script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("错误号码："));
+        w->CmdFind_Click();
+    }
+    EXPECT_EQ(w->grid()->rows(), 1);
 }
 
 TEST_F(SalesQueryWindows, EmployeePerformanceChecksTheAmountsFirst)
