@@ -21,11 +21,14 @@
 #include "queries/member_query_window.h"
 #include "queries/period_query_windows.h"
 #include "queries/sales_query_windows.h"
+#include "relations/birthday_query_window.h"
+#include "relations/contact_query_window.h"
 #include "relations/contact_window.h"
 #include "relations/mail_window.h"
 #include "relations/reminder_windows.h"
 #include "relations/reminders.h"
 #include "sales/deposit_window.h"
+#include "sales/preorder_query_window.h"
 #include "sales/preorder_window.h"
 #include "sales/rebate_window.h"
 #include "sales/recent_sales_window.h"
@@ -99,6 +102,9 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmTxYd"), [] { return new relations::FrmTxYd; });
     registerWindow(QStringLiteral("FrmTxSr"), [] { return new relations::FrmTxSr; });
     registerWindow(QStringLiteral("FrmMail"), [] { return new relations::FrmMail; });
+    registerWindow(QStringLiteral("FrmFddd"), [] { return new sales::FrmFddd; });
+    registerWindow(QStringLiteral("FrmFdlx"), [] { return new relations::FrmFdlx; });
+    registerWindow(QStringLiteral("FrmSrcx"), [] { return new relations::FrmSrcx; });
 
     // The reminders: their login checks in order, and their menu commands'
     // build before the window.

@@ -81,16 +81,6 @@ QueryWindowSetup employeeSetup()
     return s;
 }
 
-// A list of names led by its "all" entry, which is chosen.
-void fillWithAll(QComboBox* box, const QStringList& names, const QString& all)
-{
-    box->clear();
-    if (names.isEmpty())
-        return;
-    box->addItems(sortedChinese(names + QStringList{all}));
-    box->setCurrentIndex(0);
-}
-
 }  // namespace
 
 // --- 商品销售情况查询浏览 ---

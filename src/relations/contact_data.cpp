@@ -1,6 +1,7 @@
 #include "relations/contact_data.h"
 
 #include "db/database.h"
+#include "db/search.h"
 
 namespace relations {
 
@@ -78,7 +79,8 @@ ContactWrite updateContact(db::Database& db, const Contact& c)
     db::Transaction tx(db);
     if (!exists(db, c.member, c.date))
         return ContactWrite::Missing;
-    db.execute(QStringLiteral("UPDATE 联系情况 SET 内容 = ?, 结果 = ?, 情况 = ?, 登录 = ? WHERE 会员 = ? AND 联系 = ?"),
+    db.execute(QStringLiteral("UPDATE 联系情况 SET 内容 = ?, 结果 = ?, 情况 = ?, 登录 = coalesce(?, 登录) "
+                              "WHERE 会员 = ? AND 联系 = ?"),
                c.content, c.done ? QStringLiteral("1") : QStringLiteral("0"), c.result, c.entered, c.member, c.date);
     tx.commit();
     return ContactWrite::Done;
@@ -92,6 +94,20 @@ ContactWrite deleteContact(db::Database& db, const QString& member, const QDate&
     db.execute(QStringLiteral("DELETE FROM 联系情况 WHERE 会员 = ? AND 联系 = ?"), member, date);
     tx.commit();
     return ContactWrite::Done;
+}
+
+std::vector<QStringList> contactQueryRows(db::Database& db, const ContactQuery& q)
+{
+    auto st = db.prepare(QStringLiteral(
+        "SELECT l.会员, h.姓名, l.联系, l.内容, l.情况 FROM 联系情况 l JOIN 会员资料 h ON l.会员 = h.编码 "
+        "WHERE h.姓名 LIKE ? ESCAPE '\\' AND l.内容 LIKE ? ESCAPE '\\' AND l.情况 LIKE ? ESCAPE '\\' "
+        "AND l.联系 BETWEEN ? AND ? AND l.结果 = ? ORDER BY l.会员, l.联系"));
+    st.bindAll(db::containsPattern(q.name), db::containsPattern(q.content), db::containsPattern(q.result), q.from, q.to,
+               q.done ? QStringLiteral("1") : QStringLiteral("0"));
+    std::vector<QStringList> rows;
+    while (st.step())
+        rows.push_back({st.text(0), st.text(1), st.date(2).toString(QStringLiteral("yyyy-MM-dd")), st.text(3), st.text(4)});
+    return rows;
 }
 
 }  // namespace relations

@@ -40,7 +40,19 @@ std::optional<QString> memberMailAddress(db::Database& db, const QString& member
 enum class ContactWrite { Done, Exists, Missing };
 // Each checks and writes inside one transaction. Throw db::Error.
 ContactWrite insertContact(db::Database& db, const Contact& c);
+// An invalid entry date keeps the stored one.
 ContactWrite updateContact(db::Database& db, const Contact& c);
 ContactWrite deleteContact(db::Database& db, const QString& member, const QDate& date);
+
+// 与会员联系情况查询: the contacts done (or not) in [from, to] whose
+// member's name, content and result contain the texts (an empty text
+// matches any that is set): member code, name, date, content, result, by
+// member and date.
+struct ContactQuery {
+    QDate from, to;
+    bool done = true;
+    QString name, content, result;
+};
+std::vector<QStringList> contactQueryRows(db::Database& db, const ContactQuery& q);
 
 }  // namespace relations

@@ -403,4 +403,17 @@ QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipie
     return w;
 }
 
+QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients, const QString& subject,
+                        const QString& content)
+{
+    QWidget* mail = openMailSender(opener, tag, std::move(recipients));
+    if (!mail)
+        return nullptr;
+    if (auto* s = mail->findChild<QLineEdit*>(QStringLiteral("TxtSubject")))
+        s->setText(subject);
+    if (auto* c = mail->findChild<QPlainTextEdit*>(QStringLiteral("TxtContent")))
+        c->setPlainText(content);
+    return mail;
+}
+
 }  // namespace relations

@@ -87,5 +87,8 @@ private:
 // sender lists `recipients`. Returns the sender, or nullptr when the
 // program has no such window.
 QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients);
+// The same with the opener's own message ready to send.
+QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients, const QString& subject,
+                        const QString& content);
 
 }  // namespace relations

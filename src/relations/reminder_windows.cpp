@@ -170,20 +170,11 @@ void ReminderWindow::sendTo(Reminder which, const QString& tag, const QString& e
         msgbox::warning(noAddress);
         return;
     }
-    openMail(tag, std::move(people), subject, body);
-}
-
-void ReminderWindow::openMail(const QString& tag, std::vector<Recipient> people, const QString& subject,
-                              const QString& body)
-{
-    QWidget* mail = openMailSender(this, tag, std::move(people));
-    if (!mail || subject.isEmpty())
-        return;
-    // The reminder's own greeting, ready to send.
-    if (auto* s = mail->findChild<QLineEdit*>(QStringLiteral("TxtSubject")))
-        s->setText(subject);
-    if (auto* c = mail->findChild<QPlainTextEdit*>(QStringLiteral("TxtContent")))
-        c->setPlainText(body);
+    // The reminder's own greeting, ready to send, where it has one.
+    if (subject.isEmpty())
+        openMailSender(this, tag, std::move(people));
+    else
+        openMailSender(this, tag, std::move(people), subject, body);
 }
 
 // --- 客户联系提醒 ---

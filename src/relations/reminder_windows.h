@@ -46,7 +46,6 @@ protected:
     // Hands the reminder's people to the e-mail sender.
     void sendTo(Reminder which, const QString& tag, const QString& empty, const QString& noAddress,
                 const QString& subject, const QString& body);
-    void openMail(const QString& tag, std::vector<Recipient> people, const QString& subject, const QString& body);
 
     ui::FlexGrid* MSFGrid = nullptr;
     QComboBox* CboLxZt = nullptr;

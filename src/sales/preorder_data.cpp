@@ -1,6 +1,7 @@
 #include "sales/preorder_data.h"
 
 #include "db/database.h"
+#include "queries/criteria.h"
 
 namespace sales {
 
@@ -142,12 +143,76 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
         db.execute(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    e.number, department, e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0);
+    else if (what == PreorderWrite::Correct)
+        db.execute(QStringLiteral("UPDATE 销售订单 SET 交货 = ?, 会员 = ?, 商品 = ?, 数量 = ?, 员工 = ?, 完成 = ? "
+                                  "WHERE 号码 = ? AND 部门 = ?"),
+                   e.delivery, member, goods, quantity, employee, e.done ? 1 : 0, e.number, department);
     else
         db.execute(QStringLiteral("UPDATE 销售订单 SET 登记 = ?, 交货 = ?, 会员 = ?, 商品 = ?, 数量 = ?, 员工 = ?, 完成 = ? "
                                   "WHERE 号码 = ? AND 部门 = ?"),
                    e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0, e.number, department);
     tx.commit();
     return PreorderOutcome::Written;
+}
+
+std::vector<QStringList> preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy)
+{
+    queries::Criteria where;
+    where.raw(QStringLiteral("s.完成 = %1").arg(q.done ? 1 : 0))
+        .like(QStringLiteral("p.名称"), q.goods)
+        .like(QStringLiteral("y.姓名"), q.employee)
+        .like(QStringLiteral("h.姓名"), q.member)
+        .like(QStringLiteral("b.部门"), q.department)
+        .like(QStringLiteral("s.号码"), q.number)
+        .dateRange(QStringLiteral("s.交货"), q.from, q.to)
+        .amountRange(QStringLiteral("s.数量"), q.fewest, q.most);
+    auto st = db.prepare(QStringLiteral("SELECT s.交货, h.姓名, p.名称, s.数量, s.号码, b.部门, y.姓名 FROM 销售订单 s "
+                                        "JOIN 商品资料 p ON s.商品 = p.编码 JOIN 员工资料 y ON y.编码 = s.员工 "
+                                        "JOIN 会员资料 h ON s.会员 = h.编码 JOIN 销售部门 b ON s.部门 = b.编码") +
+                         where.where() + orderBy);
+    where.bind(st);
+    std::vector<QStringList> rows;
+    int n = 0;
+    while (st.step())
+        rows.push_back({QString::number(++n), st.date(0).toString(QStringLiteral("yyyy-MM-dd")), st.text(1).trimmed(),
+                        st.text(2).trimmed(), st.currency(3).format(money::kGrouped), st.text(4).trimmed(),
+                        st.text(5).trimmed(), st.text(6).trimmed()});
+    return rows;
+}
+
+std::vector<QStringList> preorderNumbers(db::Database& db)
+{
+    std::vector<QStringList> rows;
+    auto st = db.prepare(QStringLiteral("SELECT DISTINCT 号码 FROM 销售订单 ORDER BY 号码"));
+    while (st.step())
+        rows.push_back({st.text(0)});
+    return rows;
+}
+
+const std::vector<std::pair<QString, QString>>& preorderQuerySorts()
+{
+    static const std::vector<std::pair<QString, QString>> sorts = {
+        {QStringLiteral("交货时间"), QStringLiteral("s.交货")}, {QStringLiteral("订单号码"), QStringLiteral("s.号码")},
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名")}, {QStringLiteral("商品名称"), QStringLiteral("p.名称")},
+        {QStringLiteral("经办姓名"), QStringLiteral("y.姓名")}};
+    return sorts;
+}
+
+const queries::ExportLayout& preorderQueryExportLayout()
+{
+    static const queries::ExportLayout layout = [] {
+        using P = queries::ExportLayout::Property;
+        queries::ExportLayout l = queries::simpleLayout(
+            QStringLiteral(" 会员预订商品查询浏览表"),
+            {QStringLiteral("行号"), QStringLiteral("交货时间"), QStringLiteral("会员姓名"), QStringLiteral("商品名称"),
+             QStringLiteral("预订数量"), QStringLiteral("订单号码"), QStringLiteral("销售部门"), QStringLiteral("经办姓名")},
+            {{{0, 0}, P::Width, 7.8}, {{1, 1}, P::Width, 11.8}, {{1, 1}, P::Date}, {{2, 3}, P::Text},
+             {{2, 2}, P::Width, 8}, {{3, 3}, P::Width, 10}, {{4, 4}, P::Width, 10}, {{5, 5}, P::Width, 17},
+             {{6, 6}, P::Width, 14.5}, {{7, 7}, P::Width, 8}, {{4, 4}, P::Money}, {{5, 7}, P::Text}});
+        l.headerAlign = {0, 6};
+        return l;
+    }();
+    return layout;
 }
 
 }  // namespace sales

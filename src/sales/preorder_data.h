@@ -1,12 +1,14 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/export.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -74,8 +76,27 @@ enum class PreorderOutcome {
     UnknownEmployee,
     UnknownDepartment,
 };
-enum class PreorderWrite { Insert, Update, Delete };
+// Correct (the pre-order query's change) writes all but the order date.
+enum class PreorderWrite { Insert, Update, Delete, Correct };
 // Resolves the names and writes, in one transaction. Throws db::Error.
 PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what);
+
+// 会员预订商品查询: the pre-orders delivered in [from, to] whose texts contain
+// the ones given (an empty text matches any), whose quantity lies in
+// [fewest, most] and whose completion is `done`; orders whose member,
+// goods, employee or department is gone are left out.
+struct PreorderQuery {
+    QDate from, to;
+    QString number, member, employee, department, goods;
+    Currency fewest, most;
+    bool done = false;
+};
+// Row number, delivery date, member, goods, quantity, number, department,
+// employee. `orderBy` from preorderQuerySorts().
+std::vector<QStringList> preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy);
+const std::vector<std::pair<QString, QString>>& preorderQuerySorts();
+// Every order number once, in order, for the number list button.
+std::vector<QStringList> preorderNumbers(db::Database& db);
+const queries::ExportLayout& preorderQueryExportLayout();
 
 }  // namespace sales

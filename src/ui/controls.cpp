@@ -342,6 +342,15 @@ QGroupBox* rangeFrame(QWidget* parent, const QString& title, QWidget* from, QWid
     return box;
 }
 
+void fillWithAll(QComboBox* box, const QStringList& names, const QString& all)
+{
+    box->clear();
+    if (names.isEmpty())
+        return;
+    box->addItems(sortedChinese(names + QStringList{all}));
+    box->setCurrentIndex(0);
+}
+
 QStringList sortedChinese(QStringList items)
 {
     QCollator order{QLocale(QLocale::Chinese, QLocale::China)};

@@ -84,6 +84,10 @@ void resetList(QComboBox* box, const QStringList& values);
 // A titled frame holding a range: `from` "至" `to`.
 QGroupBox* rangeFrame(QWidget* parent, const QString& title, QWidget* from, QWidget* to);
 
+// A sorted list of names with its "all" entry (empty or a blank), which
+// sorts first and is chosen; no names leave the list empty.
+void fillWithAll(QComboBox* box, const QStringList& names, const QString& all);
+
 // The items in Chinese order, as the sorted lists show them.
 QStringList sortedChinese(QStringList items);
 

@@ -60,9 +60,9 @@ PickerLayout memberSearchLayout()
 }
 
 FrmDlck* pickMember(QWidget* caller, const QString& tag, const QString& caption, const QString& emptyMessage,
-                    QWidget* exitButton, FrmDlck::Delivery deliver)
+                    QWidget* exitButton, FrmDlck::Delivery deliver, const QString& nameHeader)
 {
-    return pickFromList(caller, tag, PickerLayout{caption, QStringLiteral("<会员编码|<会员名称"), {3000, 2200}},
+    return pickFromList(caller, tag, PickerLayout{caption, QStringLiteral("<会员编码|<") + nameHeader, {3000, 2200}},
                         [](db::Database& d) { return db::memberList(d); }, emptyMessage, exitButton, std::move(deliver));
 }
 

@@ -37,10 +37,11 @@ PickerLayout memberSearchLayout();  // 选择会员: 会员编码, 会员姓名,
 PickerLayout goodsSearchLayout();   // 选择商品: 商品编码, 商品名称
 
 // The member list buttons: every member by code in the picker under the
-// caption (会员编码 3000, 会员名称 2200 twips); `emptyMessage` while there
-// is no member. Returns the picker, or nullptr when none opened.
+// caption (会员编码 3000, the name column 2200 twips); `emptyMessage` while
+// there is no member. Returns the picker, or nullptr when none opened.
 FrmDlck* pickMember(QWidget* caller, const QString& tag, const QString& caption, const QString& emptyMessage,
-                    QWidget* exitButton, FrmDlck::Delivery deliver);
+                    QWidget* exitButton, FrmDlck::Delivery deliver,
+                    const QString& nameHeader = QStringLiteral("会员名称"));
 
 // No hit: the warning and the focus back on the field. One hit: `fill` with
 // it, no picker. Several: the picker over them (members show code, name and

@@ -448,19 +448,27 @@ TEST_F(MainMenu, CounterOperatorGetsHisMenusBackAfterAWindow)
     EXPECT_EQ(menuState(), counter);
 }
 
-TEST_F(MainMenu, WindowNotBuiltYetRunsTheChecksAndNothingElse)
+TEST_F(MainMenu, TheToolbarsContactQueryRunsItsChecksFirst)
 {
-    // The contact query (from the toolbar: all six checks) is not part of the program yet.
+    // The contact query from the toolbar: all six checks, then the window.
     {
         MsgBoxScript script;
         script.expectInfo(refusal(Check::Hyzl));
         fire({{}, u"联系查询"_s});
     }
+    EXPECT_EQ(openChildren(), 0);
     for (Check c : kSix)
         fill(c);
+    fire({{}, u"联系查询"_s});
+    EXPECT_EQ(openChildren(), 1);
+}
+
+TEST_F(MainMenu, AWindowNotBuiltYetOpensNothing)
+{
+    // The backup window is not part of the program yet.
     {
         MsgBoxScript script;
-        fire({{}, u"联系查询"_s});
+        fire({{}, u"备份"_s});
     }
     EXPECT_EQ(openChildren(), 0);
     EXPECT_EQ(menuState(), administrator());

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "queries/query_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+namespace sales {
+
+// 会员预订商品查询浏览: the pre-orders by delivery date, number, member,
+// employee, department, goods, quantity and completion; a clicked one goes
+// into the criteria, which then serve to correct or delete it; the export,
+// and a notice by mail to the listed members.
+class FrmFddd : public queries::QueryWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWindowNumber = 114;
+
+    explicit FrmFddd(QWidget* parent = nullptr);
+
+    void Qpcls();
+    void CmdEdit_Click();
+    void CmdDele_Click();
+    void CmdSend_Click();
+    void CmdXsdd_Click();
+    void CmdHymc_Click();
+    void CmdSpmc_Click();
+
+protected:
+    std::optional<queries::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const queries::Criteria& where, const QString& orderBy) override;
+    void rowClicked(int row) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool onEnter(QWidget* control);
+    bool quantityEntered(QLineEdit* box);
+    // The checks before a change or a delete; false after a message.
+    bool checked();
+    void write(bool remove);
+
+    QDateEdit* TxtQsSj = nullptr;
+    QDateEdit* TxtJzsj = nullptr;
+    QLineEdit* TxtYdhm = nullptr;
+    QPushButton* CmdXsdd = nullptr;
+    QLineEdit* TxtKhmc = nullptr;
+    QPushButton* CmdHymc = nullptr;
+    QComboBox* CboJbXm = nullptr;
+    QComboBox* CboXsBm = nullptr;
+    QLineEdit* TxtSpmc = nullptr;
+    QPushButton* CmdSpmc = nullptr;
+    QLineEdit* TxtSpql = nullptr;
+    QLineEdit* TxtSpzl = nullptr;
+    QRadioButton* OptHwYf = nullptr;
+    QRadioButton* OptHwWf = nullptr;
+    QCheckBox* ChkFhWc = nullptr;
+    QPushButton* CmdEdit = nullptr;
+    QPushButton* CmdDele = nullptr;
+    QPushButton* CmdSend = nullptr;
+    QLabel* LabHybm = nullptr;
+    QLabel* LabSpbm = nullptr;
+    QLabel* LabJbbm = nullptr;
+    Currency m_fewest, m_most;
+    bool m_placed = false;
+};
+
+}  // namespace sales
