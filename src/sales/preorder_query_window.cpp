@@ -17,6 +17,7 @@
 #include "ui/placement.h"
 #include "ui/search_pick.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -87,6 +88,9 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
         e->setAlignment(Qt::AlignRight);
     OptHwYf = optionButton(this, "OptHwYf", QStringLiteral("已付货"));
     OptHwWf = optionButton(this, "OptHwWf", QStringLiteral("未付货"), true);
+    auto* state = new QButtonGroup(this);
+    state->addButton(OptHwYf);
+    state->addButton(OptHwWf);
     ChkFhWc = new QCheckBox(QStringLiteral("付货完毕"), this);
     ChkFhWc->setObjectName(QStringLiteral("ChkFhWc"));
     ChkFhWc->setToolTip(QStringLiteral("点击此处，修改货物预订完成任务情况"));
@@ -132,11 +136,11 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
     fields->addWidget(CboJbXm, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("销售门点"), this), 2, 2);
     fields->addWidget(CboXsBm, 2, 3);
-    auto* state = new QHBoxLayout;
-    state->addWidget(OptHwYf);
-    state->addWidget(OptHwWf);
-    state->addWidget(ChkFhWc);
-    fields->addLayout(state, 2, 4, 1, 2);
+    auto* states = new QHBoxLayout;
+    states->addWidget(OptHwYf);
+    states->addWidget(OptHwWf);
+    states->addWidget(ChkFhWc);
+    fields->addLayout(states, 2, 4, 1, 2);
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addLayout(buttonColumn({CmdFind, CmdEdit, CmdDele, CmdQcls, CmdPint, CmdSend, CmdExit}));
