@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
 namespace bench {
@@ -146,6 +147,38 @@ void generateShop(db::Database& db, const ShopSize& size)
             "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
             "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 "
             "WHERE CAST(substr(销单, 2) AS INTEGER) % 4 = 0 GROUP BY 销单, 地址"));
+    }
+    // Pre-orders and contacts around today, for the queries and reminders.
+    if (size.members > 0 && size.goods > 0 && size.employees > 0 && size.departments > 0) {
+        const QDate base(2026, 10, 1);
+        auto order = db.prepare(QStringLiteral(
+            "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const int orders = std::min(size.members / 20, 2000);
+        for (int i = 0; i < orders; ++i) {
+            const QDate ordered = base.addDays(int(rng() % 90));
+            order.bindAll(QStringLiteral("XSDD%1").arg(i, 6, 10, QLatin1Char('0')),
+                          QStringLiteral("%1").arg(int(rng() % size.departments), 4, 10, QLatin1Char('0')), ordered,
+                          ordered.addDays(5 + int(rng() % 60)),
+                          QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0')),
+                          QStringLiteral("S%1").arg(int(rng() % size.goods), 6, 10, QLatin1Char('0')),
+                          Currency::fromInt(1 + int(rng() % 10)),
+                          QStringLiteral("Y%1").arg(int(rng() % size.employees), 4, 10, QLatin1Char('0')), int(rng() % 3 == 0));
+            order.exec();
+            order.reset();
+        }
+        static const QStringList topics = {QStringLiteral("回访购物体验"), QStringLiteral("通知新品到货"),
+                                           QStringLiteral("确认送货时间"), QStringLiteral("邀请参加店庆")};
+        auto contact = db.prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES (?, ?, ?, ?, ?, ?)"));
+        const int contacts = std::min(size.members / 10, 5000);
+        for (int i = 0; i < contacts; ++i) {
+            const bool done = rng() % 2;
+            contact.bindAll(QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0')),
+                            base.addDays(int(rng() % 120)), pick(topics), done ? QStringLiteral("1") : QStringLiteral("0"),
+                            done ? QStringLiteral("已联系，会员满意") : QStringLiteral(" "), base);
+            contact.exec();
+            contact.reset();
+        }
     }
     tx.commit();
 }

@@ -23,7 +23,8 @@ struct ShopSize {
 // codes, telephones, addresses, prices; sale lines spread over the last
 // two years, three to a bill, with the bills' headers (consumption methods
 // 0000 cash and 0001 account, which setUpShop adds) and the members' fund
-// movements. The same size always gives the same rows.
+// movements; pre-orders and member contacts around today. The same size
+// always gives the same rows.
 void generateShop(db::Database& db, const ShopSize& size);
 
 // A new database in `dir` (the benchmarks' own key), filled by

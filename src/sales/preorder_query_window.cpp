@@ -141,6 +141,8 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
     states->addWidget(OptHwWf);
     states->addWidget(ChkFhWc);
     fields->addLayout(states, 2, 4, 1, 2);
+    // The criteria keep their height; the grid takes what is left.
+    fields->setRowStretch(3, 1);
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addLayout(buttonColumn({CmdFind, CmdEdit, CmdDele, CmdQcls, CmdPint, CmdSend, CmdExit}));
