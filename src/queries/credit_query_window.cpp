@@ -77,10 +77,7 @@ FrmFdxy::FrmFdxy(QWidget* parent) : QueryWindow(setup(), parent)
         CboXyye->setFocus();
     });
 
-    auto* name = new QHBoxLayout;
-    name->setSpacing(0);
-    name->addWidget(TxtHymc);
-    name->addWidget(CmdHybm);
+    auto* name = withListButton(TxtHymc, CmdHybm);
     auto* criteria = new QGridLayout;
     criteria->addWidget(new QLabel(QStringLiteral("欠款金额"), this), 0, 0);
     criteria->addWidget(CboXyye, 0, 1);

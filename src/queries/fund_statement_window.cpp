@@ -90,10 +90,7 @@ FrmFdzj::FrmFdzj(QWidget* parent) : QWidget(parent)
             showBalance();
     });
 
-    auto* code = new QHBoxLayout;
-    code->setSpacing(0);
-    code->addWidget(TxtHybm);
-    code->addWidget(CmdKhbm);
+    auto* code = withListButton(TxtHybm, CmdKhbm);
     auto* member = new QGridLayout;
     member->addWidget(new QLabel(QStringLiteral("会员编码"), this), 0, 0);
     member->addLayout(code, 0, 1);

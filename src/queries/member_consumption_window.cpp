@@ -103,10 +103,7 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
                 listLines(true);
         });
 
-    auto* name = new QHBoxLayout;
-    name->setSpacing(0);
-    name->addWidget(TxtHymc);
-    name->addWidget(CmdKhbm);
+    auto* name = withListButton(TxtHymc, CmdKhbm);
     auto* criteriaRow = new QHBoxLayout;
     criteriaRow->addWidget(new QLabel(QStringLiteral("姓名"), this));
     criteriaRow->addLayout(name);

@@ -81,10 +81,7 @@ FrmFdlx::FrmFdlx(QWidget* parent) : QWidget(parent)
     for (QRadioButton* o : {OptYlx, OptWlx})
         connect(o, &QRadioButton::clicked, this, [this] { focusSelect(TxtHymc); });
 
-    auto* name = new QHBoxLayout;
-    name->setSpacing(0);
-    name->addWidget(TxtHymc);
-    name->addWidget(CmdHybm);
+    auto* name = withListButton(TxtHymc, CmdHybm);
     auto* criteria = new QGridLayout;
     criteria->addWidget(rangeFrame(this, QStringLiteral("查询联系时间区间"), TxtQssj, TxtJzsj), 0, 0, 1, 2);
     criteria->addWidget(optionFrame(this, QStringLiteral("联系情况"), {OptYlx, OptWlx}), 0, 2);

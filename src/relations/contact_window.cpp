@@ -91,10 +91,7 @@ FrmHylx::FrmHylx(QWidget* parent) : QWidget(parent)
     connect(CmdSend, &QPushButton::clicked, this, &FrmHylx::CmdSend_Click);
     connect(CmdExit, &QPushButton::clicked, this, &FrmHylx::CmdExit_Click);
 
-    auto* member = new QHBoxLayout;
-    member->setSpacing(0);
-    member->addWidget(TxtHymc);
-    member->addWidget(CmdHybm);
+    auto* member = withListButton(TxtHymc, CmdHybm);
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("会员姓名"), this), 0, 0);
     fields->addLayout(member, 0, 1);

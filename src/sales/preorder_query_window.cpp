@@ -116,22 +116,15 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
         TxtQsSj->setFocus();
     });
 
-    auto withList = [this](QLineEdit* box, QPushButton* button) {
-        auto* l = new QHBoxLayout;
-        l->setSpacing(0);
-        l->addWidget(box);
-        l->addWidget(button);
-        return l;
-    };
     auto* fields = new QGridLayout;
     fields->addWidget(rangeFrame(this, QStringLiteral("交货时间"), TxtQsSj, TxtJzsj), 0, 0, 1, 4);
     fields->addWidget(rangeFrame(this, QStringLiteral("预订商品数量"), TxtSpql, TxtSpzl), 0, 4, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("订单号码"), this), 1, 0);
-    fields->addLayout(withList(TxtYdhm, CmdXsdd), 1, 1);
+    fields->addLayout(withListButton(TxtYdhm, CmdXsdd), 1, 1);
     fields->addWidget(new QLabel(QStringLiteral("会员姓名"), this), 1, 2);
-    fields->addLayout(withList(TxtKhmc, CmdHymc), 1, 3);
+    fields->addLayout(withListButton(TxtKhmc, CmdHymc), 1, 3);
     fields->addWidget(new QLabel(QStringLiteral("商品名称"), this), 1, 4);
-    fields->addLayout(withList(TxtSpmc, CmdSpmc), 1, 5);
+    fields->addLayout(withListButton(TxtSpmc, CmdSpmc), 1, 5);
     fields->addWidget(new QLabel(QStringLiteral("经办姓名"), this), 2, 0);
     fields->addWidget(CboJbXm, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("销售门点"), this), 2, 2);

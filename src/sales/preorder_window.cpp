@@ -103,13 +103,6 @@ FrmHwyd::FrmHwyd(QWidget* parent) : QWidget(parent)
                 MsfgridAdd();
         });
 
-    auto pair = [this](QLineEdit* box, QPushButton* button) {
-        auto* l = new QHBoxLayout;
-        l->setSpacing(0);
-        l->addWidget(box);
-        l->addWidget(button);
-        return l;
-    };
     auto* fields = new QGridLayout;
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
     fields->addWidget(label("预订时间"), 0, 0);
@@ -119,9 +112,9 @@ FrmHwyd::FrmHwyd(QWidget* parent) : QWidget(parent)
     fields->addWidget(label("销售门点"), 0, 4);
     fields->addWidget(CboXsDz, 0, 5);
     fields->addWidget(label("会员"), 1, 0);
-    fields->addLayout(pair(TxtHyxm, CmdHymc), 1, 1);
+    fields->addLayout(withListButton(TxtHyxm, CmdHymc), 1, 1);
     fields->addWidget(label("货物名称"), 1, 2);
-    fields->addLayout(pair(TxtHWmc, CmdHwmc), 1, 3);
+    fields->addLayout(withListButton(TxtHWmc, CmdHwmc), 1, 3);
     fields->addWidget(label("予订数量"), 1, 4);
     fields->addWidget(TxtDgsl, 1, 5);
     fields->addWidget(label("交货时间"), 2, 0);

@@ -223,10 +223,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     top->addStretch();
 
     auto* member = new QGridLayout;
-    auto* code = new QHBoxLayout;
-    code->setSpacing(0);
-    code->addWidget(TxtKhbm);
-    code->addWidget(CmdKhbm);
+    auto* code = withListButton(TxtKhbm, CmdKhbm);
     member->addWidget(caption(this, QStringLiteral("会员编码")), 0, 0);
     member->addLayout(code, 0, 1);
     member->addWidget(caption(this, QStringLiteral("会员名称")), 0, 2);

@@ -212,6 +212,15 @@ QPushButton* listButton(QWidget* parent, const char* name)
     return b;
 }
 
+QHBoxLayout* withListButton(QWidget* box, QPushButton* button)
+{
+    auto* l = new QHBoxLayout;
+    l->setSpacing(0);
+    l->addWidget(box);
+    l->addWidget(button);
+    return l;
+}
+
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);

@@ -11,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,8 +62,10 @@ QGridLayout* entryGrid(QWidget* parent, std::initializer_list<Labelled> rows, in
 // default button, so Enter in a box does not press it.
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption);
 void enterPresses(QPushButton* button);
-// The picture button beside a code or name box that opens its list.
+// The picture button beside a code or name box that opens its list, and
+// the two side by side without a gap.
 QPushButton* listButton(QWidget* parent, const char* name);
+QHBoxLayout* withListButton(QWidget* box, QPushButton* button);
 QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption, bool checked = false);
 // The options side by side in a titled frame; each frame is its own group.
 QGroupBox* optionFrame(QWidget* parent, const QString& title, std::initializer_list<QRadioButton*> options);
