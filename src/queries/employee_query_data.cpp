@@ -44,10 +44,10 @@ std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const
 const std::vector<std::pair<QString, QString>>& employeeQuerySorts()
 {
     static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("编码"), QStringLiteral("编码")},     {QStringLiteral("名称"), QStringLiteral("姓名")},
-        {QStringLiteral("性别"), QStringLiteral("性别")},     {QStringLiteral("民族"), QStringLiteral("民族")},
-        {QStringLiteral("学历"), QStringLiteral("学历")},     {QStringLiteral("生日"), QStringLiteral("生日")},
-        {QStringLiteral("加盟时间"), QStringLiteral("加盟")}, {QStringLiteral("兴趣爱好"), QStringLiteral("爱好")}};
+        {QStringLiteral("编码"), QStringLiteral("编码")},     {QStringLiteral("名称"), QStringLiteral("姓名 COLLATE zh")},
+        {QStringLiteral("性别"), QStringLiteral("性别 COLLATE zh")},     {QStringLiteral("民族"), QStringLiteral("民族 COLLATE zh")},
+        {QStringLiteral("学历"), QStringLiteral("学历 COLLATE zh")},     {QStringLiteral("生日"), QStringLiteral("生日")},
+        {QStringLiteral("加盟时间"), QStringLiteral("加盟")}, {QStringLiteral("兴趣爱好"), QStringLiteral("爱好 COLLATE zh")}};
     return sorts;
 }
 

@@ -30,7 +30,7 @@ const std::vector<std::pair<QString, QString>>& creditSorts()
 {
     // The first is the initial choice.
     static const std::vector<std::pair<QString, QString>> sorts = {{QStringLiteral("金额"), QStringLiteral("余额")},
-                                                                   {QStringLiteral("姓名"), QStringLiteral("姓名")}};
+                                                                   {QStringLiteral("姓名"), QStringLiteral("姓名 COLLATE zh")}};
     return sorts;
 }
 

@@ -46,7 +46,7 @@ std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, c
 
 const SortChoices& salesByGoodsSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称")},
+    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称 COLLATE zh")},
                                       {QStringLiteral("销售金额"), QStringLiteral("金额")}};
     return sorts;
 }
@@ -113,10 +113,10 @@ const SortChoices& billCollectionSorts()
 {
     static const SortChoices sorts = {
         {QStringLiteral("单据号码"), QStringLiteral("j.销单")}, {QStringLiteral("销售时间"), QStringLiteral("x.销时")},
-        {QStringLiteral("销售门点"), QStringLiteral("d.部门")}, {QStringLiteral("消费方式"), QStringLiteral("l.类型")},
+        {QStringLiteral("销售门点"), QStringLiteral("d.部门 COLLATE zh")}, {QStringLiteral("消费方式"), QStringLiteral("l.类型 COLLATE zh")},
         {QStringLiteral("销售金额"), QStringLiteral("j.合计")}, {QStringLiteral("应收金额"), QStringLiteral("j.应收")},
-        {QStringLiteral("实收金额"), QStringLiteral("j.实收")}, {QStringLiteral("会员姓名"), QStringLiteral("h.姓名")},
-        {QStringLiteral("经办人"), QStringLiteral("y.姓名")}};
+        {QStringLiteral("实收金额"), QStringLiteral("j.实收")}, {QStringLiteral("会员姓名"), QStringLiteral("h.姓名 COLLATE zh")},
+        {QStringLiteral("经办人"), QStringLiteral("y.姓名 COLLATE zh")}};
     return sorts;
 }
 
@@ -187,7 +187,7 @@ std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& 
 
 const SortChoices& employeePerformanceSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名")},
+    static const SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名 COLLATE zh")},
                                       {QStringLiteral("销售金额"), QStringLiteral("销售合计")}};
     return sorts;
 }

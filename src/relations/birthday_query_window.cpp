@@ -79,6 +79,9 @@ FrmSrcx::FrmSrcx(QWidget* parent) : QWidget(parent)
     setTabChain({TxtQsSj, TxtJzsj, OptHyqk, OptYwry, CmdSeek, CmdQcls, CmdSend, CmdPint, CmdExit, MSFGrid});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtQsSj, TxtJzsj, OptHyqk, OptYwry});
+    // Space still chooses an option.
+    keys->keepBlanks(OptHyqk);
+    keys->keepBlanks(OptYwry);
     Qpcls();
 }
 
@@ -136,9 +139,9 @@ void FrmSrcx::CmdSeek_Click()
     }
     std::vector<QStringList> rows;
     const bool staff = employees();
+    MSFGrid->clearRows();
     if (!guardedWaiting([&] { rows = birthdayRows(core::session().db(), staff, from, to); }))
         return;
-    MSFGrid->clearRows();
     if (rows.empty()) {
         msgbox::info(QStringLiteral("没有符合查询条件的内容"));
         TxtQsSj->setFocus();

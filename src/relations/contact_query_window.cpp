@@ -142,7 +142,7 @@ bool FrmFdlx::onEnter(QWidget* control)
     } else if (control == TxtLxnr) {
         focusSelect(TxtLxqk);
     } else if (control == TxtLxqk) {
-        CmdSeek_Click();
+        CmdSeek->setFocus();
     } else {
         return false;
     }

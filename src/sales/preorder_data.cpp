@@ -193,8 +193,8 @@ const std::vector<std::pair<QString, QString>>& preorderQuerySorts()
 {
     static const std::vector<std::pair<QString, QString>> sorts = {
         {QStringLiteral("交货时间"), QStringLiteral("s.交货")}, {QStringLiteral("订单号码"), QStringLiteral("s.号码")},
-        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名")}, {QStringLiteral("商品名称"), QStringLiteral("p.名称")},
-        {QStringLiteral("经办姓名"), QStringLiteral("y.姓名")}};
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名 COLLATE zh")}, {QStringLiteral("商品名称"), QStringLiteral("p.名称 COLLATE zh")},
+        {QStringLiteral("经办姓名"), QStringLiteral("y.姓名 COLLATE zh")}};
     return sorts;
 }
 

@@ -147,8 +147,14 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
              {CmdFind, CmdEdit, CmdDele, CmdQcls, CmdPint, CmdSend, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtQsSj, TxtJzsj, TxtYdhm, TxtKhmc, CboJbXm, CboXsBm, TxtSpmc, TxtSpql, TxtSpzl, OptPlxs, OptPljs});
-    for (const char* name : {"OptDgsj", "OptDdhm", "OptHymc", "OptSpmc", "OptJbmc"})
-        keys->watch({findChild<QRadioButton*>(QString::fromLatin1(name))});
+    // Space still chooses an option.
+    keys->keepBlanks(OptPlxs);
+    keys->keepBlanks(OptPljs);
+    for (const char* name : {"OptDgsj", "OptDdhm", "OptHymc", "OptSpmc", "OptJbmc"}) {
+        auto* option = findChild<QRadioButton*>(QString::fromLatin1(name));
+        keys->watch({option});
+        keys->keepBlanks(option);
+    }
     ReadColW();
     Qpcls();
 }

@@ -83,7 +83,8 @@ TEST_F(EmployeeQuery, CriteriaCasesAndTheCount)
     w->CmdFind_Click();
     find<QRadioButton>("OptPljs")->click();
     find<QRadioButton>("OptPlmc")->click();
-    EXPECT_EQ(codes(), (QStringList{"Y0003", "Y0002", "Y0001"}));
+    // Pinyin order, descending: 赵六六, 赵六, 钱七.
+    EXPECT_EQ(codes(), (QStringList{"Y0002", "Y0001", "Y0003"}));
     // Nothing found: the message, and the list stays.
     edit("TxtKhmc")->setText(QStringLiteral("周"));
     {

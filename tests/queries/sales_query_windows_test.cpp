@@ -111,10 +111,11 @@ TEST_F(SalesQueryWindows, BillsWithTotalsTheMergedSortColumnAndThePeriodInTheExp
     // Bill B3 shown twice is drawn as one cell of its number.
     EXPECT_EQ(w->grid()->rowSpan(2, 1), 2);
 
+    // Names in pinyin order: 李 (li) before 张 (zhang).
     choose("CboPxNr", QStringLiteral("会员姓名"));
-    EXPECT_EQ(column(w->grid(), 11).mid(0, 4), (QStringList{"张三", "张三", "张三", "李四"}));
-    EXPECT_EQ(w->grid()->rowSpan(0, 11), 3);
-    EXPECT_EQ(w->grid()->rowSpan(2, 1), 1);
+    EXPECT_EQ(column(w->grid(), 11).mid(0, 4), (QStringList{"李四", "张三", "张三", "张三"}));
+    EXPECT_EQ(w->grid()->rowSpan(1, 11), 3);
+    EXPECT_EQ(w->grid()->rowSpan(0, 11), 1);
     // An amount sort merges nothing.
     choose("CboPxNr", QStringLiteral("实收金额"));
     for (int r = 0; r < 4; ++r)
@@ -175,7 +176,7 @@ TEST_F(SalesQueryWindows, EmployeePerformanceChecksTheAmountsFirst)
 
     find<QPushButton>("CmdQcls")->click();
     w->CmdFind_Click();
-    EXPECT_EQ(column(w->grid(), 1), (QStringList{"赵六", "赵六六", "钱七"}));
+    EXPECT_EQ(column(w->grid(), 1), (QStringList{"钱七", "赵六", "赵六六"}));
     // One employee's name also finds the names containing it.
     choose("CboJbXm", QStringLiteral("赵六"));
     w->CmdFind_Click();

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,22 @@ TEST_F(BirthdayQuery, RangesRefusedAndTheKindSwitchEmptiesTheList)
         w->CmdSeek_Click();
     }
     EXPECT_EQ(w->grid()->rows(), 3);
-    find<QRadioButton>("OptYwry")->click();
+    // Space chooses the other kind, which empties the list.
+    QTest::keyClick(find<QRadioButton>("OptYwry"), Qt::Key_Space);
+    EXPECT_TRUE(find<QRadioButton>("OptYwry")->isChecked());
+    EXPECT_EQ(w->grid()->rows(), 1);
+
+    // A query that fails leaves no list of the other kind behind.
+    find<QRadioButton>("OptHyqk")->setChecked(true);
+    range(QDate(2026, 5, 1), QDate(2026, 5, 31));
+    w->CmdSeek_Click();
+    ASSERT_EQ(w->grid()->rows(), 3);
+    db().exec(QStringLiteral("ALTER TABLE 会员资料 RENAME TO 旧会员"));
+    {
+        MsgBoxScript script;
+        script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("错误号码："));
+        w->CmdSeek_Click();
+    }
     EXPECT_EQ(w->grid()->rows(), 1);
 }
 

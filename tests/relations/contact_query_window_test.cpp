@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -164,6 +165,8 @@ TEST_F(ContactQuery, EnterWalksToTheQuery)
     find<QPlainTextEdit>("TxtLxnr")->setFocus();
     QTest::keyClick(find<QPlainTextEdit>("TxtLxnr"), Qt::Key_Return);
     QTest::keyClick(find<QPlainTextEdit>("TxtLxqk"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("CmdSeek"));
+    QTest::keyClick(find<QPushButton>("CmdSeek"), Qt::Key_Return);
     EXPECT_EQ(listed(), QStringList{"10001/2026-12-13"});
 }
 
