@@ -3,6 +3,8 @@
 #include "app/login_window.h"
 #include "app/routing.h"
 #include "app/operator_window.h"
+#include "maintenance/backup_window.h"
+#include "maintenance/purge_window.h"
 #include "masterdata/batch_methods_window.h"
 #include "masterdata/department_window.h"
 #include "masterdata/employee_window.h"
@@ -105,6 +107,8 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmFddd"), [] { return new sales::FrmFddd; });
     registerWindow(QStringLiteral("FrmFdlx"), [] { return new relations::FrmFdlx; });
     registerWindow(QStringLiteral("FrmSrcx"), [] { return new relations::FrmSrcx; });
+    registerWindow(QStringLiteral("Frmcopy"), [] { return new maintenance::Frmcopy; });
+    registerWindow(QStringLiteral("FrmDele"), [] { return new maintenance::FrmDele; });
 
     // The reminders: their login checks in order, and their menu commands'
     // build before the window.

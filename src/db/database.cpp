@@ -149,6 +149,17 @@ void Database::detach(const QString& schema)
     st.exec();
 }
 
+void Database::backupInto(Database& target)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", handle(), "main");
+    if (!backup)
+        throwFrom(target.m_db);
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw Error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
 bool Database::tableExists(const QString& table, const QString& schema)
 {
     // The schema name cannot be bound; allow only the fixed ones.

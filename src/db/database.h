@@ -81,6 +81,12 @@ public:
 
     bool tableExists(const QString& table, const QString& schema = QStringLiteral("main"));
 
+    // Copies every page of this database into `target` with SQLite's
+    // online backup, in one step, so the copy is the database as of one
+    // moment even while other statements of this program write. Both must
+    // use the same key. Throws db::Error.
+    void backupInto(Database& target);
+
     std::int64_t lastInsertRowId() const;
     int changes() const;
 

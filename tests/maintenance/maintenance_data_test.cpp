@@ -1,0 +1,183 @@
+#include "db/database.h"
+#include "db/schema.h"
+#include "maintenance/backup_data.h"
+#include "maintenance/purge_data.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace maintenance;
+
+namespace {
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三'), ('10002', '李四')"));
+    }
+    db::Database& db() { return t.db(); }
+    QString file(const char* name) { return QDir(t.dir()).filePath(QString::fromLatin1(name)); }
+    int members(const QString& path, const QByteArray& key = testing_support::testKey())
+    {
+        db::Database copy(path, key, db::Database::Mode::ReadOnly);
+        return copy.scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料"));
+    }
+    testing_support::TempDatabase t;
+};
+
+TEST_F(Backup, ACopyIsOneMomentsStateEvenWhileAnotherConnectionWrites)
+{
+    // Another connection of the program is half-way through a write.
+    db::Database writer(t.path(), testing_support::testKey());
+    db::Transaction tx(writer);
+    writer.exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10003', '王五')"));
+
+    backupTo(db(), file("backup.db"), testing_support::testKey());
+    tx.commit();
+    EXPECT_EQ(members(file("backup.db")), 2);
+    EXPECT_FALSE(checkRestoreFile(file("backup.db"), testing_support::testKey()).has_value());
+    EXPECT_FALSE(QFileInfo::exists(file("backup.db.partial")));
+}
+
+TEST_F(Backup, RoundTripThroughRestoreKeepsThePreviousFile)
+{
+    backupTo(db(), file("backup.db"), testing_support::testKey());
+    db().exec(QStringLiteral("DELETE FROM 会员资料"));
+    t.db().close();
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const QString kept = replaceDatabase(t.path(), file("backup.db"), now);
+    EXPECT_EQ(kept, t.path() + QStringLiteral(".before-restore-20261213-100000"));
+    EXPECT_EQ(members(t.path()), 2);
+    EXPECT_EQ(members(kept), 0);
+    // The backup itself is left as it was.
+    EXPECT_EQ(members(file("backup.db")), 2);
+}
+
+TEST_F(Backup, FilesThatAreNotThisProgramsDatabaseAreRefused)
+{
+    backupTo(db(), file("good.db"), testing_support::testKey());
+    {
+        QFile text(file("notes.db"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("这不是数据库文件\n");
+    }
+    {
+        QFile good(file("good.db"));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        const QByteArray all = good.readAll();
+        QFile cut(file("cut.db"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(all.left(all.size() / 2));
+    }
+    db::BuildDatabase(file("otherkey.db"), QByteArrayLiteral("another-key"));
+    {
+        db::Database other(file("other.db"), testing_support::testKey(), db::Database::Mode::ReadWriteCreate);
+        other.exec(QStringLiteral("CREATE TABLE 账本 (编号 TEXT)"));
+    }
+    struct Case {
+        const char* file;
+        std::optional<RestoreRefusal> refusal;
+    };
+    const Case cases[] = {
+        {"good.db", std::nullopt},
+        {"notes.db", RestoreRefusal::NotADatabase},
+        {"otherkey.db", RestoreRefusal::NotADatabase},
+        {"cut.db", RestoreRefusal::Damaged},
+        {"other.db", RestoreRefusal::OtherTables},
+        {"missing.db", RestoreRefusal::NotADatabase},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkRestoreFile(file(c.file), testing_support::testKey()), c.refusal) << c.file;
+    // Checking reads nothing into the open database.
+    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
+}
+
+TEST_F(Backup, AnExistingTargetIsReplacedOnlyByAGoodCopy)
+{
+    {
+        QFile old(file("backup.db"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    backupTo(db(), file("backup.db"), testing_support::testKey());
+    EXPECT_EQ(members(file("backup.db")), 2);
+    // A target folder that does not exist: an error, and nothing left behind.
+    EXPECT_THROW(backupTo(db(), file("nowhere/backup.db"), testing_support::testKey()), db::Error);
+    EXPECT_FALSE(QFileInfo::exists(file("nowhere/backup.db.partial")));
+}
+
+class Purge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db().exec(QStringLiteral(
+            "INSERT INTO 会员资料 (编码, 姓名, 消费) VALUES ('10001', '张三', 123400);"
+            "INSERT INTO 销售单表 (销单, 方式, 部门) VALUES ('B1', '0000', '0001'), ('B1', '0000', '0002'), "
+            "('B2', '0000', '0001'), ('B3', '0000', '0001');"
+            "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
+            "('B1', '1999-12-31', '10001', 'Y1', 'S1', 10000, 10000, 10000, '0001'), "
+            "('B1', '2000-01-02', '10001', 'Y1', 'S2', 10000, 10000, 10000, '0001'), "
+            "('B2', '2000-01-01', '10001', 'Y1', 'S1', 10000, 10000, 10000, '0001'), "
+            "('B3', '2001-05-01', '10001', 'Y1', 'S1', 10000, 10000, 10000, '0001');"
+            "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+            "('D1', '0001', '1999-12-01', '1999-12-31', '10001', 'S1', 10000, 'Y1', 1), "
+            "('D2', '0001', '1999-12-01', '2000-01-01', '10001', 'S1', 10000, 'Y1', 0);"
+            "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+            "('10001', '1999-12-31', '回访', '1', ' ', '1999-12-01'), ('10001', '2000-01-01', '回访', '1', ' ', '1999-12-01');"
+            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES ('10001', '1999-01-01', '存款', 10000, 0);"
+            "INSERT INTO 积点返利 (会员, 时间, 说明) VALUES ('10001', '1999-01-01', '返利')"));
+    }
+    db::Database& db() { return t.db(); }
+    QString column(const char* sql) { return db().scalar<QString>(QString::fromUtf8(sql)); }
+    testing_support::TempDatabase t;
+    const QDate cutoff{2000, 1, 1};
+};
+
+TEST_F(Purge, TheCutoffDayStaysAndBillsGoByNumber)
+{
+    EXPECT_EQ(defaultCutoff(QDate(2003, 5, 7)), QDate(2000, 1, 1));
+    EXPECT_TRUE(cutoffAllowed(QDate(2002, 5, 7), QDate(2003, 5, 7)));
+    EXPECT_FALSE(cutoffAllowed(QDate(2002, 6, 1), QDate(2003, 5, 7)));
+
+    purgeBefore(db(), cutoff, {true, true, true});
+    EXPECT_EQ(column("SELECT group_concat(x, ',') FROM (SELECT 销单 || '/' || 销时 AS x FROM 商品销售 ORDER BY 销时)"),
+              QStringLiteral("B2/2000-01-01,B1/2000-01-02,B3/2001-05-01"));
+    // Both headers numbered B1 go with its old line, whatever their department.
+    EXPECT_EQ(column("SELECT group_concat(销单, ',') FROM (SELECT 销单 FROM 销售单表 ORDER BY 销单)"), QStringLiteral("B2,B3"));
+    EXPECT_EQ(column("SELECT group_concat(号码, ',') FROM 销售订单"), QStringLiteral("D2"));
+    EXPECT_EQ(column("SELECT group_concat(联系, ',') FROM 联系情况"), QStringLiteral("2000-01-01"));
+    // Never touched: members and their points, fund movements, rebates.
+    EXPECT_EQ(column("SELECT 消费 FROM 会员资料"), QStringLiteral("123400"));
+    EXPECT_EQ(column("SELECT count(*) FROM 会员资金"), QStringLiteral("1"));
+    EXPECT_EQ(column("SELECT count(*) FROM 积点返利"), QStringLiteral("1"));
+}
+
+TEST_F(Purge, OnlyWhatWasChosenAndAllOrNothing)
+{
+    purgeBefore(db(), cutoff, {false, false, true});
+    EXPECT_EQ(column("SELECT count(*) FROM 联系情况"), QStringLiteral("1"));
+    EXPECT_EQ(column("SELECT count(*) FROM 商品销售"), QStringLiteral("4"));
+    EXPECT_EQ(column("SELECT count(*) FROM 销售订单"), QStringLiteral("2"));
+
+    // The last statement fails: the sales and pre-orders before it stay too.
+    db().exec(QStringLiteral("INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+                             "('10001', '1999-06-01', '回访', '1', ' ', '1999-06-01');"
+                             "CREATE TRIGGER 不许删除 BEFORE DELETE ON 联系情况 BEGIN SELECT RAISE(ABORT, '不许删除'); END"));
+    EXPECT_THROW(purgeBefore(db(), cutoff, {true, true, true}), db::Error);
+    EXPECT_EQ(column("SELECT count(*) FROM 商品销售"), QStringLiteral("4"));
+    EXPECT_EQ(column("SELECT count(*) FROM 销售单表"), QStringLiteral("4"));
+    EXPECT_EQ(column("SELECT count(*) FROM 销售订单"), QStringLiteral("2"));
+    EXPECT_EQ(column("SELECT count(*) FROM 联系情况"), QStringLiteral("2"));
+
+    db().exec(QStringLiteral("DROP TRIGGER 不许删除"));
+    purgeBefore(db(), cutoff, {true, false, false});
+    compact(db());
+    EXPECT_EQ(column("SELECT count(*) FROM 商品销售"), QStringLiteral("3"));
+}
+
+}  // namespace
