@@ -465,10 +465,10 @@ TEST_F(MainMenu, TheToolbarsContactQueryRunsItsChecksFirst)
 
 TEST_F(MainMenu, AWindowNotBuiltYetOpensNothing)
 {
-    // The backup window is not part of the program yet.
+    // The branch import is not part of the program yet.
     {
         MsgBoxScript script;
-        fire({{}, u"备份"_s});
+        fire({u"XtwhDr"_s, {}});
     }
     EXPECT_EQ(openChildren(), 0);
     EXPECT_EQ(menuState(), administrator());
