@@ -28,6 +28,7 @@ bench: build
 	$(BUILD_DIR)/bench/sale_bench
 	$(BUILD_DIR)/bench/batch_methods_bench
 	$(BUILD_DIR)/bench/query_bench
+	$(BUILD_DIR)/bench/maintenance_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
