@@ -159,18 +159,21 @@ void Frmcopy::Cmdcopy_Click()
     QElapsedTimer clock;
     clock.start();
     busy(true);
-    const bool done = Optsave->isChecked() ? backup(path) : restore(path);
-    // The indicator shows for a while even when the copy was quick.
+    QString told;
+    const bool done = Optsave->isChecked() ? backup(path, told) : restore(path, told);
+    // The indicator shows for a while even when the copy was quick; then the operator is told.
     while (done && clock.elapsed() < minimumBusy().count()) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(20);
     }
     busy(false);
-    if (done)
-        TxtPath->clear();
+    if (!done)
+        return;
+    TxtPath->clear();
+    msgbox::info(told);
 }
 
-bool Frmcopy::backup(const QString& path)
+bool Frmcopy::backup(const QString& path, QString& told)
 {
     const QFileInfo target(path);
     const qint64 free = QStorageInfo(target.absolutePath()).bytesAvailable();
@@ -180,17 +183,21 @@ bool Frmcopy::backup(const QString& path)
         focusSelect(TxtPath);
         return false;
     }
-    if (target.exists() && !msgbox::question(QStringLiteral("文件已经存在，替换吗？"))) {
-        focusSelect(TxtPath);
-        return false;
+    if (target.exists()) {
+        busy(false);
+        if (!msgbox::question(QStringLiteral("文件已经存在，替换吗？"))) {
+            focusSelect(TxtPath);
+            return false;
+        }
+        busy(true);
     }
     if (!guarded([&] { backupTo(core::session().db(), path, core::databaseKey()); }, msgbox::ErrorVariant::SingleBreak))
         return false;
-    msgbox::info(QStringLiteral("数据备份完毕，备份文件已检查无误：") + path);
+    told = QStringLiteral("数据备份完毕，备份文件已检查无误：") + path;
     return true;
 }
 
-bool Frmcopy::restore(const QString& path)
+bool Frmcopy::restore(const QString& path, QString& told)
 {
     const QString file = databaseFile();
     const qint64 free = QStorageInfo(QFileInfo(file).absolutePath()).bytesAvailable();
@@ -205,6 +212,7 @@ bool Frmcopy::restore(const QString& path)
         WaitCursor wait;
         refusal = checkRestoreFile(path, core::databaseKey());
     }
+    busy(false);
     if (refusal) {
         msgbox::info(refusalMessage(*refusal));
         focusSelect(TxtPath);
@@ -212,6 +220,7 @@ bool Frmcopy::restore(const QString& path)
     }
     if (!msgbox::question(QStringLiteral("恢复数据将用所选文件替换现在的全部数据，现在的数据将另行保存，继续吗？")))
         return false;
+    busy(true);
     // The connection lets go of the file while it is swapped, and opens the new one.
     core::Session& s = core::session();
     QString kept;
@@ -230,7 +239,7 @@ bool Frmcopy::restore(const QString& path)
     }
     if (kept.isEmpty())
         return false;
-    msgbox::info(QStringLiteral("数据恢复完毕，原来的数据保存在：") + kept);
+    told = QStringLiteral("数据恢复完毕，原来的数据保存在：") + kept;
     return true;
 }
 

@@ -31,8 +31,9 @@ protected:
 
 private:
     void modeChanged(const QString& caption);
-    bool backup(const QString& path);
-    bool restore(const QString& path);
+    // The work itself; on success `told` is what the operator is told after the indicator.
+    bool backup(const QString& path, QString& told);
+    bool restore(const QString& path, QString& told);
     void busy(bool on);
 
     QPushButton* CmdPath = nullptr;
