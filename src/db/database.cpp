@@ -157,7 +157,7 @@ void Database::backupInto(Database& target)
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw Error(rc, errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 bool Database::tableExists(const QString& table, const QString& schema)

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 
 namespace maintenance {
 
@@ -35,10 +39,29 @@ std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
     return std::nullopt;
 }
 
+// Flushes the file's contents to the disk before it is renamed into place.
+void syncFile(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite)) {
+        ::fsync(f.handle());
+        f.close();
+    }
+}
+
 }  // namespace
+
+bool isDatabaseFile(const db::Database& db, const QString& path)
+{
+    const QString file = QFileInfo(db.path()).absoluteFilePath();
+    const QString target = QFileInfo(path).absoluteFilePath();
+    return target == file || target.startsWith(file + u'-') || target.startsWith(file + u'.');
+}
 
 void backupTo(db::Database& db, const QString& target, const QByteArray& key)
 {
+    if (isDatabaseFile(db, target))
+        throw db::Error(db::kFileError, QStringLiteral("不能备份到正在使用的数据库文件：") + target);
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     try {
@@ -47,11 +70,11 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
             db.backupInto(copy);
             copy.close();
         }
-        if (const auto refusal = check(partial, key))
-            throw db::Error(db::kFileError, QStringLiteral("备份文件检查未通过：") + refusalMessage(*refusal));
-        if (QFileInfo::exists(target) && !QFile::remove(target))
-            throw db::Error(db::kFileError, QStringLiteral("无法替换已有的文件：") + target);
-        if (!QFile::rename(partial, target))
+        if (check(partial, key))
+            throw db::Error(db::kFileError, QStringLiteral("备份文件检查未通过，备份没有完成：") + target);
+        syncFile(partial);
+        // One rename: an existing backup is replaced only by the checked copy.
+        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
             throw db::Error(db::kFileError, QStringLiteral("备份文件无法写入：") + target);
     } catch (...) {
         QFile::remove(partial);
@@ -84,19 +107,54 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
     const QString incoming = databasePath + QStringLiteral(".restoring");
     const QString kept = databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::remove(incoming);
-    // Copied beside the database first, so the swap is two renames on one disk.
+    // Copied beside the database first, writable whatever the backup's mode,
+    // and on the disk before it takes the database's name.
     if (!QFile::copy(source, incoming)) {
         QFile::remove(incoming);
         throw db::Error(db::kFileError, QStringLiteral("无法读取要恢复的文件：") + source);
     }
-    if (QFileInfo::exists(kept) || !QFile::rename(databasePath, kept)) {
+    QFile::setPermissions(incoming, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    syncFile(incoming);
+    // The previous file is kept under its own name before anything replaces it.
+    if (QFileInfo::exists(kept) || !(::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(kept).constData()) == 0 ||
+                                      QFile::copy(databasePath, kept))) {
         QFile::remove(incoming);
         throw db::Error(db::kFileError, QStringLiteral("无法保留原来的数据库文件：") + kept);
     }
-    if (!QFile::rename(incoming, databasePath)) {
-        QFile::rename(kept, databasePath);
+    // One rename: there is always a database file, the old one or the new.
+    if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databasePath).constData()) != 0) {
         QFile::remove(incoming);
+        QFile::remove(kept);
         throw db::Error(db::kFileError, QStringLiteral("无法恢复数据库文件：") + databasePath);
+    }
+    return kept;
+}
+
+QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
+                        const QByteArray& key, const QDateTime& now)
+{
+    connection.reset();
+    QString kept;
+    try {
+        kept = replaceDatabase(databasePath, source, now);
+    } catch (const db::Error&) {
+        connection = std::make_unique<db::Database>(databasePath, key);
+        throw;
+    }
+    try {
+        connection = std::make_unique<db::Database>(databasePath, key);
+        if (connection->isReadOnly())
+            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + databasePath);
+        db::upgradeSchema(*connection);
+    } catch (const db::Error&) {
+        // The restored file will not serve: the previous one comes back.
+        connection.reset();
+        const QString failed = databasePath + QStringLiteral(".failed-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile::remove(failed);
+        ::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(failed).constData());
+        ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(databasePath).constData());
+        connection = std::make_unique<db::Database>(databasePath, key);
+        throw;
     }
     return kept;
 }

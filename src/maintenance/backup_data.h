@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -16,10 +17,13 @@ namespace maintenance {
 
 // A consistent copy of the open database, through SQLite's online backup,
 // encrypted with the same key: written beside the target under a temporary
-// name, checked (integrity and this program's tables), then renamed into
-// place. An existing target is replaced only after the copy checked good.
+// name, checked (integrity and this program's tables), then renamed over
+// the target in one step, so an existing file is replaced only by a good
+// copy. The database file itself (and its side files) is never a target.
 // Throws db::Error; a failed copy leaves nothing behind.
 void backupTo(db::Database& db, const QString& target, const QByteArray& key);
+// True when the path is the open database's file or one of its side files.
+bool isDatabaseFile(const db::Database& db, const QString& path);
 
 // Why a file cannot be restored, or nothing when it can.
 enum class RestoreRefusal {
@@ -32,9 +36,18 @@ QString refusalMessage(RestoreRefusal refusal);
 
 // Puts `source` in place of the database file at `databasePath`, which is
 // kept beside it as "<name>.before-restore-<yyyyMMdd-HHmmss>" (the path
-// returned). The caller's connection must be closed. Throws db::Error; on
-// failure the database file is as it was.
+// returned): the kept copy is made first, then the new file replaces the
+// database in one rename, so there is always a database file. The caller's
+// connection must be closed. Throws db::Error; on failure the database
+// file is as it was.
 QString replaceDatabase(const QString& databasePath, const QString& source, const QDateTime& now);
+
+// The whole restore on the program's connection: closes it, replaces the
+// file, opens the restored one (writable, schema brought up to date). When
+// the restored file will not open, the previous file is put back and
+// opened again, and the error is thrown. Returns the kept file's path.
+QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
+                        const QByteArray& key, const QDateTime& now);
 
 // The default name of a backup: "cjhygl-<yyyyMMdd-HHmmss>.db" in `folder`.
 QString defaultBackupPath(const QString& folder, const QDateTime& now);

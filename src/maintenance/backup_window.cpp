@@ -1,5 +1,6 @@
 #include "maintenance/backup_window.h"
 
+#include "core/clock.h"
 #include "core/data_folder.h"
 #include "core/session.h"
 #include "db/schema.h"
@@ -126,7 +127,7 @@ void Frmcopy::CmdPath_Click()
     QString chosen;
     if (Optsave->isChecked()) {
         // The file name carries the date and time; replacing a file is asked about on 数据备份.
-        const QString suggested = defaultBackupPath(QDir::homePath(), QDateTime::currentDateTime());
+        const QString suggested = defaultBackupPath(QDir::homePath(), core::clock::now());
         chosen = QFileDialog::getSaveFileName(this, QStringLiteral("数据备份"), suggested,
                                               QStringLiteral("数据库文件(*.db)"), nullptr,
                                               QFileDialog::DontConfirmOverwrite);
@@ -176,6 +177,12 @@ void Frmcopy::Cmdcopy_Click()
 bool Frmcopy::backup(const QString& path, QString& told)
 {
     const QFileInfo target(path);
+    if (isDatabaseFile(core::session().db(), path)) {
+        busy(false);
+        msgbox::info(QStringLiteral("不能备份到正在使用的数据库文件，请另选文件名称"));
+        focusSelect(TxtPath);
+        return false;
+    }
     const qint64 free = QStorageInfo(target.absolutePath()).bytesAvailable();
     if (units(free) < units(QFileInfo(databaseFile()).size())) {
         busy(false);
@@ -222,24 +229,13 @@ bool Frmcopy::restore(const QString& path, QString& told)
         return false;
     busy(true);
     // The connection lets go of the file while it is swapped, and opens the new one.
-    core::Session& s = core::session();
     QString kept;
-    try {
-        s.database.reset();
-        kept = replaceDatabase(file, path, QDateTime::currentDateTime());
-    } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::SingleBreak);
-    }
-    try {
-        s.database = std::make_unique<db::Database>(file, core::databaseKey());
-        db::upgradeSchema(*s.database);
-    } catch (const db::Error& e) {
-        msgbox::error(e, msgbox::ErrorVariant::SingleBreak);
+    if (!guarded(
+            [&] { kept = restoreDatabase(core::session().database, file, path, core::databaseKey(), core::clock::now()); },
+            msgbox::ErrorVariant::SingleBreak))
         return false;
-    }
-    if (kept.isEmpty())
-        return false;
-    told = QStringLiteral("数据恢复完毕，原来的数据保存在：") + kept;
+    // The operator logged in and the settings read at start-up belong to the previous data.
+    told = QStringLiteral("数据恢复完毕，原来的数据保存在：") + kept + QStringLiteral("。请退出并重新启动本系统后再继续工作。");
     return true;
 }
 

@@ -54,6 +54,11 @@ void FrmDele::CmdDele_Click()
     if (!msgbox::question(QStringLiteral("确认要删除吗？")))
         return;
     const QDate cutoff = pickerDate(TxtDate);
+    if (!cutoff.isValid()) {
+        msgbox::info(QStringLiteral("选择要删除数据的截止日期"));
+        TxtDate->setFocus();
+        return;
+    }
     if (!cutoffAllowed(cutoff, core::clock::today())) {
         msgbox::info(QStringLiteral("不能删除系统中一年内的数据"));
         TxtDate->setFocus();

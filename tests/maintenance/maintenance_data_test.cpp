@@ -58,6 +58,34 @@ TEST_F(Backup, RoundTripThroughRestoreKeepsThePreviousFile)
     EXPECT_EQ(members(file("backup.db")), 2);
 }
 
+TEST_F(Backup, TheProgramsConnectionWorksOnTheRestoredFileOrStaysOnItsOwn)
+{
+    backupTo(db(), file("backup.db"), testing_support::testKey());
+    // A write-protected backup still gives a database that takes writes.
+    QFile::setPermissions(file("backup.db"), QFile::ReadOwner);
+    db().exec(QStringLiteral("DELETE FROM 会员资料"));
+    auto connection = t.release();
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    restoreDatabase(connection, t.path(), file("backup.db"), testing_support::testKey(), now);
+    ASSERT_TRUE(connection);
+    EXPECT_FALSE(connection->isReadOnly());
+    connection->exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10003', '王五')"));
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 3);
+
+    // A file that cannot be read: the connection is back on the data it had.
+    EXPECT_THROW(restoreDatabase(connection, t.path(), file("missing.db"), testing_support::testKey(), now.addSecs(1)),
+                 db::Error);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 3);
+    EXPECT_FALSE(QFileInfo::exists(t.path() + QStringLiteral(".before-restore-20261213-100001")));
+
+    // The database file itself is never a backup's target.
+    EXPECT_TRUE(isDatabaseFile(*connection, t.path()));
+    EXPECT_TRUE(isDatabaseFile(*connection, t.path() + QStringLiteral("-journal")));
+    EXPECT_THROW(backupTo(*connection, t.path(), testing_support::testKey()), db::Error);
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 3);
+}
+
 TEST_F(Backup, FilesThatAreNotThisProgramsDatabaseAreRefused)
 {
     backupTo(db(), file("good.db"), testing_support::testKey());
