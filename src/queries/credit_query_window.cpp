@@ -124,8 +124,7 @@ void FrmFdxy::Qpcls()
     TxtHymc->clear();
     LabHybm->clear();
     CboXyjb->setCurrentIndex(0);
-    CboPxFs->setCurrentIndex(0);
-    CboPxNr->setCurrentIndex(0);
+    resetSortLists();
     MSFGrid->clearRows();
 }
 

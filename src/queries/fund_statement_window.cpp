@@ -241,7 +241,8 @@ void FrmFdzj::CmdPrin_Click()
     std::optional<masterdata::ShopData> shop;
     if (!guarded([&] {
             db::Database& d = core::session().db();
-            known = d.scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = ? AND 姓名 = ?"), code, name) > 0;
+            const auto stored = db::lookup::find(d, db::lookup::Key::HyName, code.trimmed());
+            known = stored && stored->trimmed() == name.trimmed();
             if (known)
                 shop = masterdata::readShopData(d);
         }))

@@ -52,14 +52,12 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
     if (setup.sortLists) {
         CboPxFs = ui::combo(this, "CboPxFs", false);
         CboPxFs->addItems(ui::sortedChinese({kAscending, kDescending}));
-        ui::setComboText(CboPxFs, setup.defaultDescending ? kDescending : kAscending);
         CboPxNr = ui::combo(this, "CboPxNr", false);
         QStringList keys;
         for (const auto& [caption, column] : setup.sorts)
             keys << caption;
         CboPxNr->addItems(ui::sortedChinese(keys));
-        if (!setup.sorts.empty())
-            ui::setComboText(CboPxNr, setup.sorts.front().first);
+        resetSortLists();
         for (QComboBox* c : {CboPxFs, CboPxNr})
             connect(c, &QComboBox::activated, this, &QueryWindow::resort);
         return;
@@ -138,6 +136,15 @@ void QueryWindow::ReadColW()
 void QueryWindow::WriteColW()
 {
     queries::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
+}
+
+void QueryWindow::resetSortLists()
+{
+    if (!m_setup.sortLists)
+        return;
+    ui::setComboText(CboPxFs, m_setup.defaultDescending ? kDescending : kAscending);
+    if (!m_setup.sorts.empty())
+        ui::setComboText(CboPxNr, m_setup.sorts.front().first);
 }
 
 QString QueryWindow::orderByClause() const

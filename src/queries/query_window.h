@@ -100,6 +100,8 @@ protected:
 
     // " ORDER BY …" of the sort frames.
     QString orderByClause() const;
+    // The sort lists back to the window's initial choice.
+    void resetSortLists();
     // Commands disabled while the grid fills, besides the four of the frame.
     void alsoBusy(std::initializer_list<QPushButton*> buttons);
     void ReadColW();

@@ -130,8 +130,7 @@ void FrmFdsx::Qpcls()
     QStringList departments;
     guarded([&] { departments = masterdata::departmentNames(core::session().db()); });
     fillWithAll(CboXsMd, departments, QString());
-    setComboText(CboPxFs, kAscending);
-    setComboText(CboPxNr, salesByGoodsSorts().front().first);
+    resetSortLists();
     MSFGrid->clearRows();
 }
 
@@ -229,8 +228,7 @@ void FrmYgyj::Qpcls()
     QStringList names;
     guarded([&] { names = masterdata::employeeNames(core::session().db()); });
     fillWithAll(CboJbXm, names, QStringLiteral(" "));
-    setComboText(CboPxFs, kAscending);
-    setComboText(CboPxNr, employeePerformanceSorts().front().first);
+    resetSortLists();
 }
 
 std::vector<QStringList> FrmYgyj::rows(db::Database& db, const Criteria&, const QString& orderBy)
