@@ -7,7 +7,6 @@
 #include "db/schema.h"
 #include "masterdata/methods_data.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,12 +85,3 @@ void BM_BatchAssignBare(benchmark::State& state)
 BENCHMARK(BM_BatchAssignBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

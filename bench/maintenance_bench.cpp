@@ -7,7 +7,6 @@
 #include "maintenance/backup_data.h"
 #include "maintenance/purge_data.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,12 +105,3 @@ void BM_PurgeBare(benchmark::State& state)
 BENCHMARK(BM_PurgeBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "queries/period_query_data.h"
 #include "queries/sales_query_data.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -283,12 +282,3 @@ void BM_FundStatement_MemberBare(benchmark::State& state)
 BENCHMARK(BM_FundStatement_MemberBare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "db/search.h"
 #include "sales/sale_data.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -160,12 +159,3 @@ void BM_MemberSearchBare(benchmark::State& state)
 BENCHMARK(BM_MemberSearchBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
