@@ -19,6 +19,9 @@ struct ShopSize {
     int saleLines = 0;
 };
 
+// The shop the benchmarks measure on: 100,000 members, 1,000,000 sale lines.
+inline constexpr ShopSize kLargeShop{100000, 200, 20, 5, 1000000};
+
 // Fills an empty database with made-up but realistic rows: Chinese names,
 // codes, telephones, addresses, prices; sale lines spread over the last
 // two years, three to a bill, with the bills' headers (consumption methods

@@ -23,10 +23,7 @@ struct Shop {
     QString path;
     Shop()
     {
-        bench::ShopSize size;
-        size.members = 100000;
-        size.saleLines = 1000000;
-        db = bench::generatedShop(dir.path(), size);
+        db = bench::generatedShop(dir.path(), bench::kLargeShop);
         path = QDir(dir.path()).filePath(QStringLiteral("cjhygl.db"));
     }
     QString file(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }

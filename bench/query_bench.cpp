@@ -23,10 +23,7 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        bench::ShopSize size;
-        size.members = 100000;
-        size.saleLines = 1000000;
-        db = bench::generatedShop(dir.path(), size);
+        db = bench::generatedShop(dir.path(), bench::kLargeShop);
         // The generated bills' consumption methods.
         db->exec(QStringLiteral(
             "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1), ('0001', '充值卡', 0, 0)"));

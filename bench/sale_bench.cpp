@@ -23,10 +23,7 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        bench::ShopSize size;
-        size.members = 100000;
-        size.saleLines = 1000000;
-        db = bench::generatedShop(dir.path(), size);
+        db = bench::generatedShop(dir.path(), bench::kLargeShop);
         // The member of the benchmark has bought much already.
         db::Transaction tx(*db);
         auto st = db->prepare(QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) "
