@@ -29,6 +29,7 @@ bench: build
 	$(BUILD_DIR)/bench/batch_methods_bench
 	$(BUILD_DIR)/bench/query_bench
 	$(BUILD_DIR)/bench/maintenance_bench
+	$(BUILD_DIR)/bench/import_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev libssl-dev sqlcipher
-  libxlsxwriter-dev libfreexl-dev zlib1g-dev
+  libxlsxwriter-dev libfreexl-dev libzip-dev zlib1g-dev
   libcurl4-openssl-dev libsodium-dev
   python3-aiosmtpd
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -3,8 +3,13 @@
 #include "app/login_window.h"
 #include "app/routing.h"
 #include "app/operator_window.h"
+#include "help/about_window.h"
+#include "help/background_window.h"
+#include "help/help_window.h"
 #include "maintenance/backup_window.h"
 #include "maintenance/purge_window.h"
+#include "maintenance/branch_import_window.h"
+#include "maintenance/worksheet_import_window.h"
 #include "masterdata/batch_methods_window.h"
 #include "masterdata/department_window.h"
 #include "masterdata/employee_window.h"
@@ -109,6 +114,11 @@ void registerWindows()
     registerWindow(QStringLiteral("FrmSrcx"), [] { return new relations::FrmSrcx; });
     registerWindow(QStringLiteral("Frmcopy"), [] { return new maintenance::Frmcopy; });
     registerWindow(QStringLiteral("FrmDele"), [] { return new maintenance::FrmDele; });
+    registerWindow(QStringLiteral("FrmHelp"), [] { return new help::FrmHelp; });
+    registerWindow(QStringLiteral("frmAbout"), [] { return new help::frmAbout; });
+    registerWindow(QStringLiteral("FrmJczl"), [] { return new help::FrmJczl; });
+    registerWindow(QStringLiteral("FrmFjdr"), [] { return new maintenance::FrmFjdr; });
+    registerWindow(QStringLiteral("FrmLink"), [] { return new maintenance::FrmLink; });
 
     // The reminders: their login checks in order, and their menu commands'
     // build before the window.

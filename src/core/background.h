@@ -12,4 +12,9 @@ namespace core {
 // empty when none is stored. Throws db::Error.
 QByteArray backgroundPicture(db::Database& db);
 
+// Stores a picture file's whole bytes as the background picture: the table
+// keeps a single row, added when there is none, otherwise the row the
+// reader above takes is overwritten. All or nothing. Throws db::Error.
+void storeBackgroundPicture(db::Database& db, const QByteArray& bytes);
+
 }  // namespace core

@@ -95,6 +95,13 @@ std::vector<Table> buildTables()
     t.push_back({u"密码表"_s,
                  {T(u"姓名", 20), T(u"密码", 128), I(u"级别")},
                  {idx(u"useri", {u"姓名"_s}, true, true), idx(u"passi", {u"密码"_s}, true, true)}});
+    // One row per branch import: which branch, which period, when. Sale
+    // lines and fund movements have no key to refuse a second import of the
+    // same period, so the import warns from these rows instead.
+    t.push_back({u"分店导入"_s,
+                 {T(u"分店", 50), T(u"文件", 255), D(u"起始"), D(u"截止"), D(u"导入")},
+                 {idx(u"fddr", {u"分店"_s}, false, true)},
+                 true});
     return t;
 }
 
@@ -204,9 +211,12 @@ void BuildDatabase(const QString& path, const QByteArray& key)
 void upgradeSchema(Database& db)
 {
     Transaction tx(db);
-    for (const schema::Table& t : schema::tables())
+    for (const schema::Table& t : schema::tables()) {
+        if (t.addedLater && !db.tableExists(t.name))
+            db.exec(schema::createTableSql(t));
         for (const QString& sql : schema::createIndexSql(t))
             db.exec(sql);
+    }
     tx.commit();
 }
 

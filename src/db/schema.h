@@ -35,9 +35,13 @@ struct Table {
     QString name;
     std::vector<Column> columns;
     std::vector<Index> indexes;
+    // A table this program added after shops had files without it: a file
+    // lacking it is still one of ours (restore, branch import), and opening
+    // it adds the table.
+    bool addedLater = false;
 };
 
-// The seventeen stored tables in creation order.
+// The stored tables in creation order.
 const std::vector<Table>& tables();
 
 // SQLite keeps index names per database, not per table, and "khbmi" stands

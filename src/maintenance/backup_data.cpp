@@ -30,7 +30,7 @@ std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
         if (copy->scalar<QString>(QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"))
             return RestoreRefusal::Damaged;
         for (const db::schema::Table& t : db::schema::tables())
-            if (copy->scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+            if (!t.addedLater && copy->scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                                   t.name) == 0)
                 return RestoreRefusal::OtherTables;
     } catch (const db::Error&) {

@@ -465,7 +465,9 @@ TEST_F(MainMenu, TheToolbarsContactQueryRunsItsChecksFirst)
 
 TEST_F(MainMenu, AWindowNotBuiltYetOpensNothing)
 {
-    // The branch import is not part of the program yet.
+    // A command whose window is not part of the program: the menus must not stay locked.
+    registered << u"FrmFjdr"_s;
+    app::registerWindow(u"FrmFjdr"_s, nullptr);
     {
         MsgBoxScript script;
         fire({u"XtwhDr"_s, {}});
@@ -536,7 +538,9 @@ TEST_F(MainMenu, ReminderCommandsOpenOnlyWhenTheirGateLetsThem)
 
 TEST_F(MainMenu, HelpOpensTheHelpWindowWithoutLocking)
 {
-    // Not built yet: nothing happens.
+    // No help window in the program: nothing happens.
+    registered << app::helpWindowName();
+    app::registerWindow(app::helpWindowName(), nullptr);
     fire({u"XtsmCz"_s, {}});
     EXPECT_EQ(openChildren(), 0);
 

@@ -86,6 +86,19 @@ TEST_F(Backup, TheProgramsConnectionWorksOnTheRestoredFileOrStaysOnItsOwn)
     EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 3);
 }
 
+TEST_F(Backup, ABackupFromBeforeTheBranchImportRecordsIsRestoredAndGetsTheirTable)
+{
+    db().exec(QStringLiteral("DROP TABLE 分店导入"));
+    backupTo(db(), file("older.db"), testing_support::testKey());
+    EXPECT_FALSE(checkRestoreFile(file("older.db"), testing_support::testKey()).has_value());
+    auto connection = t.release();
+    restoreDatabase(connection, t.path(), file("older.db"), testing_support::testKey(),
+                    QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    ASSERT_TRUE(connection);
+    EXPECT_TRUE(connection->tableExists(QStringLiteral("分店导入")));
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
+}
+
 TEST_F(Backup, FilesThatAreNotThisProgramsDatabaseAreRefused)
 {
     backupTo(db(), file("good.db"), testing_support::testKey());

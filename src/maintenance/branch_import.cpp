@@ -1,0 +1,197 @@
+#include "maintenance/branch_import.h"
+
+#include "db/database.h"
+#include "db/schema.h"
+#include "maintenance/backup_data.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+namespace maintenance {
+
+namespace {
+
+// The schema name the branch file is attached under.
+const QString kBranch = QStringLiteral("branch");
+
+// Rows per statement within one table, so that the progress moves and the
+// window repaints while a large table is copied.
+constexpr std::int64_t kChunkRows = 25000;
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+const db::schema::Table& tableNamed(const QString& name)
+{
+    const auto& all = db::schema::tables();
+    return *std::find_if(all.begin(), all.end(), [&](const db::schema::Table& t) { return t.name == name; });
+}
+
+// `qualifier` names the table: a quoted name that matches no column of
+// it is then an error, where alone SQLite would take it for a text.
+QString columnList(const db::schema::Table& t, const QString& qualifier = {})
+{
+    QStringList cols;
+    for (const db::schema::Column& c : t.columns)
+        cols << qualifier + quoted(c.name);
+    return cols.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QDate defaultBranchFrom(const QDate& today)
+{
+    const QDate previous = today.addMonths(-1);
+    return QDate(previous.year(), previous.month(), 1);
+}
+
+const std::vector<BranchStep>& branchSteps()
+{
+    static const std::vector<BranchStep> steps = {
+        {QStringLiteral("会员资料"), {}, 10},
+        {QStringLiteral("商品资料"), {}, 20},
+        {QStringLiteral("员工资料"), {}, 30},
+        {QStringLiteral("商品销售"), QStringLiteral("销时"), 60},
+        {QStringLiteral("销售单表"), {}, 70},
+        {QStringLiteral("销售订单"), {}, 80},
+        {QStringLiteral("会员资金"), QStringLiteral("时间"), 90},
+        {QStringLiteral("联系情况"), {}, 100},
+        {QStringLiteral("销售部门"), {}, 100},
+    };
+    return steps;
+}
+
+BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArray& key) : m_local(local), m_path(path)
+{
+    const QString notOurs = QStringLiteral("所选文件不是本系统的数据库文件，或者它的密码与本机不同，不能导入：") + path;
+    if (path.trimmed().isEmpty())
+        throw db::Error(db::kFileError, QStringLiteral("请先选择分店数据文件"));
+    if (!QFileInfo(path).isFile())
+        throw db::Error(db::kFileError, QStringLiteral("分店数据文件不存在：") + path);
+    if (isDatabaseFile(local, path))
+        throw db::Error(db::kFileError, QStringLiteral("所选文件是本机正在使用的数据库，不能导入"));
+
+    // Opened on its own first: a file with another key or of another kind
+    // is refused before the local database is touched.
+    {
+        std::unique_ptr<db::Database> branch;
+        try {
+            branch = std::make_unique<db::Database>(path, key, db::Database::Mode::ReadOnly);
+        } catch (const db::Error&) {
+            throw db::Error(db::kFileError, notOurs);
+        }
+        for (const BranchStep& step : branchSteps())
+            if (!branch->tableExists(step.table))
+                throw db::Error(db::kFileError, notOurs);
+        try {
+            m_branch = branch->scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM 用户资料 LIMIT 1")).trimmed();
+        } catch (const db::Error&) {
+            m_branch.clear();
+        }
+    }
+    if (m_branch.isEmpty())
+        m_branch = QFileInfo(path).fileName();
+    m_branch = m_branch.left(50);
+    m_local.attach(path, kBranch, key);
+}
+
+BranchFile::~BranchFile()
+{
+    try {
+        m_local.detach(kBranch);
+    } catch (const db::Error&) {
+        // Detaching fails only on a closed connection; nothing is left attached then.
+    }
+}
+
+std::vector<PriorBranchImport> BranchFile::overlapping(const QDate& from, const QDate& to) const
+{
+    std::vector<PriorBranchImport> prior;
+    db::Statement st = m_local.prepare(
+        QStringLiteral("SELECT 起始, 截止, 导入, 文件 FROM main.分店导入 WHERE 分店 = ? AND 起始 <= ? AND 截止 >= ? "
+                       "ORDER BY 起始, 导入"));
+    st.bindAll(m_branch, to, from);
+    while (st.step())
+        prior.push_back({st.date(0), st.date(1), st.date(2), st.text(3)});
+    return prior;
+}
+
+std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate& to, const QDate& today,
+                                                 const std::function<void(int)>& progress)
+{
+    std::vector<BranchTableCount> counts;
+    db::Transaction tx(m_local);
+    int reached = 0;
+    for (const BranchStep& step : branchSteps()) {
+        try {
+            const db::schema::Table& table = tableNamed(step.table);
+            QString where = QStringLiteral(" WHERE s.rowid > ? AND s.rowid <= ?");
+            if (!step.periodColumn.isEmpty())
+                where += QStringLiteral(" AND s.") + quoted(step.periodColumn) + QStringLiteral(" BETWEEN ? AND ?");
+            const QString source = QStringLiteral(" FROM ") + kBranch + u'.' + quoted(table.name) + QStringLiteral(" AS s") + where;
+            // Rows a unique index refuses are left out, the others go in.
+            db::Statement insert = m_local.prepare(QStringLiteral("INSERT OR IGNORE INTO main.") + quoted(table.name) +
+                                                   QStringLiteral(" (") + columnList(table) + QStringLiteral(") SELECT ") +
+                                                   columnList(table, QStringLiteral("s.")) + source);
+            db::Statement count = m_local.prepare(QStringLiteral("SELECT count(*)") + source);
+
+            db::Statement range = m_local.prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + kBranch +
+                                                  u'.' + quoted(table.name));
+            range.step();
+            const std::int64_t first = range.int64(0);
+            const std::int64_t last = range.int64(1);
+            BranchTableCount c{table.name, 0, 0};
+            if (!range.isNull(0)) {
+                for (std::int64_t low = first - 1; low < last; low += kChunkRows) {
+                    const std::int64_t high = std::min(last, low + kChunkRows);
+                    for (db::Statement* st : {&insert, &count}) {
+                        st->reset();
+                        st->bind(1, low).bind(2, high);
+                        if (!step.periodColumn.isEmpty())
+                            st->bind(3, from).bind(4, to);
+                    }
+                    const int added = insert.exec();
+                    count.step();
+                    c.added += added;
+                    c.skipped += count.integer(0) - added;
+                    if (progress && last > first)
+                        progress(reached + int((step.progressAfter - reached) * (high - first + 1) / (last - first + 1)));
+                }
+            }
+            counts.push_back(c);
+        } catch (const db::Error& e) {
+            throw db::Error(e.code(), QStringLiteral("导入“") + step.table + QStringLiteral("”时发生错误，没有导入任何数据：") +
+                                          e.message());
+        }
+        reached = step.progressAfter;
+        if (progress)
+            progress(reached);
+    }
+    m_local.execute(QStringLiteral("INSERT INTO main.分店导入 (分店, 文件, 起始, 截止, 导入) VALUES (?, ?, ?, ?, ?)"), m_branch,
+                    QFileInfo(m_path).fileName().right(255), from, to, today);
+    tx.commit();
+    return counts;
+}
+
+QString branchImportSummary(const std::vector<BranchTableCount>& counts)
+{
+    QStringList lines;
+    int added = 0;
+    int skipped = 0;
+    for (const BranchTableCount& c : counts) {
+        added += c.added;
+        skipped += c.skipped;
+        lines << QStringLiteral("%1：新增 %2 条，已有未导入 %3 条").arg(c.table).arg(c.added).arg(c.skipped);
+    }
+    return QStringLiteral("分店数据导入完毕，共新增 %1 条记录，%2 条记录本机已有未导入。\n\n").arg(added).arg(skipped) +
+           lines.join(u'\n');
+}
+
+}  // namespace maintenance

@@ -1,0 +1,1114 @@
+#include "maintenance/workbook_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace maintenance {
+
+WorkbookError::WorkbookError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+namespace {
+
+// The most rows Excel and Calc hold; anything a file claims beyond is ignored.
+constexpr qint64 kMaxRows = 1048576;
+
+// The caller's progress callback may throw; its exception must reach the
+// caller unchanged rather than be reported as a damaged file.
+struct CallbackFailed {
+    std::exception_ptr error;
+};
+
+class Progress {
+public:
+    explicit Progress(const ReadProgress& callback) : m_callback(callback) {}
+
+    void report(int percent)
+    {
+        percent = std::clamp(percent, 0, 100);
+        if (!m_callback || percent <= m_last)
+            return;
+        m_last = percent;
+        try {
+            m_callback(percent);
+        } catch (...) {
+            throw CallbackFailed{std::current_exception()};
+        }
+    }
+
+    void report(qint64 done, qint64 total)
+    {
+        // Cheap enough to call per row: the callback fires only on a new percent.
+        if (total > 0)
+            report(int(std::min<qint64>(done, total) * 100 / total));
+    }
+
+private:
+    const ReadProgress& m_callback;
+    int m_last = -1;
+};
+
+[[noreturn]] void damaged(const QString& detail)
+{
+    throw WorkbookError(QStringLiteral("工作簿文件已损坏：") + detail);
+}
+
+[[noreturn]] void notAWorkbook(const QString& path)
+{
+    throw WorkbookError(QStringLiteral("所选文件不是工作簿文件（支持 .xlsx、.xls、.ods）：")
+                        + QFileInfo(path).fileName());
+}
+
+[[noreturn]] void noWorksheet(const QString& path)
+{
+    throw WorkbookError(QStringLiteral("工作簿中没有工作表：") + QFileInfo(path).fileName());
+}
+
+// Collects the cells of the asked columns. Rows are created only when a
+// cell with content arrives, so a file that declares a million empty
+// (formatted) rows costs nothing.
+class SheetBuilder {
+public:
+    explicit SheetBuilder(int columns)
+        : m_columns(std::max(columns, 0)), m_blank(size_t(std::max(columns, 0)))
+    {
+    }
+
+    int columns() const { return m_columns; }
+
+    void reserve(qint64 rows) { m_sheet.rows.reserve(size_t(std::clamp<qint64>(rows, 0, 200000))); }
+
+    bool accepts(qint64 row, qint64 column) const
+    {
+        return row >= 0 && row < kMaxRows && column >= 0 && column < m_columns;
+    }
+
+    void set(qint64 row, qint64 column, Cell&& cell)
+    {
+        if (cell.isEmpty() || !accepts(row, column))
+            return;
+        rowAt(row)[size_t(column)] = std::move(cell);
+    }
+
+    void setRow(qint64 row, const std::vector<Cell>& cells)
+    {
+        if (row >= 0 && row < kMaxRows)
+            rowAt(row) = cells;
+    }
+
+    Sheet finish()
+    {
+        auto& rows = m_sheet.rows;
+        while (!rows.empty()
+               && std::all_of(rows.back().begin(), rows.back().end(),
+                              [](const Cell& c) { return c.isEmpty(); }))
+            rows.pop_back();
+        return std::move(m_sheet);
+    }
+
+private:
+    std::vector<Cell>& rowAt(qint64 row)
+    {
+        while (qint64(m_sheet.rows.size()) <= row)
+            m_sheet.rows.push_back(m_blank);
+        return m_sheet.rows[size_t(row)];
+    }
+
+    int m_columns;
+    std::vector<Cell> m_blank;
+    Sheet m_sheet;
+};
+
+// ---- cell values ------------------------------------------------------------
+
+QString numberText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");  // also -0
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(qint64(v));
+    // 15 significant digits, as Excel shows them: 0.1 + 0.2 reads "0.3".
+    return QString::number(v, 'g', 15);
+}
+
+Cell textCell(QString text)
+{
+    Cell c;
+    if (!text.isEmpty()) {
+        c.kind = Cell::Kind::Text;
+        c.text = std::move(text);
+    }
+    return c;
+}
+
+Cell numberCell(double v)
+{
+    Cell c;
+    if (!std::isfinite(v))
+        return textCell(QString::number(v));
+    c.kind = Cell::Kind::Number;
+    c.number = v;
+    c.text = numberText(v);
+    return c;
+}
+
+Cell dateCell(const QDate& d)
+{
+    Cell c;
+    c.kind = Cell::Kind::Date;
+    c.date = d;
+    c.text = d.toString(QStringLiteral("yyyy-MM-dd"));
+    return c;
+}
+
+// A serial day number of a workbook; the time of day is dropped.
+std::optional<QDate> serialDate(double serial, bool date1904)
+{
+    // Up to 9999-12-31; negative serials are no dates in either system.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
+        return std::nullopt;
+    // To the millisecond first, so 45000.99999999999 from a computed time
+    // still falls on the day Excel shows.
+    const qint64 day = std::llround(serial * 86400000.0) / 86400000;
+    if (date1904)
+        return QDate(1904, 1, 1).addDays(day);
+    // Serial 1 is 1900-01-01 and 60 is Lotus' 29 February 1900, which never
+    // was; from 61 on the days line up with a base of 1899-12-30.
+    if (day < 60)
+        return QDate(1899, 12, 31).addDays(day);
+    return QDate(1899, 12, 30).addDays(day);
+}
+
+// "2024-03-05", "2024-03-05T10:00:00" or "2024-03-05 10:00:00".
+std::optional<QDate> isoDate(QStringView text)
+{
+    const QDate d = QDate::fromString(text.left(10).toString(), Qt::ISODate);
+    if (!d.isValid() || (text.size() > 10 && text[10] != u'T' && text[10] != u' '))
+        return std::nullopt;
+    return d;
+}
+
+Cell dateOrText(QStringView text)
+{
+    if (auto d = isoDate(text))
+        return dateCell(*d);
+    return textCell(text.toString());
+}
+
+// ---- zip entries ------------------------------------------------------------
+
+class ZipArchive {
+public:
+    explicit ZipArchive(zip_t* zip) : m_zip(zip) {}
+    ~ZipArchive() { zip_discard(m_zip); }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    zip_t* handle() const { return m_zip; }
+
+    zip_int64_t locate(const QString& name) const
+    {
+        return zip_name_locate(m_zip, name.toUtf8().constData(), 0);
+    }
+
+    bool has(const QString& name) const { return locate(name) >= 0; }
+
+    qint64 size(const QString& name) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qint64(st.size);
+    }
+
+    // A small entry whole (the mimetype); empty when missing or unreadable.
+    QByteArray readSmall(const QString& name, qint64 limit) const
+    {
+        zip_file_t* f = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+        if (!f)
+            return {};
+        QByteArray data(limit, '\0');
+        const zip_int64_t n = zip_fread(f, data.data(), zip_uint64_t(limit));
+        zip_fclose(f);
+        data.resize(n < 0 ? 0 : qsizetype(n));
+        return data;
+    }
+
+private:
+    zip_t* m_zip;
+};
+
+// One entry of the archive as a sequential device, inflated as the XML
+// reader asks for it, so a large sheet is never held in memory whole.
+class ZipEntryDevice : public QIODevice {
+public:
+    ZipEntryDevice(const ZipArchive& zip, const QString& name) : m_name(name)
+    {
+        m_file = zip_fopen(zip.handle(), name.toUtf8().constData(), 0);
+        if (!m_file)
+            damaged(QStringLiteral("缺少 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(zip.handle()))));
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~ZipEntryDevice() override
+    {
+        close();
+        zip_fclose(m_file);
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesRead() const { return m_read; }
+    bool failed() const { return !m_failure.isEmpty(); }
+    const QString& failure() const { return m_failure; }
+    const QString& name() const { return m_name; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            m_failure = QString::fromUtf8(zip_file_strerror(m_file));
+            return -1;
+        }
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QString m_name;
+    zip_file_t* m_file = nullptr;
+    qint64 m_read = 0;
+    QString m_failure;
+};
+
+// An XML entry being streamed; check() turns a read or syntax error into
+// the damaged-file message.
+struct XmlEntry {
+    ZipEntryDevice device;
+    QXmlStreamReader xml;
+
+    XmlEntry(const ZipArchive& zip, const QString& name) : device(zip, name), xml(&device) {}
+
+    void check() const
+    {
+        if (device.failed())
+            damaged(QStringLiteral("%1：%2").arg(device.name(), device.failure()));
+        if (xml.hasError())
+            damaged(QStringLiteral("%1 第 %2 行：%3")
+                        .arg(device.name())
+                        .arg(xml.lineNumber())
+                        .arg(xml.errorString()));
+    }
+};
+
+// ---- .xlsx ------------------------------------------------------------------
+
+const QLatin1StringView kR("r");
+const QLatin1StringView kT("t");
+const QLatin1StringView kS("s");
+
+// Excel writes characters XML cannot carry as _xHHHH_ ("_x000D_" for a
+// carriage return, "_x005F_" for a literal underscore).
+QString unescapeXlsx(QString text)
+{
+    if (!text.contains(QLatin1StringView("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of a shared string <si> or inline string <is>: its <t>, or the
+// <t> of each rich-text run <r>. Phonetic runs <rPh> are not part of it.
+QString readRichText(QXmlStreamReader& xml)
+{
+    QString text;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"t")
+                text += xml.readElementText();
+            else if (name != u"r")
+                xml.skipCurrentElement();
+        } else if (token == QXmlStreamReader::EndElement && xml.name() != u"r") {
+            break;
+        }
+    }
+    return unescapeXlsx(std::move(text));
+}
+
+// Whether a number format code shows a date: a d, m or y outside quoted
+// text, bracketed sections ([Red], [$-804], [h]) and escaped characters.
+bool isDateFormatCode(QStringView code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = code[i].unicode();
+        switch (c) {
+        case u'"':
+            while (++i < code.size() && code[i] != u'"') {
+            }
+            break;
+        case u'[':
+            while (++i < code.size() && code[i] != u']') {
+            }
+            break;
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i;  // the next character is literal, padding or fill
+            break;
+        case u'd':
+        case u'D':
+        case u'm':
+        case u'M':
+        case u'y':
+        case u'Y':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isBuiltinDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+        || (id >= 50 && id <= 58);
+}
+
+// For each cell style (the s attribute of a cell): whether it shows a date.
+std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry)
+{
+    std::vector<bool> dateStyles;
+    if (entry.isEmpty() || !zip.has(entry))
+        return dateStyles;
+    XmlEntry in(zip, entry);
+    QXmlStreamReader& xml = in.xml;
+    QHash<int, bool> customFormats;
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"numFmt") {
+                const auto a = xml.attributes();
+                customFormats.insert(a.value(QLatin1StringView("numFmtId")).toInt(),
+                                     isDateFormatCode(a.value(QLatin1StringView("formatCode"))));
+                xml.skipCurrentElement();
+            } else if (name == u"cellXfs") {
+                inCellXfs = true;
+            } else if (name == u"xf" && inCellXfs) {
+                const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
+                const auto custom = customFormats.constFind(id);
+                dateStyles.push_back(custom != customFormats.constEnd() ? *custom
+                                                                        : isBuiltinDateFormat(id));
+                xml.skipCurrentElement();
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+            break;
+        }
+    }
+    in.check();
+    return dateStyles;
+}
+
+// "BC12" → column 54 (0-based) and row 11 (0-based); -1 where absent.
+void parseCellRef(QStringView ref, qint64& column, qint64& row)
+{
+    qint64 c = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && i < 3; ++i) {
+        const char16_t ch = ref[i].unicode();
+        if (ch >= u'A' && ch <= u'Z')
+            c = c * 26 + (ch - u'A' + 1);
+        else if (ch >= u'a' && ch <= u'z')
+            c = c * 26 + (ch - u'a' + 1);
+        else
+            break;
+    }
+    column = c - 1;
+    bool ok = false;
+    const qint64 r = ref.mid(i).toLongLong(&ok);
+    row = ok && r >= 1 ? r - 1 : -1;
+}
+
+struct XlsxSources {
+    QString sheet;
+    QString sharedStrings;
+    QString styles;
+    bool date1904 = false;
+};
+
+// Relationship targets are relative to xl/ unless absolute.
+QString resolveTarget(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path)
+{
+    struct SheetEntry {
+        QString relId;
+    };
+    std::vector<SheetEntry> sheets;
+    int activeTab = 0;
+    XlsxSources sources;
+    {
+        XmlEntry in(zip, QStringLiteral("xl/workbook.xml"));
+        QXmlStreamReader& xml = in.xml;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = xml.name();
+            if (name == u"sheet") {
+                // r:id, whatever the prefix (strict files use another namespace).
+                QString relId;
+                for (const auto& a : xml.attributes())
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                        relId = a.value().toString();
+                sheets.push_back({relId});
+                xml.skipCurrentElement();
+            } else if (name == u"workbookView") {
+                const QStringView tab = xml.attributes().value(QLatin1StringView("activeTab"));
+                if (!tab.isEmpty())
+                    activeTab = tab.toInt();
+                xml.skipCurrentElement();
+            } else if (name == u"workbookPr") {
+                const QStringView v = xml.attributes().value(QLatin1StringView("date1904"));
+                sources.date1904 = v == u"1" || v == u"true";
+                xml.skipCurrentElement();
+            }
+        }
+        in.check();
+    }
+
+    struct Relation {
+        QString type;
+        QString target;
+    };
+    QHash<QString, Relation> relations;
+    if (zip.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
+        XmlEntry in(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        QXmlStreamReader& xml = in.xml;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
+                const auto a = xml.attributes();
+                relations.insert(a.value(QLatin1StringView("Id")).toString(),
+                                 {a.value(QLatin1StringView("Type")).toString(),
+                                  resolveTarget(a.value(QLatin1StringView("Target")).toString())});
+                xml.skipCurrentElement();
+            }
+        }
+        in.check();
+    }
+
+    auto worksheetPath = [&](int index) -> QString {
+        if (index < 0 || index >= int(sheets.size()))
+            return {};
+        const auto rel = relations.constFind(sheets[size_t(index)].relId);
+        if (rel == relations.constEnd() || !rel->type.endsWith(QLatin1StringView("/worksheet")))
+            return {};  // a chart sheet, or a broken link
+        return rel->target;
+    };
+    sources.sheet = worksheetPath(activeTab);
+    for (int i = 0; sources.sheet.isEmpty() && i < int(sheets.size()); ++i)
+        sources.sheet = worksheetPath(i);
+    if (sources.sheet.isEmpty())
+        noWorksheet(path);
+    if (!zip.has(sources.sheet))
+        damaged(QStringLiteral("缺少工作表 ") + sources.sheet);
+
+    for (const auto& rel : std::as_const(relations)) {
+        if (rel.type.endsWith(QLatin1StringView("/sharedStrings")))
+            sources.sharedStrings = rel.target;
+        else if (rel.type.endsWith(QLatin1StringView("/styles")))
+            sources.styles = rel.target;
+    }
+    if (sources.sharedStrings.isEmpty())
+        sources.sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    if (sources.styles.isEmpty())
+        sources.styles = QStringLiteral("xl/styles.xml");
+    return sources;
+}
+
+QStringList readSharedStrings(const ZipArchive& zip, const QString& entry, Progress& progress,
+                              qint64 total)
+{
+    QStringList strings;
+    if (!zip.has(entry))
+        return strings;
+    XmlEntry in(zip, entry);
+    QXmlStreamReader& xml = in.xml;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"sst") {
+            const qsizetype count = xml.attributes().value(QLatin1StringView("uniqueCount")).toInt();
+            strings.reserve(std::clamp<qsizetype>(count, 0, 1000000));
+        } else if (name == u"si") {
+            strings.append(readRichText(xml));
+            progress.report(in.device.bytesRead(), total);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    in.check();
+    return strings;
+}
+
+struct XlsxCellContext {
+    const QStringList& sharedStrings;
+    const std::vector<bool>& dateStyles;
+    bool date1904;
+};
+
+// At <c>; consumes it.
+Cell readXlsxCell(QXmlStreamReader& xml, QStringView type, QStringView style,
+                  const XlsxCellContext& ctx)
+{
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"v") {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (name == u"is") {
+                inlineText = readRichText(xml);
+                hasInline = true;
+            } else {
+                xml.skipCurrentElement();  // the formula, extensions
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        }
+    }
+
+    if (type == u"s") {
+        if (!hasValue)
+            return {};
+        bool ok = false;
+        const qsizetype index = value.toLongLong(&ok);
+        if (!ok || index < 0 || index >= ctx.sharedStrings.size())
+            damaged(QStringLiteral("单元格引用了不存在的共享字符串 ") + value);
+        return textCell(ctx.sharedStrings.at(index));
+    }
+    if (type == u"inlineStr")
+        return textCell(hasInline ? inlineText : unescapeXlsx(value));
+    if (!hasValue)
+        return {};
+    if (type == u"str" || type == u"e")
+        return textCell(unescapeXlsx(value));
+    if (type == u"b")
+        return textCell(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    if (type == u"d")
+        return dateOrText(value);
+
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return textCell(value);
+    const qsizetype styleIndex = style.isEmpty() ? 0 : style.toLongLong();
+    if (styleIndex >= 0 && styleIndex < qsizetype(ctx.dateStyles.size())
+        && ctx.dateStyles[size_t(styleIndex)]) {
+        if (auto d = serialDate(number, ctx.date1904))
+            return dateCell(*d);
+    }
+    return numberCell(number);
+}
+
+void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const XlsxCellContext& ctx,
+                   SheetBuilder& out, Progress& progress, qint64 doneBefore, qint64 total)
+{
+    XmlEntry in(zip, sources.sheet);
+    QXmlStreamReader& xml = in.xml;
+    qint64 row = -1;
+    qint64 column = -1;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"sheetData")
+                return;  // what follows (merges, page setup) is of no interest
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"c") {
+            const auto a = xml.attributes();
+            const QStringView ref = a.value(kR);
+            qint64 refColumn = -1;
+            qint64 refRow = -1;
+            if (!ref.isEmpty())
+                parseCellRef(ref, refColumn, refRow);
+            // A cell without a reference follows the one before it.
+            column = refColumn >= 0 ? refColumn : column + 1;
+            const qint64 cellRow = refRow >= 0 ? refRow : row;
+            if (!out.accepts(cellRow, column)) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            out.set(cellRow, column, readXlsxCell(xml, a.value(kT), a.value(kS), ctx));
+        } else if (name == u"row") {
+            bool ok = false;
+            const qint64 r = xml.attributes().value(kR).toLongLong(&ok);
+            row = ok && r >= 1 ? r - 1 : row + 1;
+            column = -1;
+            progress.report(doneBefore + in.device.bytesRead(), total);
+        } else if (name == u"dimension") {
+            qint64 c = 0;
+            qint64 lastRow = -1;
+            const QStringView ref = xml.attributes().value(QLatin1StringView("ref"));
+            parseCellRef(ref.mid(ref.indexOf(u':') + 1), c, lastRow);
+            out.reserve(lastRow + 1);
+            xml.skipCurrentElement();
+        } else if (name != u"worksheet" && name != u"sheetData") {
+            xml.skipCurrentElement();
+        }
+    }
+    in.check();
+}
+
+Sheet readXlsx(const ZipArchive& zip, const QString& path, int columns, Progress& progress)
+{
+    const XlsxSources sources = locateXlsxParts(zip, path);
+    const std::vector<bool> dateStyles = readDateStyles(zip, sources.styles);
+    const qint64 stringsSize = zip.size(sources.sharedStrings);
+    const qint64 total = stringsSize + zip.size(sources.sheet);
+    const QStringList strings = readSharedStrings(zip, sources.sharedStrings, progress, total);
+    SheetBuilder out(columns);
+    readXlsxSheet(zip, sources, {strings, dateStyles, sources.date1904}, out, progress,
+                  stringsSize, total);
+    return out.finish();
+}
+
+// ---- .ods -------------------------------------------------------------------
+
+const QLatin1StringView kOfficeNs("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QLatin1StringView kTableNs("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QLatin1StringView kTextNs("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QLatin1StringView kConfigNs("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
+
+// The sheet shown when the file was saved, from settings.xml; empty when
+// the file does not say. A broken settings.xml only loses that choice.
+QString odsActiveTable(const ZipArchive& zip)
+{
+    if (!zip.has(QStringLiteral("settings.xml")))
+        return {};
+    XmlEntry in(zip, QStringLiteral("settings.xml"));
+    QXmlStreamReader& xml = in.xml;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
+            && xml.attributes().value(kConfigNs, QLatin1StringView("name")) == u"ActiveTable")
+            return xml.readElementText();
+    }
+    return {};
+}
+
+// Paragraph text as Calc reads it: runs of spaces, tabs and line feeds in
+// the XML are one space and none at the paragraph's start (Calc writes a
+// leading space as <text:s/> but a trailing one literally, so that stays);
+// <text:s>, <text:tab> and <text:line-break> give real characters.
+struct OdsText {
+    QString text;
+    bool afterSpace = true;  // a literal space here would be dropped
+
+    void characters(QStringView chars)
+    {
+        for (const QChar ch : chars) {
+            if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
+                if (afterSpace)
+                    continue;
+                text += u' ';
+                afterSpace = true;
+            } else {
+                text += ch;
+                afterSpace = false;
+            }
+        }
+    }
+    void literal(QStringView chars)
+    {
+        text += chars;
+        afterSpace = false;
+    }
+    void startParagraph() { afterSpace = true; }
+};
+
+// At a text element (<text:p>, <text:span>, <text:a>…); consumes it.
+void readOdsInline(QXmlStreamReader& xml, OdsText& out)
+{
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            out.characters(xml.text());
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"s") {
+                const QStringView c = xml.attributes().value(kTextNs, QLatin1StringView("c"));
+                const int count = c.isEmpty() ? 1 : std::clamp(c.toInt(), 1, 1024);
+                out.literal(QString(count, u' '));
+                xml.skipCurrentElement();
+            } else if (name == u"tab") {
+                out.literal(u"\t");
+                xml.skipCurrentElement();
+            } else if (name == u"line-break") {
+                out.literal(u"\n");
+                xml.skipCurrentElement();
+            } else if (name == u"note" || name == u"annotation" || name == u"ruby-text") {
+                xml.skipCurrentElement();
+            } else {
+                readOdsInline(xml, out);  // spans, links, fields: their text counts
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            return;
+        }
+    }
+}
+
+// At a cell; consumes it. Paragraphs are joined by line feeds; anything
+// else in the cell (comments, drawings) is not its text.
+QString readOdsCellText(QXmlStreamReader& xml)
+{
+    OdsText out;
+    bool first = true;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if ((name == u"p" || name == u"h") && xml.namespaceUri() == kTextNs) {
+                if (!first)
+                    out.literal(u"\n");
+                first = false;
+                out.startParagraph();
+                readOdsInline(xml, out);
+            } else {
+                xml.skipCurrentElement();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        }
+    }
+    return out.text;
+}
+
+// At <table:table-cell> or <table:covered-table-cell>; consumes it.
+Cell readOdsCell(QXmlStreamReader& xml)
+{
+    const auto a = xml.attributes();
+    const QStringView type = a.value(kOfficeNs, QLatin1StringView("value-type"));
+    if (type == u"float" || type == u"percentage" || type == u"currency") {
+        bool ok = false;
+        const double v = a.value(kOfficeNs, QLatin1StringView("value")).toDouble(&ok);
+        if (ok) {
+            xml.skipCurrentElement();
+            return numberCell(v);
+        }
+    } else if (type == u"date") {
+        if (auto d = isoDate(a.value(kOfficeNs, QLatin1StringView("date-value")))) {
+            xml.skipCurrentElement();
+            return dateCell(*d);
+        }
+    } else if (type == u"boolean") {
+        const QStringView v = a.value(kOfficeNs, QLatin1StringView("boolean-value"));
+        xml.skipCurrentElement();
+        return textCell(v == u"true" || v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    } else if (type == u"string") {
+        const QStringView v = a.value(kOfficeNs, QLatin1StringView("string-value"));
+        if (!v.isNull()) {
+            QString text = v.toString();
+            xml.skipCurrentElement();
+            return textCell(std::move(text));
+        }
+    }
+    // Strings, times, and cells whose value did not parse: the shown text.
+    return textCell(readOdsCellText(xml));
+}
+
+qint64 repeatCount(const QXmlStreamAttributes& a, QLatin1StringView name)
+{
+    const QStringView v = a.value(kTableNs, name);
+    if (v.isEmpty())
+        return 1;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok && n >= 1 ? std::min(n, kMaxRows * 16) : 1;
+}
+
+// At <table:table>; consumes it.
+void readOdsTable(QXmlStreamReader& xml, SheetBuilder& out, const ZipEntryDevice& device,
+                  Progress& progress, qint64 total)
+{
+    const int columns = out.columns();
+    std::vector<Cell> cells(static_cast<size_t>(columns));
+    qint64 row = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"table")
+                return;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"table-row-group" || name == u"table-rows" || name == u"table-header-rows")
+            continue;  // containers of rows
+        if (name != u"table-row") {
+            xml.skipCurrentElement();  // columns, shapes, named ranges
+            continue;
+        }
+
+        const qint64 rowRepeat = repeatCount(xml.attributes(), QLatin1StringView("number-rows-repeated"));
+        std::fill(cells.begin(), cells.end(), Cell{});
+        bool any = false;
+        qint64 column = 0;
+        while (!xml.atEnd()) {
+            const auto t = xml.readNext();
+            if (t == QXmlStreamReader::EndElement)
+                break;  // the row's end
+            if (t != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView cellName = xml.name();
+            if (cellName != u"table-cell" && cellName != u"covered-table-cell") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const qint64 repeat =
+                repeatCount(xml.attributes(), QLatin1StringView("number-columns-repeated"));
+            if (column >= columns) {
+                // Past the asked columns, often a run of thousands of empty cells.
+                xml.skipCurrentElement();
+            } else {
+                const Cell cell = readOdsCell(xml);
+                if (!cell.isEmpty()) {
+                    any = true;
+                    const qint64 end = std::min<qint64>(column + repeat, columns);
+                    for (qint64 c = column; c < end; ++c)
+                        cells[size_t(c)] = cell;
+                }
+            }
+            column = std::min(column + repeat, kMaxRows * 16);
+        }
+        if (any) {
+            const qint64 end = std::min(row + rowRepeat, kMaxRows);
+            for (qint64 r = row; r < end; ++r)
+                out.setRow(r, cells);
+        }
+        // Empty rows, however many repeat, only move the row on.
+        row = std::min(row + rowRepeat, kMaxRows);
+        progress.report(device.bytesRead(), total);
+    }
+}
+
+Sheet readOds(const ZipArchive& zip, int columns, Progress& progress)
+{
+    QString wanted = odsActiveTable(zip);
+    const qint64 total = zip.size(QStringLiteral("content.xml"));
+    // Twice at most: when the named sheet is not there, the first one.
+    for (;;) {
+        XmlEntry in(zip, QStringLiteral("content.xml"));
+        QXmlStreamReader& xml = in.xml;
+        SheetBuilder out(columns);
+        bool found = false;
+        while (!found && !xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"table"
+                || xml.namespaceUri() != kTableNs)
+                continue;
+            if (!wanted.isEmpty()
+                && xml.attributes().value(kTableNs, QLatin1StringView("name")) != wanted) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            found = true;
+            readOdsTable(xml, out, in.device, progress, total);
+        }
+        in.check();
+        if (found)
+            return out.finish();
+        if (wanted.isEmpty())
+            return Sheet{};  // a spreadsheet without sheets has no cells
+        wanted.clear();
+    }
+}
+
+// ---- .xls -------------------------------------------------------------------
+
+Sheet readXls(const QString& path, int columns, Progress& progress)
+{
+    const void* handle = nullptr;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
+    struct Closer {
+        const void* handle;
+        ~Closer()
+        {
+            if (handle)
+                freexl_close(handle);
+        }
+    } closer{handle};
+    if (rc != FREEXL_OK) {
+        // An OLE file without a workbook stream is a Word document or the
+        // like; everything else is a workbook freexl cannot make sense of.
+        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
+            notAWorkbook(path);
+        damaged(QStringLiteral("%1（错误码 %2）").arg(QFileInfo(path).fileName()).arg(rc));
+    }
+    progress.report(10);
+
+    unsigned int info = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED)
+        throw WorkbookError(QStringLiteral("工作簿设有密码，无法读取：") + QFileInfo(path).fileName());
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        noWorksheet(path);
+    // freexl does not tell which sheet was active: the first one.
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        noWorksheet(path);
+    unsigned int rows = 0;
+    unsigned short fileColumns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &fileColumns) != FREEXL_OK)
+        damaged(QFileInfo(path).fileName());
+
+    SheetBuilder out(columns);
+    out.reserve(rows);
+    const int readColumns = std::min<int>(fileColumns, out.columns());
+    for (unsigned int r = 0; r < rows && r < kMaxRows; ++r) {
+        for (int c = 0; c < readColumns; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, unsigned(c), &v) != FREEXL_OK)
+                continue;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                out.set(r, c, numberCell(v.value.int_value));
+                break;
+            case FREEXL_CELL_DOUBLE:
+                out.set(r, c, numberCell(v.value.double_value));
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                out.set(r, c, textCell(QString::fromUtf8(v.value.text_value)));
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+                out.set(r, c, dateOrText(QString::fromUtf8(v.value.text_value)));
+                break;
+            case FREEXL_CELL_TIME: {
+                // Only the time of day: day zero, as the other formats give
+                // for a time-formatted serial below 1.
+                unsigned int mode = FREEXL_BIFF_DATEMODE_1900;
+                freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &mode);
+                out.set(r, c, dateCell(*serialDate(0, mode == FREEXL_BIFF_DATEMODE_1904)));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        progress.report(10 + qint64(r) * 90 / std::max(rows, 1u));
+    }
+    return out.finish();
+}
+
+// ---- the kind of file -------------------------------------------------------
+
+Sheet readZipWorkbook(const QString& path, int columns, Progress& progress)
+{
+    int code = 0;
+    zip_t* handle = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!handle) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), detail));
+    }
+    const ZipArchive zip(handle);
+    if (zip.has(QStringLiteral("xl/workbook.xml")))
+        return readXlsx(zip, path, columns, progress);
+    if (zip.has(QStringLiteral("content.xml"))
+        && zip.readSmall(QStringLiteral("mimetype"), 64).trimmed()
+               == "application/vnd.oasis.opendocument.spreadsheet")
+        return readOds(zip, columns, progress);
+    notAWorkbook(path);
+}
+
+Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(path));
+    const QByteArray head = file.read(8);
+    file.close();
+    progress.report(0);
+
+    Sheet sheet;
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        sheet = readZipWorkbook(path, columns, progress);
+    else if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        sheet = readXls(path, columns, progress);
+    else
+        notAWorkbook(path);
+    progress.report(100);
+    return sheet;
+}
+
+}  // namespace
+
+Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress)
+{
+    Progress reporter(progress);
+    try {
+        return readAnyWorkbook(path, columns, reporter);
+    } catch (const WorkbookError&) {
+        throw;
+    } catch (const CallbackFailed& failed) {
+        std::rethrow_exception(failed.error);
+    } catch (const std::bad_alloc&) {
+        throw WorkbookError(QStringLiteral("工作簿太大，内存不足，无法读取：")
+                            + QFileInfo(path).fileName());
+    } catch (const std::exception& e) {
+        damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what())));
+    }
+}
+
+}  // namespace maintenance

@@ -1,0 +1,281 @@
+#include "maintenance/worksheet_import.h"
+
+#include "db/database.h"
+#include "db/schema.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace maintenance {
+
+namespace {
+
+// Optional text fields hold a single blank, as everywhere in the database.
+const QString kBlank = QStringLiteral(" ");
+
+const db::schema::Table& tableOf(WorksheetKind kind)
+{
+    const QString name = worksheetTable(kind);
+    const auto& all = db::schema::tables();
+    return *std::find_if(all.begin(), all.end(), [&](const db::schema::Table& t) { return t.name == name; });
+}
+
+QString cellError(int sheetRow, int column, const QString& field, const QString& what)
+{
+    return QStringLiteral("第 %1 行 %2 列（%3）%4").arg(sheetRow).arg(columnLetter(column), field, what);
+}
+
+// Day 1 is 1 January 1900; the sheet programs count a 29 February 1900
+// that never was, so from day 61 on the count is one ahead.
+std::optional<QDate> fromSerial(const QString& number)
+{
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || value < 1 || value >= 2958466)
+        return std::nullopt;
+    const qint64 day = qint64(value);
+    if (day == 60)
+        return std::nullopt;
+    return QDate(1899, 12, day < 60 ? 31 : 30).addDays(day);
+}
+
+// Dates typed as text: 2001-5-3, 2001/05/03, 2001.5.3, 2001年5月3日,
+// 20010503; a time after the date is ignored.
+std::optional<QDate> fromText(const QString& text)
+{
+    static const QRegularExpression separated(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[ T].*)?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = separated.match(text);
+    if (!m.hasMatch())
+        m = compact.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> dateOf(const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::Kind::Date:
+        return cell.date.isValid() ? std::optional<QDate>(cell.date) : std::nullopt;
+    case Cell::Kind::Number:
+        if (const auto d = fromText(cell.text))  // 20010503 typed as a number
+            return d;
+        return fromSerial(cell.text);
+    case Cell::Kind::Text:
+        return fromText(cell.text.trimmed());
+    case Cell::Kind::Empty:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The text of a cell as the sheet shows it, trimmed.
+QString textOf(const Cell& cell)
+{
+    if (cell.kind == Cell::Kind::Date)
+        return cell.date.toString(QStringLiteral("yyyy-MM-dd"));
+    return cell.text.trimmed();
+}
+
+// The default of an empty date field.
+QDate dateDefault(const QString& field, const QDate& today)
+{
+    if (field == u"生日")
+        return today.addYears(-20);
+    if (field == u"入会" || field == u"加盟")
+        return today.addYears(-2);
+    return today;
+}
+
+}  // namespace
+
+std::optional<WorksheetKind> worksheetKind(const QString& linkKind)
+{
+    if (linkKind == u"Hyzl")
+        return WorksheetKind::Members;
+    if (linkKind == u"Ygzl")
+        return WorksheetKind::Employees;
+    if (linkKind == u"Spzl")
+        return WorksheetKind::Goods;
+    return std::nullopt;
+}
+
+QString worksheetTable(WorksheetKind kind)
+{
+    switch (kind) {
+    case WorksheetKind::Members: return QStringLiteral("会员资料");
+    case WorksheetKind::Employees: return QStringLiteral("员工资料");
+    case WorksheetKind::Goods: return QStringLiteral("商品资料");
+    }
+    return {};
+}
+
+int worksheetColumns(WorksheetKind kind)
+{
+    return int(tableOf(kind).columns.size());
+}
+
+int worksheetKeyColumns(WorksheetKind kind)
+{
+    return kind == WorksheetKind::Goods ? 2 : 3;
+}
+
+QString columnLetter(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector<Cell>& cells, int sheetRow,
+                                           const QDate& today)
+{
+    using db::schema::Type;
+    const db::schema::Table& table = tableOf(kind);
+    const bool members = kind == WorksheetKind::Members;
+    std::vector<FieldValue> values;
+    values.reserve(table.columns.size());
+    for (int i = 0; i < int(table.columns.size()); ++i) {
+        const db::schema::Column& column = table.columns[size_t(i)];
+        const Cell empty;
+        const Cell& cell = i < int(cells.size()) ? cells[size_t(i)] : empty;
+        const QString text = textOf(cell);
+        const auto refuse = [&](const QString& what) {
+            throw WorkbookError(cellError(sheetRow, i, column.name, what));
+        };
+
+        switch (column.type) {
+        case Type::Text:
+        case Type::Memo:
+            if (members && column.name == u"等级") {
+                // Only exactly "A" or "B" keeps its level.
+                values.emplace_back(text == u"A" || text == u"B" ? text : QStringLiteral("C"));
+            } else if (text.isEmpty()) {
+                // A goods row must say its kind: the column takes no blank default.
+                if (kind == WorksheetKind::Goods && column.name == u"类别")
+                    refuse(QStringLiteral("不能为空"));
+                values.emplace_back(kBlank);
+            } else {
+                if (column.type == Type::Text && text.size() > column.size)
+                    refuse(QStringLiteral("的内容“%1”超过 %2 个字符").arg(text.left(40)).arg(column.size));
+                values.emplace_back(text);
+            }
+            break;
+        case Type::Date:
+            if (cell.isEmpty() || text.isEmpty()) {
+                values.emplace_back(dateDefault(column.name, today));
+            } else if (const auto d = dateOf(cell)) {
+                values.emplace_back(*d);
+            } else if (members && column.name == u"时间") {
+                values.emplace_back(today);  // the last visit: today when the cell says nothing usable
+            } else {
+                refuse(QStringLiteral("的内容“%1”不是日期").arg(text.left(40)));
+            }
+            break;
+        case Type::Currency: {
+            const std::optional<Currency> amount = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(text);
+            if (amount)
+                values.emplace_back(*amount);
+            else if (members && column.name == u"消费")
+                values.emplace_back(Currency());  // spending so far: nothing when it is no number
+            else
+                refuse(QStringLiteral("的内容“%1”不是数字").arg(text.left(40)));
+            break;
+        }
+        case Type::Integer:
+        case Type::Long:
+        case Type::Binary:
+            values.emplace_back(text);
+            break;
+        }
+    }
+    return values;
+}
+
+int worksheetDataRows(WorksheetKind kind, const Sheet& sheet)
+{
+    const int keys = worksheetKeyColumns(kind);
+    int rows = 0;
+    for (size_t r = 1; r < sheet.rows.size(); ++r) {
+        const std::vector<Cell>& row = sheet.rows[r];
+        for (int c = 0; c < keys; ++c)
+            if (c >= int(row.size()) || textOf(row[size_t(c)]).isEmpty())
+                return rows;
+        ++rows;
+    }
+    return rows;
+}
+
+WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const Sheet& sheet, const QDate& today,
+                                     const std::function<void(int)>& progress)
+{
+    const db::schema::Table& table = tableOf(kind);
+    QStringList columns;
+    QStringList marks;
+    for (const db::schema::Column& c : table.columns) {
+        columns << u'"' + c.name + u'"';
+        marks << QStringLiteral("?");
+    }
+    const int rows = worksheetDataRows(kind, sheet);
+    WorksheetImportCount count;
+    db::Transaction tx(db);
+    // A code the table holds already is left out, as the unique index says.
+    db::Statement insert = db.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
+                                          .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    int reported = -1;
+    for (int r = 0; r < rows; ++r) {
+        const int sheetRow = r + 2;
+        const std::vector<FieldValue> values = worksheetRowValues(kind, sheet.rows[size_t(r) + 1], sheetRow, today);
+        try {
+            insert.reset();
+            for (size_t i = 0; i < values.size(); ++i)
+                std::visit([&](const auto& v) { insert.bind(int(i) + 1, v); }, values[i]);
+            if (insert.exec() > 0)
+                ++count.added;
+            else
+                ++count.skipped;
+        } catch (const db::Error& e) {
+            throw db::Error(e.code(), QStringLiteral("第 %1 行写入数据库时发生错误：").arg(sheetRow) + e.message());
+        }
+        const int percent = (r + 1) * 100 / rows;
+        if (progress && percent != reported) {
+            reported = percent;
+            progress(percent);
+        }
+    }
+    tx.commit();
+    if (progress)
+        progress(100);
+    return count;
+}
+
+WorksheetImportCount importWorkbook(db::Database& db, WorksheetKind kind, const QString& path, const QDate& today,
+                                    const std::function<void(int)>& progress)
+{
+    const Sheet sheet = readWorksheet(path, worksheetColumns(kind), [&](int percent) {
+        if (progress)
+            progress(percent / 2);
+    });
+    return importWorksheet(db, kind, sheet, today, [&](int percent) {
+        if (progress)
+            progress(50 + percent / 2);
+    });
+}
+
+QString worksheetImportSummary(const WorksheetImportCount& count)
+{
+    QString text = QStringLiteral("%1 条记录成功导入！").arg(count.added);
+    if (count.skipped > 0)
+        text += QStringLiteral("\n%1 条记录的编码在系统中已经存在，没有导入。").arg(count.skipped);
+    return text;
+}
+
+}  // namespace maintenance

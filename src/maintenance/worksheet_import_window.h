@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace maintenance {
+
+// 导入数据: members, employees or goods from a worksheet, for the record
+// window that opened it (its kind handed over as LinkKind).
+class FrmLink : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmLink(QWidget* parent = nullptr);
+
+    void Qpcls();
+    void CmdPath_Click();
+    void CmdLink_Click();
+    void CmdExit_Click();
+
+    // The file the operator chose (the dialog's answer).
+    void setWorkbook(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void importing(bool on);
+
+    QLabel* LabBtnr = nullptr;
+    QLineEdit* TxtPath = nullptr;
+    QPushButton* CmdPath = nullptr;
+    QPushButton* CmdLink = nullptr;
+    QPushButton* CmdExit = nullptr;
+    QProgressBar* ProgBar = nullptr;
+    bool m_shown = false;
+};
+
+}  // namespace maintenance

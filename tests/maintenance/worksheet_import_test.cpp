@@ -1,0 +1,205 @@
+#include "db/database.h"
+#include "maintenance/worksheet_import.h"
+#include "support/temp_database.h"
+#include "support/workbook_writer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace maintenance;
+using testing_support::SheetCell;
+using testing_support::SheetRows;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class WorksheetImport : public ::testing::Test {
+protected:
+    QString sheet(const SheetRows& rows)
+    {
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("sheet%1.xlsx").arg(++m_files));
+        EXPECT_TRUE(testing_support::writeXlsx(path, rows));
+        return path;
+    }
+
+    WorksheetImportCount import(WorksheetKind kind, const SheetRows& rows)
+    {
+        return importWorkbook(db(), kind, sheet(rows), kToday);
+    }
+
+    // The stored row of that code, its fields joined by "|".
+    QString stored(const char* table, const QString& code)
+    {
+        db::Statement st = db().prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE 编码 = ?").arg(s(table)));
+        st.bindAll(code);
+        if (!st.step())
+            return QStringLiteral("(none)");
+        QStringList fields;
+        for (int i = 0; i < st.columnCount(); ++i)
+            fields << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
+        return fields.join(u'|');
+    }
+
+    int count(const char* table)
+    {
+        return db().scalar<int>(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(s(table)));
+    }
+
+    db::Database& db() { return t.db(); }
+    testing_support::TempDatabase t;
+    int m_files = 0;
+};
+
+std::vector<SheetCell> header(int columns)
+{
+    std::vector<SheetCell> row;
+    for (int i = 0; i < columns; ++i)
+        row.emplace_back(QStringLiteral("列%1").arg(i + 1));
+    return row;
+}
+
+TEST_F(WorksheetImport, MemberRowsTakeTheirCellsAndTheDefaultsOfEmptyOnes)
+{
+    const SheetRows rows = {
+        header(19),
+        // Every field given: codes typed as numbers, dates as date cells and as text.
+        {1001.0, s(" 张三 "), s("男"), s("汉"), s("大学"), QDate(1980, 5, 3), s("110101198005030011"), s("澄霁公司"),
+         s("会计"), s("北京路1号"), 13800001111.0, s("zs@example.com"), s("2020年3月1日"), s("100001"), s("书法"),
+         s("老顾客"), 1234.5, s("2026/12/1"), s("A")},
+        // Only the three key cells: everything else from the defaults.
+        {s("1002"), s("李四"), s("女")},
+        // Levels are exact; spending and last visit that are not usable fall back.
+        {s("1003"), s("王五"), s("男"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, s("很多"), s("昨天"), s("b")},
+        {s("1004"), s("赵六"), s("男"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, s("B")},
+        {s("1005"), s("钱七"), s("男"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, s("AB")},
+    };
+    const WorksheetImportCount c = import(WorksheetKind::Members, rows);
+    EXPECT_EQ(c.added, 5);
+    EXPECT_EQ(c.skipped, 0);
+    EXPECT_EQ(stored("会员资料", s("1001")),
+              s("1001|张三|男|汉|大学|1980-05-03|110101198005030011|澄霁公司|会计|北京路1号|13800001111|zs@example.com|"
+                "2020-03-01|100001|书法|老顾客|12345000|2026-12-01|A"));
+    EXPECT_EQ(stored("会员资料", s("1002")), s("1002|李四|女| | |2006-12-13| | | | | | |2024-12-13| | | |0|2026-12-13|C"));
+    EXPECT_TRUE(stored("会员资料", s("1003")).endsWith(s("|0|2026-12-13|C")));
+    EXPECT_TRUE(stored("会员资料", s("1004")).endsWith(s("|B")));
+    EXPECT_TRUE(stored("会员资料", s("1005")).endsWith(s("|C")));
+}
+
+TEST_F(WorksheetImport, GoodsAndEmployeesTakeTheirColumnsAndDefaults)
+{
+    EXPECT_EQ(import(WorksheetKind::Goods, {header(9), {s("S1"), s("毛巾"), s("日用"), {}, {}, {}, {}, {}, {}},
+                                            {s("S2"), s("香皂"), s("日用"), s("100g"), s("上海"), s("块"), 12.5, s("洗手"), s("1.5")}})
+                  .added,
+              2);
+    EXPECT_EQ(stored("商品资料", s("S1")), s("S1|毛巾|日用| | | |0| |0"));
+    EXPECT_EQ(stored("商品资料", s("S2")), s("S2|香皂|日用|100g|上海|块|125000|洗手|15000"));
+
+    EXPECT_EQ(import(WorksheetKind::Employees, {header(14), {s("E1"), s("赵六"), s("男")}}).added, 1);
+    EXPECT_EQ(stored("员工资料", s("E1")), s("E1|赵六|男| | |2006-12-13| | | | |2024-12-13| | | "));
+}
+
+TEST_F(WorksheetImport, TheDataEndsAtTheFirstRowWithAnEmptyKeyCell)
+{
+    struct Case {
+        const char* what;
+        SheetRows rows;
+        int added;
+    };
+    const Case cases[] = {
+        {"only the header", {header(19)}, 0},
+        {"row 2 without its code", {header(19), {{}, s("李四"), s("女")}, {s("1003"), s("王五"), s("男")}}, 0},
+        {"a blank row in the middle",
+         {header(19), {s("1001"), s("张三"), s("男")}, {}, {s("1003"), s("王五"), s("男")}},
+         1},
+        {"a row without its sex", {header(19), {s("1001"), s("张三"), s("男")}, {s("1002"), s("李四"), s("  ")}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM 会员资料"));
+        EXPECT_EQ(import(WorksheetKind::Members, c.rows).added, c.added);
+        EXPECT_EQ(count("会员资料"), c.added);
+    }
+}
+
+TEST_F(WorksheetImport, CodesAlreadyStoredOrRepeatedAreCountedAsSkippedNotAsImported)
+{
+    db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 性别) VALUES ('1001', '旧名', '男')"));
+    const WorksheetImportCount c = import(WorksheetKind::Members, {header(19),
+                                                                    {s("1001"), s("张三"), s("男")},
+                                                                    {s("1002"), s("李四"), s("女")},
+                                                                    {s("1002"), s("李四二"), s("女")}});
+    EXPECT_EQ(c.added, 1);
+    EXPECT_EQ(c.skipped, 2);
+    EXPECT_TRUE(stored("会员资料", s("1001")).startsWith(s("1001|旧名|")));
+    EXPECT_EQ(worksheetImportSummary(c), s("1 条记录成功导入！\n2 条记录的编码在系统中已经存在，没有导入。"));
+    EXPECT_EQ(worksheetImportSummary({3, 0}), s("3 条记录成功导入！"));
+}
+
+TEST_F(WorksheetImport, ACellItsColumnCannotHoldStopsTheImportWithNothingWritten)
+{
+    struct Case {
+        WorksheetKind kind;
+        std::vector<SheetCell> bad;  // the sheet's row 4, after two good rows
+        const char* says;
+    };
+    const Case cases[] = {
+        {WorksheetKind::Members, {s("1009"), s("坏行"), s("男"), {}, {}, s("不知道")}, "第 4 行 F 列（生日）"},
+        {WorksheetKind::Members, {s("1009"), s("坏行"), s("男"), s("维吾尔族")}, "第 4 行 D 列（民族）"},
+        {WorksheetKind::Members, {s("1009"), s("坏行"), s("男"), {}, {}, {}, {}, {}, {}, {}, {}, {}, s("2026-2-30")},
+         "第 4 行 M 列（入会）"},
+        {WorksheetKind::Goods, {s("S9"), s("坏货"), s("日用"), {}, {}, {}, s("十元")}, "第 4 行 G 列（售价）"},
+        {WorksheetKind::Goods, {s("S9"), s("坏货"), {}}, "第 4 行 C 列（类别）"},
+        {WorksheetKind::Employees, {s("E9"), QString(21, u'名'), s("男")}, "第 4 行 B 列（姓名）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const bool goods = c.kind == WorksheetKind::Goods;
+        SheetRows rows = {header(19)};
+        for (const char* code : {"G1", "G2"})
+            rows.push_back({s(code), s("好行"), goods ? s("日用") : s("男")});
+        rows.push_back(c.bad);
+        rows.push_back({s("G5"), s("好行"), goods ? s("日用") : s("男")});
+        try {
+            import(c.kind, rows);
+            ADD_FAILURE() << "imported";
+        } catch (const WorkbookError& e) {
+            EXPECT_TRUE(e.message().contains(s(c.says))) << e.message().toStdString();
+        }
+        EXPECT_EQ(count(worksheetTable(c.kind).toUtf8().constData()), 0);
+    }
+}
+
+TEST_F(WorksheetImport, AFileThatIsNoWorkbookWritesNothing)
+{
+    const QString path = QDir(t.dir()).filePath(QStringLiteral("members.xlsx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("编码,姓名,性别\n1001,张三,男\n");
+    f.close();
+    EXPECT_THROW(importWorkbook(db(), WorksheetKind::Members, path, kToday), WorkbookError);
+    EXPECT_EQ(count("会员资料"), 0);
+}
+
+TEST_F(WorksheetImport, KindsAndColumnLetters)
+{
+    EXPECT_EQ(worksheetKind(s("Hyzl")), WorksheetKind::Members);
+    EXPECT_EQ(worksheetKind(s("Ygzl")), WorksheetKind::Employees);
+    EXPECT_EQ(worksheetKind(s("Spzl")), WorksheetKind::Goods);
+    EXPECT_FALSE(worksheetKind(s("hyzl")).has_value());
+    EXPECT_EQ(worksheetColumns(WorksheetKind::Members), 19);
+    EXPECT_EQ(worksheetColumns(WorksheetKind::Employees), 14);
+    EXPECT_EQ(worksheetColumns(WorksheetKind::Goods), 9);
+    EXPECT_EQ(columnLetter(0), s("A"));
+    EXPECT_EQ(columnLetter(18), s("S"));
+    EXPECT_EQ(columnLetter(26), s("AA"));
+}
+
+}  // namespace
