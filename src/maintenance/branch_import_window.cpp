@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "maintenance/branch_import.h"
 #include "ui/controls.h"
+#include "ui/entry_keys.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -79,6 +80,17 @@ FrmFjdr::FrmFjdr(QWidget* parent) : QWidget(parent)
     layout->addLayout(commands);
     resize(6345 / 15, 4005 / 15);
     setTabChain({TxtQsSj, TxtJzsj, CmdSjLy, CmdDrsj, CmdExit});
+    // Enter walks from the period to the file, as in the other windows.
+    auto* keys = new EntryKeys(this, [this](QWidget* c) {
+        if (c == TxtQsSj)
+            TxtJzsj->setFocus();
+        else if (c == TxtJzsj)
+            CmdSjLy->setFocus();
+        else
+            return false;
+        return true;
+    });
+    keys->watch({TxtQsSj, TxtJzsj});
 
     ProgBar->hide();
     ProgBar->setValue(0);

@@ -124,11 +124,16 @@ public:
     }
 
 private:
+    // Rows skipped on the way stay empty vectors: a lone cell far down the
+    // sheet must not cost a full row of cells for every row above it.
     std::vector<Cell>& rowAt(qint64 row)
     {
-        while (qint64(m_sheet.rows.size()) <= row)
-            m_sheet.rows.push_back(m_blank);
-        return m_sheet.rows[size_t(row)];
+        if (qint64(m_sheet.rows.size()) <= row)
+            m_sheet.rows.resize(size_t(row) + 1);
+        std::vector<Cell>& r = m_sheet.rows[size_t(row)];
+        if (r.empty())
+            r = m_blank;
+        return r;
     }
 
     int m_columns;

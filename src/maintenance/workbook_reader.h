@@ -26,8 +26,8 @@ struct Cell {
 };
 
 // One worksheet, row by row from its first row (row 1 of the sheet is
-// rows[0]). Rows missing from the file are present and empty up to the last
-// row that holds a cell; each row has exactly the columns asked for.
+// rows[0]), up to the last row that holds a cell. A row that holds a cell
+// has exactly the columns asked for; a row without any is an empty vector.
 struct Sheet {
     std::vector<std::vector<Cell>> rows;
 };
