@@ -43,14 +43,9 @@ QStringList sampleHeaders(SampleKind kind)
 {
     // The import reads one column per field in the table's own order, so
     // the schema is the one source of the layout.
-    const QString table = tableOf(kind);
     QStringList headers;
-    for (const db::schema::Table& t : db::schema::tables()) {
-        if (t.name != table)
-            continue;
-        for (const db::schema::Column& c : t.columns)
-            headers << c.name;
-    }
+    for (const db::schema::Column& c : db::schema::table(tableOf(kind)).columns)
+        headers << c.name;
     return headers;
 }
 

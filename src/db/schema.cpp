@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace db {
@@ -105,6 +107,8 @@ std::vector<Table> buildTables()
     return t;
 }
 
+}  // namespace
+
 QString quoted(const QString& identifier)
 {
     QString s = identifier;
@@ -112,7 +116,13 @@ QString quoted(const QString& identifier)
     return u'"' + s + u'"';
 }
 
-}  // namespace
+const Table& table(const QString& name)
+{
+    for (const Table& t : tables())
+        if (t.name == name)
+            return t;
+    throw std::out_of_range("no stored table of that name");
+}
 
 const std::vector<Table>& tables()
 {

@@ -44,6 +44,13 @@ struct Table {
 // The stored tables in creation order.
 const std::vector<Table>& tables();
 
+// The stored table of that name (one of tables()); throws std::out_of_range
+// for a name that is none, which is a fault of the caller.
+const Table& table(const QString& name);
+
+// The name as an SQL identifier in double quotes.
+QString quoted(const QString& identifier);
+
 // SQLite keeps index names per database, not per table, and "khbmi" stands
 // on three tables; the stored name is therefore "<table>_<index>".
 QString sqlIndexName(const QString& table, const QString& index);

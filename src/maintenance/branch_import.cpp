@@ -21,18 +21,7 @@ const QString kBranch = QStringLiteral("branch");
 // window repaints while a large table is copied.
 constexpr std::int64_t kChunkRows = 25000;
 
-QString quoted(const QString& identifier)
-{
-    QString s = identifier;
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
-}
-
-const db::schema::Table& tableNamed(const QString& name)
-{
-    const auto& all = db::schema::tables();
-    return *std::find_if(all.begin(), all.end(), [&](const db::schema::Table& t) { return t.name == name; });
-}
+using db::schema::quoted;
 
 // `qualifier` names the table: a quoted name that matches no column of
 // it is then an error, where alone SQLite would take it for a text.
@@ -131,7 +120,7 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
     int reached = 0;
     for (const BranchStep& step : branchSteps()) {
         try {
-            const db::schema::Table& table = tableNamed(step.table);
+            const db::schema::Table& table = db::schema::table(step.table);
             QString where = QStringLiteral(" WHERE s.rowid > ? AND s.rowid <= ?");
             if (!step.periodColumn.isEmpty())
                 where += QStringLiteral(" AND s.") + quoted(step.periodColumn) + QStringLiteral(" BETWEEN ? AND ?");

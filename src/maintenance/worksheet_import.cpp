@@ -17,9 +17,7 @@ const QString kBlank = QStringLiteral(" ");
 
 const db::schema::Table& tableOf(WorksheetKind kind)
 {
-    const QString name = worksheetTable(kind);
-    const auto& all = db::schema::tables();
-    return *std::find_if(all.begin(), all.end(), [&](const db::schema::Table& t) { return t.name == name; });
+    return db::schema::table(worksheetTable(kind));
 }
 
 QString cellError(int sheetRow, int column, const QString& field, const QString& what)
@@ -221,15 +219,15 @@ WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const
     QStringList columns;
     QStringList marks;
     for (const db::schema::Column& c : table.columns) {
-        columns << u'"' + c.name + u'"';
+        columns << db::schema::quoted(c.name);
         marks << QStringLiteral("?");
     }
     const int rows = worksheetDataRows(kind, sheet);
     WorksheetImportCount count;
     db::Transaction tx(db);
     // A code the table holds already is left out, as the unique index says.
-    db::Statement insert = db.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
-                                          .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    db::Statement insert = db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                          .arg(db::schema::quoted(table.name), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     int reported = -1;
     for (int r = 0; r < rows; ++r) {
         const int sheetRow = r + 2;
