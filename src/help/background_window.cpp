@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ void FrmJczl::showPreview()
         return;
     }
     ImageXt->setPixmap(QPixmap::fromImage(
-        m_picture.scaled(ImageXt->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_picture.scaled(ImageXt->contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void FrmJczl::CmdLoad_Click()
@@ -89,12 +90,23 @@ void FrmJczl::CmdLoad_Click()
     choosePicture(path);
 }
 
+namespace {
+constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024;
+}  // namespace
+
 bool FrmJczl::choosePicture(const QString& path)
 {
     if (path.isEmpty())
         return false;
     QByteArray bytes;
-    {
+    // Only a plain file is read (a pipe or a device would never end), and a
+    // picture is read back at every start, so its size is bounded.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaxPictureBytes) {
+        msgbox::info(QStringLiteral("所选图片文件太大（超过 20MB），请选择较小的图片：") + path);
+        return false;
+    }
+    if (info.isFile()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "help/help_texts.h"
+#include "ui/controls.h"
 #include "ui/palette.h"
 #include "ui/placement.h"
 #include "ui/window_host.h"
@@ -25,12 +26,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QWidget(parent)
     TxtHelp->setObjectName(QStringLiteral("TxtHelp"));
     TxtHelp->setReadOnly(true);
     TxtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // 宋体 where the system has it, else the Song style of the CJK fonts shipped here.
-    QFont font = TxtHelp->font();
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(12);
-    TxtHelp->setFont(font);
+    TxtHelp->setFont(songFont(12));
     paintBase(TxtHelp, QColor(0xC0, 0xFF, 0xC0));
 
     auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -55,7 +56,14 @@ bool isDatabaseFile(const db::Database& db, const QString& path)
 {
     const QString file = QFileInfo(db.path()).absoluteFilePath();
     const QString target = QFileInfo(path).absoluteFilePath();
-    return target == file || target.startsWith(file + u'-') || target.startsWith(file + u'.');
+    if (target == file || target.startsWith(file + u'-') || target.startsWith(file + u'.'))
+        return true;
+    // Another name for the same file: a symbolic or hard link, or a path
+    // through a linked folder.
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(db.path()).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void backupTo(db::Database& db, const QString& target, const QByteArray& key)

@@ -33,6 +33,23 @@ QString columnList(const db::schema::Table& t, const QString& qualifier = {})
     return cols.join(QStringLiteral(", "));
 }
 
+// " AND NOT EXISTS (…)" for each unique index of the table: the row's key
+// is not in the local table yet.
+QString notAlreadyHere(const db::schema::Table& t)
+{
+    QString sql;
+    for (const db::schema::Index& ix : t.indexes) {
+        if (!ix.unique)
+            continue;
+        QStringList same;
+        for (const QString& c : ix.columns)
+            same << QStringLiteral("m.") + quoted(c) + QStringLiteral(" = s.") + quoted(c);
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.") + quoted(t.name) + QStringLiteral(" AS m WHERE ") +
+               same.join(QStringLiteral(" AND ")) + u')';
+    }
+    return sql;
+}
+
 }  // namespace
 
 QDate defaultBranchFrom(const QDate& today)
@@ -85,6 +102,12 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
             m_branch.clear();
         }
     }
+    try {
+        m_sameShop = !m_branch.isEmpty() &&
+                     m_branch == local.scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM main.用户资料 LIMIT 1")).trimmed();
+    } catch (const db::Error&) {
+        m_sameShop = false;
+    }
     if (m_branch.isEmpty())
         m_branch = QFileInfo(path).fileName();
     m_branch = m_branch.left(50);
@@ -125,10 +148,12 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
             if (!step.periodColumn.isEmpty())
                 where += QStringLiteral(" AND s.") + quoted(step.periodColumn) + QStringLiteral(" BETWEEN ? AND ?");
             const QString source = QStringLiteral(" FROM ") + kBranch + u'.' + quoted(table.name) + QStringLiteral(" AS s") + where;
-            // Rows a unique index refuses are left out, the others go in.
-            db::Statement insert = m_local.prepare(QStringLiteral("INSERT OR IGNORE INTO main.") + quoted(table.name) +
+            // Rows whose key the local table holds already are left out; any
+            // other row that the table refuses fails the import.
+            db::Statement insert = m_local.prepare(QStringLiteral("INSERT INTO main.") + quoted(table.name) +
                                                    QStringLiteral(" (") + columnList(table) + QStringLiteral(") SELECT ") +
-                                                   columnList(table, QStringLiteral("s.")) + source);
+                                                   columnList(table, QStringLiteral("s.")) + source +
+                                                   notAlreadyHere(table));
             db::Statement count = m_local.prepare(QStringLiteral("SELECT count(*)") + source);
 
             db::Statement range = m_local.prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + kBranch +
@@ -164,7 +189,7 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
             progress(reached);
     }
     m_local.execute(QStringLiteral("INSERT INTO main.分店导入 (分店, 文件, 起始, 截止, 导入) VALUES (?, ?, ?, ?, ?)"), m_branch,
-                    QFileInfo(m_path).fileName().right(255), from, to, today);
+                    QFileInfo(m_path).absoluteFilePath().right(255), from, to, today);
     tx.commit();
     return counts;
 }

@@ -60,6 +60,9 @@ public:
     // The branch's shop name from its shop data; its file name when that is
     // empty. Imports are recorded and compared under this name.
     const QString& branch() const { return m_branch; }
+    // True when the branch's shop name is this shop's own: the file may be a
+    // backup of this very database, whose lines would all come in twice.
+    bool sameShopAsHere() const { return m_sameShop; }
 
     // Earlier imports of this branch whose period shares a day with from..to.
     std::vector<PriorBranchImport> overlapping(const QDate& from, const QDate& to) const;
@@ -76,6 +79,7 @@ private:
     db::Database& m_local;
     QString m_path;
     QString m_branch;
+    bool m_sameShop = false;
 };
 
 // The closing message: what was added and what was already there.

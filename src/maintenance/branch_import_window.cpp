@@ -152,6 +152,10 @@ void FrmFjdr::CmdDrsj_Click()
             WaitCursor wait;
             branch = std::make_unique<BranchFile>(local, TxtPath->text(), core::databaseKey());
         }
+        if (branch->sameShopAsHere() &&
+            !msgbox::question(QStringLiteral("所选文件的商店名称“") + branch->branch() +
+                              QStringLiteral("”与本店相同，它可能是本店自己的数据备份，导入后本店的消费数据和资金数据将会重复。仍然导入吗？")))
+            return;
         // Sale lines and fund movements have no key that refuses them twice.
         const std::vector<PriorBranchImport> prior = branch->overlapping(from, to);
         if (!prior.empty()) {
@@ -175,7 +179,6 @@ void FrmFjdr::CmdDrsj_Click()
         branch.reset();
         importing(false);
         wait.release();
-        TxtPath->clear();
         msgbox::info(branchImportSummary(counts));
     } catch (const db::Error& e) {
         failed(e.message());

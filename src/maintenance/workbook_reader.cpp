@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QStringList>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
@@ -29,6 +30,8 @@ namespace {
 
 // The most rows Excel and Calc hold; anything a file claims beyond is ignored.
 constexpr qint64 kMaxRows = 1048576;
+// Copies kept of one filled row that an .ods file repeats.
+constexpr qint64 kMaxFilledRepeats = 1000;
 
 // The caller's progress callback may throw; its exception must reach the
 // caller unchanged rather than be reported as a damaged file.
@@ -149,8 +152,13 @@ QString numberText(double v)
         return QStringLiteral("0");  // also -0
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
         return QString::number(qint64(v));
-    // 15 significant digits, as Excel shows them: 0.1 + 0.2 reads "0.3".
-    return QString::number(v, 'g', 15);
+    // 15 significant digits, as Excel shows them: 0.1 + 0.2 reads "0.3";
+    // written out in full, never "1e-05" or "1.1e+17", which no amount or
+    // code column could take.
+    const QString shown = QString::number(v, 'g', 15);
+    if (!shown.contains(u'e'))
+        return shown;
+    return QString::number(shown.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
 
 Cell textCell(QString text)
@@ -935,7 +943,9 @@ void readOdsTable(QXmlStreamReader& xml, SheetBuilder& out, const ZipEntryDevice
             column = std::min(column + repeat, kMaxRows * 16);
         }
         if (any) {
-            const qint64 end = std::min(row + rowRepeat, kMaxRows);
+            // A filled row repeated down the sheet is the same record again and
+            // again: a few copies say so, a million would only fill the memory.
+            const qint64 end = std::min({row + rowRepeat, row + kMaxFilledRepeats, kMaxRows});
             for (qint64 r = row; r < end; ++r)
                 out.setRow(r, cells);
         }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace maintenance {
 
@@ -162,6 +163,10 @@ std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector
                     refuse(QStringLiteral("不能为空"));
                 values.emplace_back(kBlank);
             } else {
+                // Beyond 2^53 a number typed into the sheet has lost its last digits
+                // (an identity card number, say): the text would be wrong.
+                if (cell.kind == Cell::Kind::Number && std::fabs(cell.number) >= 9007199254740992.0)
+                    refuse(QStringLiteral("的数字“%1”位数太多，已失去精度，请将此列设为文本格式后重新输入").arg(text.left(40)));
                 if (column.type == Type::Text && text.size() > column.size)
                     refuse(QStringLiteral("的内容“%1”超过 %2 个字符").arg(text.left(40)).arg(column.size));
                 values.emplace_back(text);
@@ -225,21 +230,28 @@ WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const
     const int rows = worksheetDataRows(kind, sheet);
     WorksheetImportCount count;
     db::Transaction tx(db);
-    // A code the table holds already is left out, as the unique index says.
-    db::Statement insert = db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                          .arg(db::schema::quoted(table.name), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    // A code the table holds already (or an earlier row gave) is left out;
+    // any other refusal of the table fails the import.
+    db::Statement present = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE 编码 = ?").arg(db::schema::quoted(table.name)));
+    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(db::schema::quoted(table.name), columns.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", "))));
     int reported = -1;
     for (int r = 0; r < rows; ++r) {
         const int sheetRow = r + 2;
         const std::vector<FieldValue> values = worksheetRowValues(kind, sheet.rows[size_t(r) + 1], sheetRow, today);
         try {
-            insert.reset();
-            for (size_t i = 0; i < values.size(); ++i)
-                std::visit([&](const auto& v) { insert.bind(int(i) + 1, v); }, values[i]);
-            if (insert.exec() > 0)
-                ++count.added;
-            else
+            present.reset();
+            present.bind(1, std::get<QString>(values.front()));
+            if (present.step()) {
                 ++count.skipped;
+            } else {
+                insert.reset();
+                for (size_t i = 0; i < values.size(); ++i)
+                    std::visit([&](const auto& v) { insert.bind(int(i) + 1, v); }, values[i]);
+                insert.exec();
+                ++count.added;
+            }
         } catch (const db::Error& e) {
             throw db::Error(e.code(), QStringLiteral("第 %1 行写入数据库时发生错误：").arg(sheetRow) + e.message());
         }

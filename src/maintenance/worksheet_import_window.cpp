@@ -70,9 +70,7 @@ FrmLink::FrmLink(QWidget* parent) : QWidget(parent)
     LabBtnr->setWordWrap(true);
     LabBtnr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabBtnr->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
-    QFont font = LabBtnr->font();
-    font.setPointSizeF(10.5);
-    LabBtnr->setFont(font);
+    LabBtnr->setFont(songFont(10.5));
     TxtPath = lineEdit(this, "TxtPath", 1000);
     TxtPath->setReadOnly(true);
     CmdPath = commandButton(this, "CmdPath", QStringLiteral("查找EXECL工作表"));

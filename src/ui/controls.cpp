@@ -109,6 +109,15 @@ void limitTyping(QLineEdit* box, int limit)
     box->setValidator(new TypedLengthLimit(box, limit));
 }
 
+QFont songFont(double points)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSizeF(points);
+    return font;
+}
+
 QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip)
 {
     auto* e = new QLineEdit(parent);

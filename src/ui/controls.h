@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ bool isEnter(const QKeyEvent* key);
 // Entry controls. A box's limit holds for what the operator types; a stored
 // value put in by the program (an imported one longer than the box allows)
 // is shown whole, so writing the record back does not cut it.
+// 宋体 at that size where the system has it, else the Song style of the
+// CJK fonts shipped with the program.
+QFont songFont(double points);
+
 QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip = {});
 // The same typing-only limit for a box made elsewhere.
 void limitTyping(QLineEdit* box, int limit);

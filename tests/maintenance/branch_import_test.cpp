@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace maintenance;
 using testing_support::testKey;
 
@@ -195,6 +197,45 @@ TEST_F(BranchImport, AFailingTableUndoesTheWholeImportAndSaysWhichTable)
         EXPECT_TRUE(e.message().contains(QStringLiteral("联系情况"))) << e.message().toStdString();
     }
     EXPECT_EQ(headCounts(), before);
+}
+
+TEST_F(BranchImport, ARowTheLocalTableRefusesFailsTheImportInsteadOfCountingAsPresent)
+{
+    // A members table without the column rules: a member without a name gets into the branch file.
+    branch.db().exec(QStringLiteral(
+        "ALTER TABLE 会员资料 RENAME TO old_members;"
+        "CREATE TABLE 会员资料 AS SELECT * FROM old_members;"
+        "DROP TABLE old_members;"
+        "INSERT INTO 会员资料 (编码, 姓名) VALUES ('20002', '')"));
+    const std::vector<int> before = headCounts();
+    try {
+        importBranch();
+        FAIL() << "imported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("会员资料"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(headCounts(), before);
+}
+
+TEST_F(BranchImport, ThisShopsOwnDataIsRecognisedUnderAnotherName)
+{
+    head.db().exec(QStringLiteral("INSERT INTO 用户资料 (用户单位名称) VALUES ('城东分店')"));
+    {
+        BranchFile same(head.db(), branch.path(), testKey());
+        EXPECT_TRUE(same.sameShopAsHere());
+    }
+    head.db().exec(QStringLiteral("UPDATE 用户资料 SET 用户单位名称 = '总店'"));
+    {
+        BranchFile other(head.db(), branch.path(), testKey());
+        EXPECT_FALSE(other.sameShopAsHere());
+    }
+    // The database file itself under another name is refused like the file itself.
+    const QString hard = QDir(branch.dir()).filePath(QStringLiteral("hard-link.db"));
+    const QString soft = QDir(branch.dir()).filePath(QStringLiteral("soft-link.db"));
+    ASSERT_EQ(::link(QFile::encodeName(head.path()).constData(), QFile::encodeName(hard).constData()), 0);
+    ASSERT_TRUE(QFile::link(head.path(), soft));
+    for (const QString& path : {hard, soft})
+        EXPECT_THROW(BranchFile(head.db(), path, testKey()), db::Error) << path.toStdString();
 }
 
 TEST_F(BranchImport, ABranchWithoutShopDataGoesByItsFileNameAndTheDefaultPeriodStartsLastMonth)

@@ -209,13 +209,13 @@ TEST_F(BranchWindow, ImportsThePeriodTellsWhatWasAddedAndWarnsBeforeTheSamePerio
         w->CmdDrsj_Click();
     }
     EXPECT_EQ(lines(), 1);
-    EXPECT_TRUE(path()->text().isEmpty());
+    EXPECT_EQ(path()->text(), branchPath);
     EXPECT_TRUE(idle());
 
     // The same period again: asked, and No leaves the lines as they are.
     path()->setText(branchPath);
-    const QString again = s("分店“城东分店”的以下时间区间已经导入过：\n2026-11-01 至 2026-12-13（2026-12-13 导入，文件 "
-                            "cjhygl-branch.db）\n\n再次导入相同或交叉的时间区间，会员消费数据和资金数据将会重复。仍然导入吗？");
+    const QString again = s("分店“城东分店”的以下时间区间已经导入过：\n2026-11-01 至 2026-12-13（2026-12-13 导入，文件 ") +
+                          branchPath + s("）\n\n再次导入相同或交叉的时间区间，会员消费数据和资金数据将会重复。仍然导入吗？");
     {
         MsgBoxScript script;
         script.expectQuestion(kConfirm, true);

@@ -326,7 +326,7 @@ TEST_F(WorkbookReader, XlsxCellsWithSharedOrInlineStrings)
 
         const std::vector<Row> expected = {
             {"T   会员 编码  ", "", "N 1001", "N 0.3", "N -12.5"},
-            {"D 2024-02-29", "D 2024-02-29", "N 1e+15", "N 123456789012345", "N 0"},
+            {"D 2024-02-29", "D 2024-02-29", "N 1000000000000000", "N 123456789012345", "N 0"},
             {},  // no cell in this row
             {"", "T 末行", "", "", ""},
         };

@@ -101,6 +101,9 @@ TEST_F(WorksheetImport, GoodsAndEmployeesTakeTheirColumnsAndDefaults)
               2);
     EXPECT_EQ(stored("商品资料", s("S1")), s("S1|毛巾|日用| | | |0| |0"));
     EXPECT_EQ(stored("商品资料", s("S2")), s("S2|香皂|日用|100g|上海|块|125000|洗手|15000"));
+    // Numbers far from 1 are read in full, not as "1e-05" that no amount takes.
+    EXPECT_EQ(import(WorksheetKind::Goods, {header(9), {s("S3"), s("针"), s("日用"), {}, {}, {}, 0.00005, {}, 1e12}}).added, 1);
+    EXPECT_EQ(stored("商品资料", s("S3")), s("S3|针|日用| | | |1| |10000000000000000"));
 
     EXPECT_EQ(import(WorksheetKind::Employees, {header(14), {s("E1"), s("赵六"), s("男")}}).added, 1);
     EXPECT_EQ(stored("员工资料", s("E1")), s("E1|赵六|男| | |2006-12-13| | | | |2024-12-13| | | "));
@@ -158,6 +161,8 @@ TEST_F(WorksheetImport, ACellItsColumnCannotHoldStopsTheImportWithNothingWritten
         {WorksheetKind::Goods, {s("S9"), s("坏货"), s("日用"), {}, {}, {}, s("十元")}, "第 4 行 G 列（售价）"},
         {WorksheetKind::Goods, {s("S9"), s("坏货"), {}}, "第 4 行 C 列（类别）"},
         {WorksheetKind::Employees, {s("E9"), QString(21, u'名'), s("男")}, "第 4 行 B 列（姓名）"},
+        // An identity card number typed as a number has lost its last digits.
+        {WorksheetKind::Members, {s("1009"), s("坏行"), s("男"), {}, {}, {}, 110101198005030011.0}, "第 4 行 G 列（身份）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
