@@ -89,7 +89,9 @@ std::optional<Currency> Currency::parse(QStringView text)
     i128 units = whole * kScale + frac + (roundUp ? 1 : 0);
     if (negative)
         units = -units;
-    if (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())
+    // The range is symmetric: the lowest int64 has no negative, and every
+    // amount typed in must survive -x and abs().
+    if (units > std::numeric_limits<std::int64_t>::max() || units < -std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
     return Currency(static_cast<std::int64_t>(units));
 }
@@ -123,7 +125,14 @@ Currency Currency::rounded(int decimals) const
     if (decimals < 0)
         decimals = 0;
     const std::int64_t step = kPow10[4 - decimals];
-    return Currency(clampToInt64(divRound(m_units, step) * step));
+    // At the ends of the range: the last multiple of the step inside it, so
+    // the result never has more decimals than asked.
+    i128 r = divRound(m_units, step) * step;
+    if (r > std::numeric_limits<std::int64_t>::max())
+        r -= step;
+    else if (r < std::numeric_limits<std::int64_t>::min())
+        r += step;
+    return Currency(static_cast<std::int64_t>(r));
 }
 
 QString Currency::format(QStringView pattern) const

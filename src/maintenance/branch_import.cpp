@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace maintenance {
@@ -144,7 +145,7 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
     for (const BranchStep& step : branchSteps()) {
         try {
             const db::schema::Table& table = db::schema::table(step.table);
-            QString where = QStringLiteral(" WHERE s.rowid > ? AND s.rowid <= ?");
+            QString where = QStringLiteral(" WHERE s.rowid >= ? AND s.rowid <= ?");
             if (!step.periodColumn.isEmpty())
                 where += QStringLiteral(" AND s.") + quoted(step.periodColumn) + QStringLiteral(" BETWEEN ? AND ?");
             const QString source = QStringLiteral(" FROM ") + kBranch + u'.' + quoted(table.name) + QStringLiteral(" AS s") + where;
@@ -156,28 +157,41 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
                                                    notAlreadyHere(table));
             db::Statement count = m_local.prepare(QStringLiteral("SELECT count(*)") + source);
 
-            db::Statement range = m_local.prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + kBranch +
-                                                  u'.' + quoted(table.name));
-            range.step();
-            const std::int64_t first = range.int64(0);
-            const std::int64_t last = range.int64(1);
+            // Chunks of rows, not of rowid values: a file's rowids may have
+            // gaps of any size (up to the whole int64 range), and stepping
+            // through the values would then never end.
+            const std::int64_t total = m_local.scalar<std::int64_t>(QStringLiteral("SELECT count(*) FROM ") + kBranch +
+                                                                    u'.' + quoted(table.name));
+            db::Statement chunk = m_local.prepare(
+                QStringLiteral("SELECT min(rowid), max(rowid), count(*) FROM (SELECT rowid FROM ") + kBranch + u'.' +
+                quoted(table.name) + QStringLiteral(" WHERE rowid >= ? ORDER BY rowid LIMIT %1)").arg(kChunkRows));
             BranchTableCount c{table.name, 0, 0};
-            if (!range.isNull(0)) {
-                for (std::int64_t low = first - 1; low < last; low += kChunkRows) {
-                    const std::int64_t high = std::min(last, low + kChunkRows);
-                    for (db::Statement* st : {&insert, &count}) {
-                        st->reset();
-                        st->bind(1, low).bind(2, high);
-                        if (!step.periodColumn.isEmpty())
-                            st->bind(3, from).bind(4, to);
-                    }
-                    const int added = insert.exec();
-                    count.step();
-                    c.added += added;
-                    c.skipped += count.integer(0) - added;
-                    if (progress && last > first)
-                        progress(reached + int((step.progressAfter - reached) * (high - first + 1) / (last - first + 1)));
+            std::int64_t low = std::numeric_limits<std::int64_t>::min();
+            std::int64_t done = 0;
+            while (done < total) {
+                chunk.reset();
+                chunk.bind(1, low);
+                if (!chunk.step() || chunk.isNull(0))
+                    break;
+                const std::int64_t chunkFirst = chunk.int64(0);
+                const std::int64_t high = chunk.int64(1);
+                done += chunk.int64(2);
+                chunk.reset();
+                for (db::Statement* st : {&insert, &count}) {
+                    st->reset();
+                    st->bind(1, chunkFirst).bind(2, high);
+                    if (!step.periodColumn.isEmpty())
+                        st->bind(3, from).bind(4, to);
                 }
+                const int added = insert.exec();
+                count.step();
+                c.added += added;
+                c.skipped += count.integer(0) - added;
+                if (progress)
+                    progress(reached + int((step.progressAfter - reached) * std::min(done, total) / total));
+                if (high == std::numeric_limits<std::int64_t>::max())
+                    break;
+                low = high + 1;
             }
             counts.push_back(c);
         } catch (const db::Error& e) {

@@ -1,5 +1,6 @@
 #include "maintenance/workbook_reader.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +14,17 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -704,7 +711,8 @@ void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const Xlsx
         } else if (name == u"row") {
             bool ok = false;
             const qint64 r = xml.attributes().value(kR).toLongLong(&ok);
-            row = ok && r >= 1 ? r - 1 : row + 1;
+            // Held below the sheet's last row: rows without a number count on.
+            row = std::min(ok && r >= 1 ? r - 1 : row + 1, kMaxRows);
             column = -1;
             progress.report(doneBefore + in.device.bytesRead(), total);
         } else if (name == u"dimension") {
@@ -788,8 +796,11 @@ struct OdsText {
 };
 
 // At a text element (<text:p>, <text:span>, <text:a>…); consumes it.
+// Nested elements are followed by depth, not recursion: a file may nest
+// spans deeper than the stack.
 void readOdsInline(QXmlStreamReader& xml, OdsText& out)
 {
+    qint64 depth = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
@@ -810,10 +821,12 @@ void readOdsInline(QXmlStreamReader& xml, OdsText& out)
             } else if (name == u"note" || name == u"annotation" || name == u"ruby-text") {
                 xml.skipCurrentElement();
             } else {
-                readOdsInline(xml, out);  // spans, links, fields: their text counts
+                ++depth;  // spans, links, fields: their text counts
             }
         } else if (token == QXmlStreamReader::EndElement) {
-            return;
+            if (depth == 0)
+                return;
+            --depth;
         }
     }
 }
@@ -1064,6 +1077,143 @@ Sheet readXls(const QString& path, int columns, Progress& progress)
     return out.finish();
 }
 
+// freexl trusts the lengths a file states: a damaged or crafted .xls makes
+// it read past its own buffers. So it reads in a child process, and
+// whatever the file does to freexl, the program gets a WorkbookError. The
+// child sends progress ('P'), the sheet ('S') or the error's text ('E').
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool readAll(int fd, char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::read(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void sendMessage(int fd, char kind, const QByteArray& payload)
+{
+    const quint32 size = quint32(payload.size());
+    if (!writeAll(fd, &kind, 1) || !writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size)
+        || !writeAll(fd, payload.constData(), payload.size()))
+        ::_exit(1);
+}
+
+[[noreturn]] void readXlsInChild(int fd, const QString& path, int columns)
+{
+    const ReadProgress report = [fd](int percent) { sendMessage(fd, 'P', QByteArray(1, char(percent))); };
+    Progress progress(report);
+    int code = 0;
+    try {
+        const Sheet sheet = readXls(path, columns, progress);
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << quint64(sheet.rows.size());
+        for (const std::vector<Cell>& row : sheet.rows) {
+            out << quint32(row.size());
+            for (const Cell& c : row)
+                out << qint8(c.kind) << c.text << c.number << c.date;
+        }
+        sendMessage(fd, 'S', data);
+    } catch (const WorkbookError& e) {
+        sendMessage(fd, 'E', e.message().toUtf8());
+    } catch (...) {
+        code = 1;
+    }
+    ::_exit(code);  // no destructors, no atexit: they belong to the parent
+}
+
+Sheet readXlsApart(const QString& path, int columns, Progress& progress)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        readXlsInChild(fds[1], path, columns);
+    }
+    ::close(fds[1]);
+    // Reaped on every way out; killed first when the caller's progress
+    // callback throws half way.
+    struct Child {
+        pid_t pid;
+        int fd;
+        int status = -1;
+        ~Child()
+        {
+            ::close(fd);
+            if (pid > 0 && status == -1) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } child{pid, fds[0]};
+    if (pid < 0)
+        damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+
+    std::optional<Sheet> sheet;
+    std::optional<QString> error;
+    char kind = 0;
+    quint32 size = 0;
+    while (readAll(child.fd, &kind, 1) && readAll(child.fd, reinterpret_cast<char*>(&size), sizeof size)) {
+        QByteArray payload(qsizetype(size), '\0');
+        if (!readAll(child.fd, payload.data(), size))
+            break;
+        if (kind == 'P' && size == 1) {
+            progress.report(int(static_cast<unsigned char>(payload[0])));
+        } else if (kind == 'E') {
+            error = QString::fromUtf8(payload);
+        } else if (kind == 'S') {
+            QDataStream in(payload);
+            quint64 rows = 0;
+            in >> rows;
+            Sheet read;
+            read.rows.resize(size_t(std::min<quint64>(rows, quint64(kMaxRows))));
+            for (std::vector<Cell>& row : read.rows) {
+                quint32 cells = 0;
+                in >> cells;
+                row.resize(std::min<quint32>(cells, quint32(std::max(columns, 0))));
+                for (Cell& c : row) {
+                    qint8 cellKind = 0;
+                    in >> cellKind >> c.text >> c.number >> c.date;
+                    c.kind = Cell::Kind(cellKind);
+                }
+            }
+            if (in.status() == QDataStream::Ok)
+                sheet = std::move(read);
+        }
+    }
+    int status = 0;
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    child.status = status;
+    if (error)
+        throw WorkbookError(*error);
+    if (!sheet || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        damaged(QFileInfo(path).fileName());
+    return std::move(*sheet);
+}
+
 // ---- the kind of file -------------------------------------------------------
 
 Sheet readZipWorkbook(const QString& path, int columns, Progress& progress)
@@ -1100,7 +1250,7 @@ Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress)
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         sheet = readZipWorkbook(path, columns, progress);
     else if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        sheet = readXls(path, columns, progress);
+        sheet = readXlsApart(path, columns, progress);
     else
         notAWorkbook(path);
     progress.report(100);

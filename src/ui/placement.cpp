@@ -28,6 +28,13 @@ public:
         placeNow();
     }
 
+    // Another rule for the same child, applied at once.
+    void replace(std::function<void()> place)
+    {
+        m_place = std::move(place);
+        placeNow();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -55,11 +62,16 @@ private:
 
 void replacePlacer(QMdiSubWindow* sub, std::function<void()> place)
 {
-    // A copy: deleting a child changes the live list.
-    const QObjectList children = sub->children();
-    for (QObject* o : children)
-        if (auto* p = dynamic_cast<Placer*>(o))
-            delete p;
+    // The child's placer takes the new rule: windows call this from their
+    // show event, while Qt is still walking the frame's children to show
+    // them, so deleting one of those children here would leave Qt reading
+    // freed memory.
+    for (QObject* o : sub->children()) {
+        if (auto* p = dynamic_cast<Placer*>(o)) {
+            p->replace(std::move(place));
+            return;
+        }
+    }
     new Placer(sub, sub->mdiArea()->viewport(), std::move(place));
 }
 

@@ -299,11 +299,16 @@ TEST_F(MemberWindow, MailAddressOpensTheMailProgram)
 {
     edit("TxtMail")->setText(QStringLiteral(" shop@example.com "));
     QTest::mousePress(edit("TxtMail"), Qt::LeftButton);
+    QTest::mouseRelease(edit("TxtMail"), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:shop@example.com")});
-    MsgBoxScript script;
-    script.expectInfo(QStringLiteral("信箱输入错误"));
-    edit("TxtMail")->setText(QStringLiteral("shop-example.com"));
-    QTest::mousePress(edit("TxtMail"), Qt::LeftButton);
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("信箱输入错误"));
+        edit("TxtMail")->setText(QStringLiteral("shop-example.com"));
+        QTest::mousePress(edit("TxtMail"), Qt::LeftButton);
+    }
+    // A button left pressed would reach the next test run in this process.
+    QTest::mouseRelease(edit("TxtMail"), Qt::LeftButton);
 }
 
 }  // namespace
