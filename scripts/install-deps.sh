@@ -12,6 +12,7 @@ PACKAGES=(
   python3-aiosmtpd
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdg-utils
+  dpkg-dev desktop-file-utils lintian
   poppler-utils
 )
 

@@ -1,21 +1,44 @@
 #include "app/startup.h"
+#include "app/translations.h"
+#include "core/command_line.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Read before the application object: --help and --version answer on a
+    // machine without a display too.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const core::CommandLine line = core::parseCommandLine(args);
+    switch (line.action) {
+    case core::CommandLine::Action::Help:
+    case core::CommandLine::Action::Version:
+        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case core::CommandLine::Action::Error:
+        std::fputs(line.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case core::CommandLine::Action::Run:
+        break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chengji"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop's theme icon when installed, else the one built in.
+    QIcon icon = QIcon::fromTheme(QStringLiteral("chengji"));
+    if (icon.isNull()) {
+        for (const char* size : {"32", "64", "256"})
+            icon.addFile(QStringLiteral(":/icons/chengji-%1.png").arg(QLatin1String(size)));
+    }
+    QApplication::setWindowIcon(icon);
 
-    // Qt's own buttons in Chinese: 是 / 否 / 确定 / 取消.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    app::installChineseTranslations();
 
     if (auto rc = app::Main(QApplication::arguments()))
         return *rc;

@@ -1,5 +1,6 @@
 #include "help/about_window.h"
 
+#include "core/command_line.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
@@ -14,8 +15,8 @@ namespace help {
 
 using namespace ui;
 
-// The release the help menu names.
-const QString frmAbout::kVersion = QStringLiteral("版本 6.7");
+// The release the package and --version name.
+const QString frmAbout::kVersion = QStringLiteral("版本 ") + core::programVersion();
 
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
 {

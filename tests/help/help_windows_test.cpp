@@ -115,7 +115,7 @@ TEST_F(HelpWindow, AboutShowsTheProgramAndOkGivesTheMenusBack)
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(menusEnabled());
     EXPECT_EQ(about->findChild<QLabel*>(u"lblTitle"_s)->text(), ui::msgbox::kProgramTitle);
-    EXPECT_EQ(about->findChild<QLabel*>(u"lblVersion"_s)->text(), help::frmAbout::kVersion);
+    EXPECT_EQ(about->findChild<QLabel*>(u"lblVersion"_s)->text(), u"版本 6.7.0"_s);
     exit(about, "cmdOK");
     EXPECT_EQ(child(u"frmAbout"_s), nullptr);
     EXPECT_TRUE(menusEnabled());

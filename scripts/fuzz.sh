@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a CHENGJI_FUZZ build for the given seconds, two
+# targets at a time. libFuzzer first runs every seed of tests/fuzz/corpus/
+# <name> once (the replay: every input that ever found a fault stays there),
+# then mutates.
+#   scripts/fuzz.sh BUILD_DIR SECONDS_PER_TARGET [--fresh]
+# New inputs go to BUILD_DIR/corpus/<name> and are replayed too on the next
+# run; --fresh (the short run of `make test`) starts from the seeds only, so
+# its time does not grow. A crash, hang, leak or broken check stops that
+# target, leaves its input in BUILD_DIR/findings/ and fails the script.
+set -euo pipefail
+
+build=${1:?build directory}
+seconds=${2:?seconds per target}
+fresh=${3:-}
+here=$(cd "$(dirname "$0")/.." && pwd)
+targets=(xlsx xls ods branch currency criteria)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/fuzz/lsan.supp:print_suppressions=0}
+export QT_QPA_PLATFORM=offscreen
+
+mkdir -p "$build/findings" "$build/logs"
+
+run_one() {
+  local name=$1
+  local bin="$build/tests/fuzz/${name}_fuzz"
+  local seeds="$here/tests/fuzz/corpus/$name"
+  local work="$build/corpus/$name"
+  if [ "$fresh" = "--fresh" ]; then
+    work="$build/corpus-fresh/$name"
+    rm -rf "$work"
+  fi
+  local log="$build/logs/$name.log"
+  mkdir -p "$work"
+  local flags=(-timeout=10 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1
+               -artifact_prefix="$build/findings/$name-")
+  if [ -f "$here/tests/fuzz/$name.dict" ]; then
+    flags+=(-dict="$here/tests/fuzz/$name.dict")
+  fi
+  if ! "$bin" "${flags[@]}" -max_total_time="$seconds" "$work" "$seeds" >"$log" 2>&1; then
+    echo "FAIL $name: see $log and $build/findings/"; tail -n 40 "$log"; return 1
+  fi
+  local runs
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
+  echo "ok   $name: ${runs:-?} executions in ${seconds} s"
+}
+export -f run_one
+export build seconds here fresh
+
+printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} bash -c 'run_one {}'

@@ -1,0 +1,68 @@
+#include "core/command_line.h"
+
+#include <QCommandLineParser>
+
+// The build gives the version; a build without it still says something.
+#ifndef CHENGJI_VERSION
+#define CHENGJI_VERSION "unknown"
+#endif
+
+namespace core {
+
+QString programVersion()
+{
+    return QStringLiteral(CHENGJI_VERSION);
+}
+
+CommandLine parseCommandLine(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("澄霁会员消费管理系统：会员、商品、员工资料，销售收款、会员帐户、积点、预订、联系和各种查询。"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("数据目录：数据库文件 cjhygl.db、导出的工作表和例表都在这里。"
+                                                    "不指定时用环境变量 ROZORE_HOME，再没有时用 ~/rozore。"),
+                                     QStringLiteral("目录"));
+    const QCommandLineOption printPdf(QStringLiteral("print-pdf"),
+                                      QStringLiteral("不使用打印机，把单据和报表打印成 PDF 文件放在数据目录的 prints 中"
+                                                     "（也可以设环境变量 ROZORE_PRINT_PDF=1）。"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本说明后退出。"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本后退出。"));
+    parser.addOption(dataDir);
+    parser.addOption(printPdf);
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("文件"), QStringLiteral("（桌面打开程序时给出的文件，不使用）"), QStringLiteral("[文件...]"));
+
+    if (!parser.parse(args)) {
+        // Said in Chinese here: Qt's own translation is not loaded this early.
+        QString error = parser.errorText();
+        if (!parser.unknownOptionNames().isEmpty())
+            error = QStringLiteral("未知的选项：") + parser.unknownOptionNames().join(QStringLiteral("、"));
+        else if (error.contains(QStringLiteral("data-dir")))
+            error = QStringLiteral("选项 --data-dir 后面缺少数据目录");
+        return {CommandLine::Action::Error, error + QStringLiteral("\n用 --help 查看可以使用的选项。\n")};
+    }
+    if (parser.isSet(help)) {
+        // Written out here: QCommandLineParser's own help is English and
+        // needs the application object.
+        QString text = QStringLiteral("用法：chengji [选项] [文件...]\n") + parser.applicationDescription() +
+                       QStringLiteral("\n\n选项：\n");
+        for (const QCommandLineOption& o : {dataDir, printPdf, help, version}) {
+            QStringList names;
+            for (const QString& n : o.names())
+                names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+            QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+            if (!o.valueName().isEmpty())
+                left += QStringLiteral(" <") + o.valueName() + u'>';
+            text += left.leftJustified(22) + QStringLiteral("  ") + o.description() + u'\n';
+        }
+        text += QStringLiteral("\n数据库文件用密钥加密；密钥的设置在环境变量 ROZORE_DB_KEY 中，不设时用程序内定的密钥。"
+                               "同一数据目录只能运行一个本程序。\n");
+        return {CommandLine::Action::Help, text};
+    }
+    if (parser.isSet(version))
+        return {CommandLine::Action::Version, QStringLiteral("chengji ") + programVersion() + u'\n'};
+    return {};
+}
+
+}  // namespace core

@@ -1,0 +1,277 @@
+#include "crash_actions.h"
+
+#include "core/data_folder.h"
+#include "data_generator.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "maintenance/backup_data.h"
+#include "maintenance/branch_import.h"
+#include "maintenance/purge_data.h"
+#include "maintenance/worksheet_import.h"
+#include "masterdata/batch_methods_data.h"
+#include "masterdata/methods_data.h"
+#include "sales/rebate_data.h"
+#include "sales/sale_data.h"
+#include "support/workbook_writer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <stdexcept>
+
+namespace crash {
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+const bench::ShopSize kShop{2000, 200, 20, 5, 30000};
+const bench::ShopSize kBranch{3000, 200, 20, 5, 12000};
+constexpr int kSheetRows = 5000;
+constexpr int kSaleLines = 50;
+
+QString inFolder(const QString& folder, const char* name)
+{
+    return QDir(folder).filePath(QString::fromUtf8(name));
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+// A 50-line sale for a member with money on his account, priced and
+// totalled as the till does it, with the follow-up contact.
+sales::Sale fiftyLineSale(db::Database& d)
+{
+    sales::Sale s;
+    s.member = QStringLiteral("1000042");
+    s.department = QStringLiteral("0001");
+    s.employee = QStringLiteral("Y0001");
+    s.method = QStringLiteral("0000");
+    s.ratio = QStringLiteral("0%");
+    s.remark = QStringLiteral(" ");
+    s.date = kToday;
+    s.bill = sales::nextBillNumber(d, kToday, s.department);
+    for (int i = 0; i < kSaleLines; ++i) {
+        const Currency quantity = Currency::fromInt(1 + i % 3);
+        const Currency price = Currency::fromInt(5 + i);
+        s.lines.push_back({QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')), quantity, price, price * quantity});
+        s.total += price * quantity;
+    }
+    const sales::MemberStanding standing = sales::memberStanding(d, s.member);
+    const sales::SaleTotals totals = sales::saleTotals(s.total, standing.arrears, standing.balance);
+    s.receivable = totals.receivable;
+    s.received = totals.receivable;
+    s.balanceBefore = standing.balance;
+    s.balanceAfter = totals.balanceAfter;
+    s.arrearsBefore = standing.arrears;
+    s.settled = totals.settled;
+    s.balance = standing.balance;
+    s.followUp = true;
+    return s;
+}
+
+// 5,000 new members as a shop's sheet holds them: codes as text, phones
+// and points as numbers, dates as date cells.
+void writeMemberSheet(const QString& path)
+{
+    using testing_support::SheetCell;
+    testing_support::SheetRows rows;
+    std::vector<SheetCell> header;
+    for (const char* title : {"编码", "姓名", "性别", "民族", "学历", "生日", "身份", "单位", "职业", "地址", "电话",
+                              "信箱", "入会", "邮编", "爱好", "补充", "消费", "时间", "等级"})
+        header.emplace_back(QString::fromUtf8(title));
+    rows.push_back(header);
+    const QString surnames = QStringLiteral("张王李赵刘陈杨黄");
+    for (int r = 1; r <= kSheetRows; ++r) {
+        rows.push_back({QStringLiteral("2%1").arg(r, 6, 10, QLatin1Char('0')),
+                        surnames.mid(r % 8, 1) + QStringLiteral("新会员%1").arg(r),
+                        r % 2 ? QStringLiteral("男") : QStringLiteral("女"), QStringLiteral("汉"), QStringLiteral("大学"),
+                        QDate(1960 + r % 40, 1 + r % 12, 1 + r % 28),
+                        QStringLiteral("1101011980%1").arg(r, 8, 10, QLatin1Char('0')), QStringLiteral("澄霁商贸有限公司"),
+                        QStringLiteral("职员"), QStringLiteral("北京市朝阳区建国路%1号").arg(r % 500 + 1),
+                        13900000000.0 + r, QStringLiteral("n%1@example.com").arg(r), QDate(2026, 1 + r % 11, 1 + r % 28),
+                        QStringLiteral("100020"), QStringLiteral("读书"), QStringLiteral(" "), double(r % 300),
+                        QDate(2026, 12, 1), r % 3 == 0 ? QStringLiteral("A") : QStringLiteral("C")});
+    }
+    if (!testing_support::writeXlsx(path, rows))
+        fail(QStringLiteral("the member sheet could not be written: ") + path);
+}
+
+std::vector<Action> makeActions()
+{
+    std::vector<Action> list;
+
+    list.push_back({QStringLiteral("sale"), QStringLiteral("a 50-line sale posted at the till"), {},
+                    [](const QString&, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        const sales::Sale sale = fiftyLineSale(d);
+                        start();
+                        if (sales::postSale(d, sale) != sales::PostOutcome::Posted)
+                            fail(QStringLiteral("the bill number was taken"));
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("rebate"), QStringLiteral("a points rebate for every member over 100 points"), {},
+                    [](const QString&, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        sales::Rebate r;
+                        for (const sales::RebateCandidate& c : sales::rebateCandidates(d, Currency::fromInt(100)))
+                            r.members << c.code;
+                        r.points = Currency::fromInt(0);
+                        r.date = kToday;
+                        r.stamp = kToday;
+                        r.description = QStringLiteral("年终积点返利");
+                        start();
+                        if (!sales::applyRebate(d, r).isEmpty())
+                            fail(QStringLiteral("a member had a rebate on that day already"));
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("methods"), QStringLiteral("two consumption methods given to every member at once"),
+                    [](const QString& base) {
+                        // Some members have a method of their own already; the batch replaces it.
+                        db::Database d(shopDatabase(base), key());
+                        QStringList some;
+                        for (const masterdata::MemberEntry& m : masterdata::allMemberEntries(d))
+                            if (some.size() < 300)
+                                some << m.code;
+                        masterdata::assignMethods(d, some, {{QStringLiteral("充值卡"), QStringLiteral("3%"), QStringLiteral("老会员")}});
+                    },
+                    [](const QString&, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        QStringList members;
+                        for (const masterdata::MemberEntry& m : masterdata::allMemberEntries(d))
+                            members << m.code;
+                        const std::vector<masterdata::MemberMethodRow> rows = {
+                            {QStringLiteral("现金"), QStringLiteral("5%"), QStringLiteral("年终优惠")},
+                            {QStringLiteral("充值卡"), QStringLiteral("8%"), QStringLiteral(" ")}};
+                        start();
+                        masterdata::assignMethods(d, members, rows);
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("import"), QStringLiteral("a worksheet of 5,000 members imported"),
+                    [](const QString& base) { writeMemberSheet(inFolder(base, "members.xlsx")); },
+                    [](const QString& base, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        start();
+                        const auto count = maintenance::importWorkbook(d, maintenance::WorksheetKind::Members,
+                                                                       inFolder(base, "members.xlsx"), kToday);
+                        if (count.added != kSheetRows)
+                            fail(QStringLiteral("%1 of the sheet's rows were added").arg(count.added));
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("branch"), QStringLiteral("a branch's file imported for two years"),
+                    [](const QString& base) {
+                        const QString path = inFolder(base, "branch.db");
+                        db::BuildDatabase(path, key());
+                        db::Database b(path, key());
+                        bench::generateShop(b, kBranch);
+                        b.exec(QStringLiteral("INSERT INTO 用户资料 (用户单位名称) VALUES ('城东分店')"));
+                    },
+                    [](const QString& base, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        maintenance::BranchFile branch(d, inFolder(base, "branch.db"), key());
+                        start();
+                        branch.import(QDate(2025, 1, 1), kToday, kToday);
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("purge"), QStringLiteral("everything older than a year purged, then the file compacted"),
+                    {},
+                    [](const QString&, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        start();
+                        maintenance::purgeBefore(d, kToday.addYears(-1), {true, true, true});
+                        maintenance::compact(d);
+                    },
+                    {}});
+
+    list.push_back({QStringLiteral("restore"), QStringLiteral("a backup restored over the shop's database"),
+                    [](const QString& base) {
+                        // The backup holds the shop as it was after a purge:
+                        // half the sales fewer, so a mix would show. It comes
+                        // from an earlier version, without the table of branch
+                        // imports, so the restore adds that after the rename.
+                        const QString newer = inFolder(base, "newer.db");
+                        QFile::copy(shopDatabase(base), newer);
+                        {
+                            db::Database d(newer, key());
+                            maintenance::purgeBefore(d, kToday.addYears(-1), {true, true, true});
+                            maintenance::backupTo(d, inFolder(base, "backup.db"), key());
+                        }
+                        QFile::remove(newer);
+                        db::Database backup(inFolder(base, "backup.db"), key());
+                        backup.exec(QStringLiteral("DROP TABLE 分店导入"));
+                    },
+                    [](const QString& base, const QString& run, int attempt, const std::function<void()>& start) {
+                        const QString path = shopDatabase(run);
+                        const QString source = inFolder(base, "backup.db");
+                        auto connection = std::make_unique<db::Database>(path, key());
+                        if (maintenance::checkRestoreFile(source, key()))
+                            fail(QStringLiteral("the backup was refused"));
+                        // A second try is a later restore: its kept copy has a name of its own.
+                        const QDateTime now(kToday, QTime(18, attempt));
+                        start();
+                        maintenance::restoreDatabase(connection, path, source, key(), now);
+                    },
+                    [](const QString& run) {
+                        QStringList kept;
+                        const QString name = QFileInfo(shopDatabase(run)).fileName();
+                        for (const QString& f : QDir(run).entryList({name + QStringLiteral(".before-restore-*")}, QDir::Files))
+                            kept << QDir(run).filePath(f);
+                        return kept;
+                    }});
+    // Not atomic on purpose: the sale posted as two bills of 25 lines, each
+    // in its own transaction. A kill between the two leaves half a sale,
+    // which the driver must report; its own test expects exactly that.
+    list.push_back({QStringLiteral("split-sale"), QStringLiteral("a sale posted as two transactions (must be reported)"),
+                    {},
+                    [](const QString&, const QString& run, int, const std::function<void()>& start) {
+                        db::Database d(shopDatabase(run), key());
+                        sales::Sale first = fiftyLineSale(d);
+                        sales::Sale second = first;
+                        first.lines.resize(kSaleLines / 2);
+                        second.lines.erase(second.lines.begin(), second.lines.begin() + kSaleLines / 2);
+                        second.bill = first.bill.left(first.bill.size() - 1) + QLatin1Char('9');
+                        second.followUp = false;
+                        start();
+                        sales::postSale(d, first);
+                        sales::postSale(d, second);
+                    },
+                    {}, true});
+    return list;
+}
+
+}  // namespace
+
+QByteArray key()
+{
+    return QByteArrayLiteral("crash-test-key");
+}
+
+QString shopDatabase(const QString& folder)
+{
+    return core::databasePath(folder);
+}
+
+void makeShop(const QString& path)
+{
+    db::BuildDatabase(path, key());
+    db::Database d(path, key());
+    bench::generateShop(d, kShop);
+    bench::setUpShop(d, QStringLiteral("管理员"), QStringLiteral("admin123"));
+}
+
+const std::vector<Action>& actions()
+{
+    static const std::vector<Action> list = makeActions();
+    return list;
+}
+
+}  // namespace crash
