@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace maintenance {
 
@@ -149,13 +150,17 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
             if (!step.periodColumn.isEmpty())
                 where += QStringLiteral(" AND s.") + quoted(step.periodColumn) + QStringLiteral(" BETWEEN ? AND ?");
             const QString source = QStringLiteral(" FROM ") + kBranch + u'.' + quoted(table.name) + QStringLiteral(" AS s") + where;
+            const QString leftOut = notAlreadyHere(table);
             // Rows whose key the local table holds already are left out; any
             // other row that the table refuses fails the import.
             db::Statement insert = m_local.prepare(QStringLiteral("INSERT INTO main.") + quoted(table.name) +
                                                    QStringLiteral(" (") + columnList(table) + QStringLiteral(") SELECT ") +
-                                                   columnList(table, QStringLiteral("s.")) + source +
-                                                   notAlreadyHere(table));
-            db::Statement count = m_local.prepare(QStringLiteral("SELECT count(*)") + source);
+                                                   columnList(table, QStringLiteral("s.")) + source + leftOut);
+            // Only a table with a unique key can leave rows out; the others
+            // take every row of the chunk, and counting them again would only cost.
+            std::optional<db::Statement> count;
+            if (!leftOut.isEmpty())
+                count.emplace(m_local, QStringLiteral("SELECT count(*)") + source);
 
             // Chunks of rows, not of rowid values: a file's rowids may have
             // gaps of any size (up to the whole int64 range), and stepping
@@ -177,16 +182,20 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
                 const std::int64_t high = chunk.int64(1);
                 done += chunk.int64(2);
                 chunk.reset();
-                for (db::Statement* st : {&insert, &count}) {
+                for (db::Statement* st : {&insert, count ? &*count : nullptr}) {
+                    if (!st)
+                        continue;
                     st->reset();
                     st->bind(1, chunkFirst).bind(2, high);
                     if (!step.periodColumn.isEmpty())
                         st->bind(3, from).bind(4, to);
                 }
                 const int added = insert.exec();
-                count.step();
                 c.added += added;
-                c.skipped += count.integer(0) - added;
+                if (count) {
+                    count->step();
+                    c.skipped += count->integer(0) - added;
+                }
                 if (progress)
                     progress(reached + int((step.progressAfter - reached) * std::min(done, total) / total));
                 if (high == std::numeric_limits<std::int64_t>::max())
