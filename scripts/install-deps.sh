@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (or, given as arguments, the packages another script needs).
 # Only packages that are missing are installed, so a second run is quick.
 set -euo pipefail
 
@@ -15,6 +16,11 @@ PACKAGES=(
   dpkg-dev desktop-file-utils lintian
   poppler-utils
 )
+
+# Other scripts name their own packages (the fuzz targets' compiler).
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

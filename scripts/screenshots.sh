@@ -11,8 +11,7 @@ for tool in xvfb-run:xvfb xdotool:xdotool import:imagemagick openbox:openbox; do
   command -v "${tool%%:*}" > /dev/null || need+=("${tool##*:}")
 done
 if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+  bash "$SOURCE_DIR/scripts/install-deps.sh" "${need[@]}"
 fi
 
 shop=$(mktemp -d)
