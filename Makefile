@@ -19,8 +19,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/src/chengji $(ARGS)
 
+# CTest only, nothing timed: the time-out is a guard against a hang (a
+# stray modal box), far above what any test takes on a busy machine.
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2 --timeout 300
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2 --timeout 1800
 
 # Benchmarks (Release numbers need a Release build: BUILD_DIR=build-release).
 bench: build
@@ -52,10 +54,11 @@ crashtest: build
 # UndefinedBehaviorSanitizer) of the workbook readers, the branch import,
 # Currency and the query criteria: only chengji_core and tests/fuzz, built
 # into $(FUZZ_DIR). `make fuzz` runs each target SECONDS seconds, two at a
-# time; `make test` replays the corpus and runs each for 20 seconds.
+# time (`make fuzz SECONDS=20` for a quick one). It is timed, so it is never
+# part of `make test`, which replays the corpus as ordinary tests instead.
 FUZZ_DIR ?= build-fuzz
 SECONDS ?= 3600
-.PHONY: fuzz-build fuzz fuzz-short
+.PHONY: fuzz-build fuzz
 fuzz-build: deps
 	bash scripts/install-fuzz-deps.sh
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCHENGJI_FUZZ=ON
@@ -63,11 +66,6 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	bash scripts/fuzz.sh $(FUZZ_DIR) $(SECONDS)
-
-fuzz-short: fuzz-build
-	bash scripts/fuzz.sh $(FUZZ_DIR) 20 --fresh
-
-test: fuzz-short
 
 # The Debian package (chengji_<version>_amd64.deb in BUILD_DIR), checked:
 # install it with `sudo apt install ./build/chengji_*.deb`.

@@ -4,7 +4,9 @@
 // - a branch file with about 100,000 sale lines in the period, into an
 //   empty head-shop file: the whole import, against the bare
 //   INSERT … SELECT statements.
-// BM_ReadMembers_xlsx reports the reader's speed over the sheet's XML.
+// BM_ReadMembers_xlsx reports the reader's speed over the sheet's XML;
+// BM_ReadShopSheet_100000x20 the largest sheet a shop brings, its peak memory
+// and the bare inflating of its parts.
 #include "data_generator.h"
 
 #include "db/database.h"
@@ -19,6 +21,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -147,6 +152,129 @@ void BM_ReadMembers_xlsx(benchmark::State& state)
     state.counters["xml_MB"] = double(f.sheetXml) / 1e6;
 }
 BENCHMARK(BM_ReadMembers_xlsx)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The largest sheet a shop brings: 100,000 rows of 20 filled columns, read
+// whole with the reader's bounds in force. Beside it, the bare work of
+// inflating its XML parts (the physical limit of any reader of the file).
+// peak_MB is the reading's own peak memory, taken in a child process that
+// only reads (its maximum resident size less the child's before reading).
+struct ShopSheet {
+    QTemporaryDir dir;
+    QString path;
+    qint64 xml = 0;
+
+    ShopSheet()
+    {
+        path = QDir(dir.path()).filePath(QStringLiteral("shop.xlsx"));
+        const QByteArray name = QFile::encodeName(path);
+        lxw_workbook* book = workbook_new(name.constData());
+        lxw_worksheet* ws = workbook_add_worksheet(book, "Sheet1");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd");
+        for (int r = 0; r <= 100000; ++r) {
+            const auto row = lxw_row_t(r);
+            for (int c = 0; c < 20; ++c) {
+                const auto col = lxw_col_t(c);
+                if (r == 0) {
+                    worksheet_write_string(ws, row, col, QStringLiteral("列%1").arg(c + 1).toUtf8().constData(), nullptr);
+                } else if (c % 5 == 0) {
+                    worksheet_write_number(ws, row, col, r * 10.0 + c, nullptr);
+                } else if (c % 5 == 1) {
+                    lxw_datetime d = {1950 + r % 70, 1 + r % 12, 1 + r % 28, 0, 0, 0};
+                    worksheet_write_datetime(ws, row, col, &d, date);
+                } else {
+                    const QByteArray text = QStringLiteral("会员%1的第%2项资料").arg(r).arg(c).toUtf8();
+                    worksheet_write_string(ws, row, col, text.constData(), nullptr);
+                }
+            }
+        }
+        workbook_close(book);
+        xml = inflate();
+    }
+
+    // Inflates every part of the file once; the bytes inflated.
+    qint64 inflate() const
+    {
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        if (!zip)
+            return 0;
+        qint64 total = 0;
+        std::vector<char> buffer(1 << 16);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+            zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            zip_int64_t n = 0;
+            while (f && (n = zip_fread(f, buffer.data(), buffer.size())) > 0)
+                total += n;
+            if (f)
+                zip_fclose(f);
+        }
+        zip_close(zip);
+        return total;
+    }
+};
+
+ShopSheet& shopSheet()
+{
+    static ShopSheet s;
+    return s;
+}
+
+long maxResidentKb(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+// The reading's peak memory in MB, read in a child so that nothing else the
+// benchmark holds counts.
+double readingPeakMb(const QString& path, int columns)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const long before = maxResidentKb(RUSAGE_SELF);
+        const maintenance::Sheet sheet = maintenance::readWorksheet(path, columns);
+        const long grown = sheet.rows.size() == 100001 ? maxResidentKb(RUSAGE_SELF) - before : -1024;
+        (void)!write(fds[1], &grown, sizeof grown);
+        _exit(0);
+    }
+    close(fds[1]);
+    long grown = -1024;
+    (void)!read(fds[0], &grown, sizeof grown);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return double(grown) / 1024;
+}
+
+void BM_ReadShopSheet_100000x20(benchmark::State& state)
+{
+    ShopSheet& s = shopSheet();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const maintenance::Sheet sheet = maintenance::readWorksheet(s.path, 20);
+        rows = sheet.rows.size();
+    }
+    if (rows != 100001)
+        state.SkipWithError("the sheet did not read whole");
+    state.SetBytesProcessed(state.iterations() * s.xml);
+    state.counters["xml_MB"] = double(s.xml) / 1e6;
+    state.counters["peak_MB"] = readingPeakMb(s.path, 20);
+}
+BENCHMARK(BM_ReadShopSheet_100000x20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadShopSheet_100000x20Bare(benchmark::State& state)
+{
+    ShopSheet& s = shopSheet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.inflate());
+    state.SetBytesProcessed(state.iterations() * s.xml);
+}
+BENCHMARK(BM_ReadShopSheet_100000x20Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ImportMembers_xlsx(benchmark::State& state)
 {

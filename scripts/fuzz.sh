@@ -5,8 +5,8 @@
 # then mutates.
 #   scripts/fuzz.sh BUILD_DIR SECONDS_PER_TARGET [--fresh]
 # New inputs go to BUILD_DIR/corpus/<name> and are replayed too on the next
-# run; --fresh (the short run of `make test`) starts from the seeds only, so
-# its time does not grow. A crash, hang, leak or broken check stops that
+# run; --fresh starts from the seeds only. (`make test` does not fuzz: it
+# replays the seeds through tests/fuzz/replay_main.cpp, untimed.) A crash, hang, leak or broken check stops that
 # target, leaves its input in BUILD_DIR/findings/ and fails the script.
 set -euo pipefail
 
@@ -16,7 +16,7 @@ fresh=${3:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 targets=(xlsx xls ods branch currency criteria)
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:suppressions=$here/tests/fuzz/asan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/fuzz/lsan.supp:print_suppressions=0}
 export QT_QPA_PLATFORM=offscreen

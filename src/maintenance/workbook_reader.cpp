@@ -37,8 +37,8 @@ namespace {
 
 // The most rows Excel and Calc hold; anything a file claims beyond is ignored.
 constexpr qint64 kMaxRows = 1048576;
-// Copies kept of one filled row that an .ods file repeats.
-constexpr qint64 kMaxFilledRepeats = 1000;
+
+bool xlsInProcess = false;
 
 // The caller's progress callback may throw; its exception must reach the
 // caller unchanged rather than be reported as a damaged file.
@@ -75,6 +75,65 @@ private:
     int m_last = -1;
 };
 
+// A file past one of the reader's bounds; readWorksheet names the file.
+struct TooLarge {
+    QString what;
+};
+
+[[noreturn]] void tooLarge(const QString& what)
+{
+    throw TooLarge{what};
+}
+
+WorkbookError tooLargeError(const QString& path, const QString& what)
+{
+    return WorkbookError(QStringLiteral("工作簿太大，无法读取：%1（%2）").arg(QFileInfo(path).fileName(), what));
+}
+
+QString count(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+QString bytes(qint64 n)
+{
+    if (n >= (1 << 20) && n % (1 << 20) == 0)
+        return QStringLiteral("%1 MB").arg(n >> 20);
+    return QStringLiteral("%1 字节").arg(count(n));
+}
+
+// What the file has made the reader keep so far, against the bounds.
+class Budget {
+public:
+    explicit Budget(const ReadLimits& limits) : limits(limits) {}
+
+    const ReadLimits& limits;
+
+    void cells(qint64 n)
+    {
+        m_cells += n;
+        if (m_cells > limits.maxCells)
+            tooLarge(QStringLiteral("单元格超过 %1 个").arg(count(limits.maxCells)));
+    }
+    void text(qint64 chars)
+    {
+        m_chars += chars;
+        if (m_chars > limits.maxTextChars)
+            tooLarge(QStringLiteral("文字超过 %1 个字符").arg(count(limits.maxTextChars)));
+    }
+    // One cell's text (or one shared string) growing.
+    void cellText(qint64 chars) const
+    {
+        if (chars > limits.maxCellChars)
+            tooLarge(QStringLiteral("一个单元格的文字超过 %1 个字符").arg(count(limits.maxCellChars)));
+    }
+    qint64 keptCells() const { return m_cells; }
+
+private:
+    qint64 m_cells = 0;
+    qint64 m_chars = 0;
+};
+
 [[noreturn]] void damaged(const QString& detail)
 {
     throw WorkbookError(QStringLiteral("工作簿文件已损坏：") + detail);
@@ -96,12 +155,21 @@ private:
 // (formatted) rows costs nothing.
 class SheetBuilder {
 public:
-    explicit SheetBuilder(int columns)
-        : m_columns(std::max(columns, 0)), m_blank(size_t(std::max(columns, 0)))
+    SheetBuilder(int columns, Budget& budget)
+        : m_columns(std::max(columns, 0)), m_blank(size_t(std::max(columns, 0))), m_budget(budget)
     {
     }
 
     int columns() const { return m_columns; }
+    Budget& budget() const { return m_budget; }
+
+    // Before a row is repeated `rows` times: refused at once when the
+    // copies alone would pass the bound.
+    void expectRows(qint64 rows) const
+    {
+        if (m_budget.keptCells() + rows * m_columns > m_budget.limits.maxCells)
+            m_budget.cells(rows * m_columns);
+    }
 
     void reserve(qint64 rows) { m_sheet.rows.reserve(size_t(std::clamp<qint64>(rows, 0, 200000))); }
 
@@ -114,13 +182,19 @@ public:
     {
         if (cell.isEmpty() || !accepts(row, column))
             return;
+        m_budget.text(cell.text.size());
         rowAt(row)[size_t(column)] = std::move(cell);
     }
 
     void setRow(qint64 row, const std::vector<Cell>& cells)
     {
-        if (row >= 0 && row < kMaxRows)
-            rowAt(row) = cells;
+        if (row < 0 || row >= kMaxRows)
+            return;
+        qint64 chars = 0;
+        for (const Cell& c : cells)
+            chars += c.text.size();
+        m_budget.text(chars);
+        rowAt(row) = cells;
     }
 
     Sheet finish()
@@ -141,13 +215,16 @@ private:
         if (qint64(m_sheet.rows.size()) <= row)
             m_sheet.rows.resize(size_t(row) + 1);
         std::vector<Cell>& r = m_sheet.rows[size_t(row)];
-        if (r.empty())
+        if (r.empty()) {
+            m_budget.cells(m_columns);
             r = m_blank;
+        }
         return r;
     }
 
     int m_columns;
     std::vector<Cell> m_blank;
+    Budget& m_budget;
     Sheet m_sheet;
 };
 
@@ -278,11 +355,23 @@ private:
 
 // One entry of the archive as a sequential device, inflated as the XML
 // reader asks for it, so a large sheet is never held in memory whole.
+// It never gives more than the size the archive states for the entry, and
+// an entry that states more than the bound is refused before it is read.
 class ZipEntryDevice : public QIODevice {
 public:
-    ZipEntryDevice(const ZipArchive& zip, const QString& name) : m_name(name)
+    ZipEntryDevice(const ZipArchive& zip, const QString& name, const ReadLimits& limits) : m_name(name)
     {
-        m_file = zip_fopen(zip.handle(), name.toUtf8().constData(), 0);
+        const QByteArray utf8 = name.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip.handle(), utf8.constData(), 0, &st) != 0)
+            damaged(QStringLiteral("缺少 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(zip.handle()))));
+        if (!(st.valid & ZIP_STAT_SIZE))
+            damaged(QStringLiteral("%1 没有记录大小").arg(name));
+        if (st.size > zip_uint64_t(limits.maxEntryBytes))
+            tooLarge(QStringLiteral("%1 解压后超过 %2").arg(name, bytes(limits.maxEntryBytes)));
+        m_size = qint64(st.size);
+        m_file = zip_fopen(zip.handle(), utf8.constData(), 0);
         if (!m_file)
             damaged(QStringLiteral("缺少 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(zip.handle()))));
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -302,9 +391,15 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        // One byte past the stated size, to see whether the entry goes on.
+        maxSize = std::min(maxSize, m_size - m_read + 1);
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
             m_failure = QString::fromUtf8(zip_file_strerror(m_file));
+            return -1;
+        }
+        if (m_read + n > m_size) {
+            m_failure = QStringLiteral("解压后的内容比记录的 %1 字节多").arg(m_size);
             return -1;
         }
         m_read += n;
@@ -315,17 +410,87 @@ protected:
 private:
     QString m_name;
     zip_file_t* m_file = nullptr;
+    qint64 m_size = 0;
     qint64 m_read = 0;
     QString m_failure;
+};
+
+// QXmlStreamReader with the depth of elements counted: a file may nest
+// elements hundreds of thousands deep, and the reader's own stack of open
+// elements would grow with it. Only the calls this file uses; skipping and
+// reading an element's text are done here so that they count too.
+class XmlReader {
+public:
+    XmlReader(QIODevice* device, const Budget& budget) : m_xml(device), m_budget(budget) {}
+
+    QXmlStreamReader::TokenType readNext()
+    {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++m_depth > m_budget.limits.maxDepth)
+                tooLarge(QStringLiteral("XML 元素嵌套超过 %1 层").arg(m_budget.limits.maxDepth));
+        } else if (token == QXmlStreamReader::EndElement) {
+            --m_depth;
+        }
+        return token;
+    }
+
+    // At a start element: to just past its end.
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0 && !atEnd();) {
+            const auto token = readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+    }
+
+    // At a start element: the text inside it, to just past its end.
+    QString readElementText()
+    {
+        QString text;
+        for (int depth = 1; depth > 0 && !atEnd();) {
+            const auto token = readNext();
+            if (token == QXmlStreamReader::Characters) {
+                text += m_xml.text();
+                m_budget.cellText(text.size());
+            } else if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        return text;
+    }
+
+    bool atEnd() const { return m_xml.atEnd(); }
+    bool hasError() const { return m_xml.hasError(); }
+    QString errorString() const { return m_xml.errorString(); }
+    qint64 lineNumber() const { return m_xml.lineNumber(); }
+    QStringView name() const { return m_xml.name(); }
+    QStringView namespaceUri() const { return m_xml.namespaceUri(); }
+    QStringView text() const { return m_xml.text(); }
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
+    const Budget& budget() const { return m_budget; }
+
+private:
+    QXmlStreamReader m_xml;
+    const Budget& m_budget;
+    int m_depth = 0;
 };
 
 // An XML entry being streamed; check() turns a read or syntax error into
 // the damaged-file message.
 struct XmlEntry {
     ZipEntryDevice device;
-    QXmlStreamReader xml;
+    XmlReader xml;
 
-    XmlEntry(const ZipArchive& zip, const QString& name) : device(zip, name), xml(&device) {}
+    XmlEntry(const ZipArchive& zip, const QString& name, const Budget& budget)
+        : device(zip, name, budget.limits), xml(&device, budget)
+    {
+    }
 
     void check() const
     {
@@ -370,15 +535,17 @@ QString unescapeXlsx(QString text)
 
 // The text of a shared string <si> or inline string <is>: its <t>, or the
 // <t> of each rich-text run <r>. Phonetic runs <rPh> are not part of it.
-QString readRichText(QXmlStreamReader& xml)
+QString readRichText(XmlReader& xml)
 {
     QString text;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = xml.name();
-            if (name == u"t")
+            if (name == u"t") {
                 text += xml.readElementText();
+                xml.budget().cellText(text.size());
+            }
             else if (name != u"r")
                 xml.skipCurrentElement();
         } else if (token == QXmlStreamReader::EndElement && xml.name() != u"r") {
@@ -429,13 +596,13 @@ bool isBuiltinDateFormat(int id)
 }
 
 // For each cell style (the s attribute of a cell): whether it shows a date.
-std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry)
+std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, const Budget& budget)
 {
     std::vector<bool> dateStyles;
     if (entry.isEmpty() || !zip.has(entry))
         return dateStyles;
-    XmlEntry in(zip, entry);
-    QXmlStreamReader& xml = in.xml;
+    XmlEntry in(zip, entry, budget);
+    XmlReader& xml = in.xml;
     QHash<int, bool> customFormats;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
@@ -499,7 +666,7 @@ QString resolveTarget(const QString& target)
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
-XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path)
+XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path, const Budget& budget)
 {
     struct SheetEntry {
         QString relId;
@@ -508,8 +675,8 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path)
     int activeTab = 0;
     XlsxSources sources;
     {
-        XmlEntry in(zip, QStringLiteral("xl/workbook.xml"));
-        QXmlStreamReader& xml = in.xml;
+        XmlEntry in(zip, QStringLiteral("xl/workbook.xml"), budget);
+        XmlReader& xml = in.xml;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -542,8 +709,8 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path)
     };
     QHash<QString, Relation> relations;
     if (zip.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        XmlEntry in(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
-        QXmlStreamReader& xml = in.xml;
+        XmlEntry in(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), budget);
+        XmlReader& xml = in.xml;
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const auto a = xml.attributes();
@@ -586,13 +753,13 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path)
 }
 
 QStringList readSharedStrings(const ZipArchive& zip, const QString& entry, Progress& progress,
-                              qint64 total)
+                              qint64 total, Budget& budget)
 {
     QStringList strings;
     if (!zip.has(entry))
         return strings;
-    XmlEntry in(zip, entry);
-    QXmlStreamReader& xml = in.xml;
+    XmlEntry in(zip, entry, budget);
+    XmlReader& xml = in.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -601,7 +768,10 @@ QStringList readSharedStrings(const ZipArchive& zip, const QString& entry, Progr
             const qsizetype count = xml.attributes().value(QLatin1StringView("uniqueCount")).toInt();
             strings.reserve(std::clamp<qsizetype>(count, 0, 1000000));
         } else if (name == u"si") {
+            if (strings.size() >= budget.limits.maxSharedStrings)
+                tooLarge(QStringLiteral("共享字符串超过 %1 个").arg(count(budget.limits.maxSharedStrings)));
             strings.append(readRichText(xml));
+            budget.text(strings.constLast().size());
             progress.report(in.device.bytesRead(), total);
         } else {
             xml.skipCurrentElement();
@@ -618,7 +788,7 @@ struct XlsxCellContext {
 };
 
 // At <c>; consumes it.
-Cell readXlsxCell(QXmlStreamReader& xml, QStringView type, QStringView style,
+Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
                   const XlsxCellContext& ctx)
 {
     QString value;
@@ -679,8 +849,8 @@ Cell readXlsxCell(QXmlStreamReader& xml, QStringView type, QStringView style,
 void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const XlsxCellContext& ctx,
                    SheetBuilder& out, Progress& progress, qint64 doneBefore, qint64 total)
 {
-    XmlEntry in(zip, sources.sheet);
-    QXmlStreamReader& xml = in.xml;
+    XmlEntry in(zip, sources.sheet, out.budget());
+    XmlReader& xml = in.xml;
     qint64 row = -1;
     qint64 column = -1;
     while (!xml.atEnd()) {
@@ -729,14 +899,15 @@ void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const Xlsx
     in.check();
 }
 
-Sheet readXlsx(const ZipArchive& zip, const QString& path, int columns, Progress& progress)
+Sheet readXlsx(const ZipArchive& zip, const QString& path, int columns, Progress& progress,
+               Budget& budget)
 {
-    const XlsxSources sources = locateXlsxParts(zip, path);
-    const std::vector<bool> dateStyles = readDateStyles(zip, sources.styles);
+    const XlsxSources sources = locateXlsxParts(zip, path, budget);
+    const std::vector<bool> dateStyles = readDateStyles(zip, sources.styles, budget);
     const qint64 stringsSize = zip.size(sources.sharedStrings);
     const qint64 total = stringsSize + zip.size(sources.sheet);
-    const QStringList strings = readSharedStrings(zip, sources.sharedStrings, progress, total);
-    SheetBuilder out(columns);
+    const QStringList strings = readSharedStrings(zip, sources.sharedStrings, progress, total, budget);
+    SheetBuilder out(columns, budget);
     readXlsxSheet(zip, sources, {strings, dateStyles, sources.date1904}, out, progress,
                   stringsSize, total);
     return out.finish();
@@ -751,12 +922,12 @@ const QLatin1StringView kConfigNs("urn:oasis:names:tc:opendocument:xmlns:config:
 
 // The sheet shown when the file was saved, from settings.xml; empty when
 // the file does not say. A broken settings.xml only loses that choice.
-QString odsActiveTable(const ZipArchive& zip)
+QString odsActiveTable(const ZipArchive& zip, const Budget& budget)
 {
     if (!zip.has(QStringLiteral("settings.xml")))
         return {};
-    XmlEntry in(zip, QStringLiteral("settings.xml"));
-    QXmlStreamReader& xml = in.xml;
+    XmlEntry in(zip, QStringLiteral("settings.xml"), budget);
+    XmlReader& xml = in.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
             && xml.attributes().value(kConfigNs, QLatin1StringView("name")) == u"ActiveTable")
@@ -798,19 +969,21 @@ struct OdsText {
 // At a text element (<text:p>, <text:span>, <text:a>…); consumes it.
 // Nested elements are followed by depth, not recursion: a file may nest
 // spans deeper than the stack.
-void readOdsInline(QXmlStreamReader& xml, OdsText& out)
+void readOdsInline(XmlReader& xml, OdsText& out)
 {
     qint64 depth = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             out.characters(xml.text());
+            xml.budget().cellText(out.text.size());
         } else if (token == QXmlStreamReader::StartElement) {
             const QStringView name = xml.name();
             if (name == u"s") {
                 const QStringView c = xml.attributes().value(kTextNs, QLatin1StringView("c"));
                 const int count = c.isEmpty() ? 1 : std::clamp(c.toInt(), 1, 1024);
                 out.literal(QString(count, u' '));
+                xml.budget().cellText(out.text.size());
                 xml.skipCurrentElement();
             } else if (name == u"tab") {
                 out.literal(u"\t");
@@ -833,7 +1006,7 @@ void readOdsInline(QXmlStreamReader& xml, OdsText& out)
 
 // At a cell; consumes it. Paragraphs are joined by line feeds; anything
 // else in the cell (comments, drawings) is not its text.
-QString readOdsCellText(QXmlStreamReader& xml)
+QString readOdsCellText(XmlReader& xml)
 {
     OdsText out;
     bool first = true;
@@ -842,8 +1015,10 @@ QString readOdsCellText(QXmlStreamReader& xml)
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = xml.name();
             if ((name == u"p" || name == u"h") && xml.namespaceUri() == kTextNs) {
-                if (!first)
+                if (!first) {
                     out.literal(u"\n");
+                    xml.budget().cellText(out.text.size());
+                }
                 first = false;
                 out.startParagraph();
                 readOdsInline(xml, out);
@@ -858,7 +1033,7 @@ QString readOdsCellText(QXmlStreamReader& xml)
 }
 
 // At <table:table-cell> or <table:covered-table-cell>; consumes it.
-Cell readOdsCell(QXmlStreamReader& xml)
+Cell readOdsCell(XmlReader& xml)
 {
     const auto a = xml.attributes();
     const QStringView type = a.value(kOfficeNs, QLatin1StringView("value-type"));
@@ -901,7 +1076,7 @@ qint64 repeatCount(const QXmlStreamAttributes& a, QLatin1StringView name)
 }
 
 // At <table:table>; consumes it.
-void readOdsTable(QXmlStreamReader& xml, SheetBuilder& out, const ZipEntryDevice& device,
+void readOdsTable(XmlReader& xml, SheetBuilder& out, const ZipEntryDevice& device,
                   Progress& progress, qint64 total)
 {
     const int columns = out.columns();
@@ -956,9 +1131,10 @@ void readOdsTable(QXmlStreamReader& xml, SheetBuilder& out, const ZipEntryDevice
             column = std::min(column + repeat, kMaxRows * 16);
         }
         if (any) {
-            // A filled row repeated down the sheet is the same record again and
-            // again: a few copies say so, a million would only fill the memory.
-            const qint64 end = std::min({row + rowRepeat, row + kMaxFilledRepeats, kMaxRows});
+            // Calc writes equal rows filled down as one repeated row; each
+            // copy is a row of the sheet, counted against the bound first.
+            const qint64 end = std::min(row + rowRepeat, kMaxRows);
+            out.expectRows(end - row);
             for (qint64 r = row; r < end; ++r)
                 out.setRow(r, cells);
         }
@@ -968,15 +1144,16 @@ void readOdsTable(QXmlStreamReader& xml, SheetBuilder& out, const ZipEntryDevice
     }
 }
 
-Sheet readOds(const ZipArchive& zip, int columns, Progress& progress)
+Sheet readOds(const ZipArchive& zip, int columns, Progress& progress, Budget& budget)
 {
-    QString wanted = odsActiveTable(zip);
+    QString wanted = odsActiveTable(zip, budget);
     const qint64 total = zip.size(QStringLiteral("content.xml"));
     // Twice at most: when the named sheet is not there, the first one.
     for (;;) {
-        XmlEntry in(zip, QStringLiteral("content.xml"));
-        QXmlStreamReader& xml = in.xml;
-        SheetBuilder out(columns);
+        XmlEntry in(zip, QStringLiteral("content.xml"), budget);
+        XmlReader& xml = in.xml;
+        Budget attempt(budget.limits);  // the first try's cells are dropped
+        SheetBuilder out(columns, attempt);
         bool found = false;
         while (!found && !xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"table"
@@ -1001,7 +1178,7 @@ Sheet readOds(const ZipArchive& zip, int columns, Progress& progress)
 
 // ---- .xls -------------------------------------------------------------------
 
-Sheet readXls(const QString& path, int columns, Progress& progress)
+Sheet readXls(const QString& path, int columns, Progress& progress, Budget& budget)
 {
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -1037,7 +1214,7 @@ Sheet readXls(const QString& path, int columns, Progress& progress)
     if (freexl_worksheet_dimensions(handle, &rows, &fileColumns) != FREEXL_OK)
         damaged(QFileInfo(path).fileName());
 
-    SheetBuilder out(columns);
+    SheetBuilder out(columns, budget);
     out.reserve(rows);
     const int readColumns = std::min<int>(fileColumns, out.columns());
     for (unsigned int r = 0; r < rows && r < kMaxRows; ++r) {
@@ -1118,13 +1295,14 @@ void sendMessage(int fd, char kind, const QByteArray& payload)
         ::_exit(1);
 }
 
-[[noreturn]] void readXlsInChild(int fd, const QString& path, int columns)
+[[noreturn]] void readXlsInChild(int fd, const QString& path, int columns, const ReadLimits& limits)
 {
     const ReadProgress report = [fd](int percent) { sendMessage(fd, 'P', QByteArray(1, char(percent))); };
     Progress progress(report);
     int code = 0;
     try {
-        const Sheet sheet = readXls(path, columns, progress);
+        Budget budget(limits);
+        const Sheet sheet = readXls(path, columns, progress, budget);
         QByteArray data;
         QDataStream out(&data, QIODevice::WriteOnly);
         out << quint64(sheet.rows.size());
@@ -1136,21 +1314,25 @@ void sendMessage(int fd, char kind, const QByteArray& payload)
         sendMessage(fd, 'S', data);
     } catch (const WorkbookError& e) {
         sendMessage(fd, 'E', e.message().toUtf8());
+    } catch (const TooLarge& e) {
+        sendMessage(fd, 'E', tooLargeError(path, e.what).message().toUtf8());
     } catch (...) {
         code = 1;
     }
     ::_exit(code);  // no destructors, no atexit: they belong to the parent
 }
 
-Sheet readXlsApart(const QString& path, int columns, Progress& progress)
+Sheet readXlsApart(const QString& path, int columns, Progress& progress, Budget& budget)
 {
+    if (xlsInProcess)
+        return readXls(path, columns, progress, budget);
     int fds[2];
     if (::pipe(fds) != 0)
         damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(strerror(errno))));
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        readXlsInChild(fds[1], path, columns);
+        readXlsInChild(fds[1], path, columns, budget.limits);
     }
     ::close(fds[1]);
     // Reaped on every way out; killed first when the caller's progress
@@ -1216,7 +1398,7 @@ Sheet readXlsApart(const QString& path, int columns, Progress& progress)
 
 // ---- the kind of file -------------------------------------------------------
 
-Sheet readZipWorkbook(const QString& path, int columns, Progress& progress)
+Sheet readZipWorkbook(const QString& path, int columns, Progress& progress, Budget& budget)
 {
     int code = 0;
     zip_t* handle = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
@@ -1229,15 +1411,15 @@ Sheet readZipWorkbook(const QString& path, int columns, Progress& progress)
     }
     const ZipArchive zip(handle);
     if (zip.has(QStringLiteral("xl/workbook.xml")))
-        return readXlsx(zip, path, columns, progress);
+        return readXlsx(zip, path, columns, progress, budget);
     if (zip.has(QStringLiteral("content.xml"))
         && zip.readSmall(QStringLiteral("mimetype"), 64).trimmed()
                == "application/vnd.oasis.opendocument.spreadsheet")
-        return readOds(zip, columns, progress);
+        return readOds(zip, columns, progress, budget);
     notAWorkbook(path);
 }
 
-Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress)
+Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress, Budget& budget)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
@@ -1248,9 +1430,9 @@ Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress)
 
     Sheet sheet;
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
-        sheet = readZipWorkbook(path, columns, progress);
+        sheet = readZipWorkbook(path, columns, progress, budget);
     else if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        sheet = readXlsApart(path, columns, progress);
+        sheet = readXlsApart(path, columns, progress, budget);
     else
         notAWorkbook(path);
     progress.report(100);
@@ -1259,13 +1441,22 @@ Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress)
 
 }  // namespace
 
-Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress)
+void setXlsInProcess(bool inProcess)
+{
+    xlsInProcess = inProcess;
+}
+
+Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress,
+                    const ReadLimits& limits)
 {
     Progress reporter(progress);
+    Budget budget(limits);
     try {
-        return readAnyWorkbook(path, columns, reporter);
+        return readAnyWorkbook(path, columns, reporter, budget);
     } catch (const WorkbookError&) {
         throw;
+    } catch (const TooLarge& e) {
+        throw tooLargeError(path, e.what);
     } catch (const CallbackFailed& failed) {
         std::rethrow_exception(failed.error);
     } catch (const std::bad_alloc&) {

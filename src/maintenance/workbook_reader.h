@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <stdexcept>
@@ -46,9 +47,30 @@ private:
 // Progress of the read, 0 to 100; may be called often.
 using ReadProgress = std::function<void(int percent)>;
 
+// What one file may make the reader do or hold. A workbook is outside
+// input: a few kilobytes can claim a million rows, nest text without end or
+// inflate to gigabytes. A shop's sheet of 100,000 rows by 20 columns stays
+// far inside every bound (about 2 million cells); past one the file is
+// refused whole, with what was too large. With these values the reader holds
+// at most some 600 MB whatever the file says.
+struct ReadLimits {
+    int maxDepth = 256;                      // XML elements inside one another
+    qint64 maxEntryBytes = 512LL << 20;      // one part of a zip, inflated
+    qint64 maxCellChars = 32767;             // one cell's text (Excel's own limit)
+    qint64 maxSharedStrings = 4000000;       // .xlsx strings table
+    qint64 maxCells = 5000000;               // cells kept: filled rows × asked columns
+    qint64 maxTextChars = 64000000;          // characters of all text kept
+};
+
 // Reads the cells of columns A.. (the first `columns` columns) of the
 // workbook's active sheet (the first sheet where the file does not say).
 // Throws WorkbookError; never throws anything else for a bad file.
-Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress = {});
+Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress = {},
+                    const ReadLimits& limits = {});
+
+// freexl trusts the lengths an .xls file states, so .xls files are parsed
+// in a child process. The fuzz targets parse in this process instead, so
+// that the fuzzer sees the reader; nothing else should.
+void setXlsInProcess(bool inProcess);
 
 }  // namespace maintenance

@@ -89,7 +89,8 @@ TEST(FuzzFindings, BranchRowidsWithHugeGapsAreImportedInOneGo)
 }
 
 // Spans nested deeper than the stack in an .ods cell: the reader followed
-// them by recursion and crashed. Their text is the cell's text.
+// them by recursion and crashed; later it followed them by depth, slowly and
+// with half a gigabyte. Now nesting past the reader's bound refuses the file.
 TEST(FuzzFindings, OdsSpansNestedWithoutEnd)
 {
     QTemporaryDir dir;
@@ -113,9 +114,12 @@ TEST(FuzzFindings, OdsSpansNestedWithoutEnd)
                   0);
     ASSERT_EQ(zip_close(zip), 0);
 
-    const maintenance::Sheet sheet = maintenance::readWorksheet(path, 2);
-    ASSERT_EQ(sheet.rows.size(), 1u);
-    EXPECT_EQ(sheet.rows[0][0].text, QStringLiteral("深"));
+    try {
+        maintenance::readWorksheet(path, 2);
+        ADD_FAILURE() << "read";
+    } catch (const maintenance::WorkbookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("工作簿太大，无法读取：deep.ods（XML 元素嵌套超过 256 层）"));
+    }
 }
 
 // freexl read past its buffers on a crafted .xls (corpus/xls/

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -584,3 +585,114 @@ TEST_F(WorkbookReader, ProgressRisesFromZeroToHundred)
 }
 
 }  // namespace
+
+// A workbook is outside input: past any bound of the reader the file is
+// refused whole, with a message that names it and what was too large. The
+// bounds of a real reading are used where a small file reaches them; the
+// others are lowered so that a small file shows the check.
+TEST_F(WorkbookReader, FilesPastTheReadersBoundsAreRefusedWithWhatWasTooLarge)
+{
+    QByteArray deepSpans = "<table:table><table:table-row><table:table-cell><text:p>";
+    for (int i = 0; i < 300; ++i)
+        deepSpans += "<text:span>";
+    deepSpans += "深";
+    for (int i = 0; i < 300; ++i)
+        deepSpans += "</text:span>";
+    deepSpans += "</text:p></table:table-cell></table:table-row></table:table>";
+    QByteArray deepXlsx = "<row r=\"1\"><c r=\"A1\"><v>1</v>";
+    for (int i = 0; i < 300; ++i)
+        deepXlsx += "<x:ext xmlns:x=\"urn:x\">";
+    for (int i = 0; i < 300; ++i)
+        deepXlsx += "</x:ext>";
+    deepXlsx += "</c></row>";
+    QByteArray spaces = "<text:s text:c=\"1024\"/>";
+    spaces = spaces.repeated(33);
+    const QByteArray longText = QByteArray(40000, 'x');
+    const QByteArray fourRows =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row><row r=\"4\"><c r=\"A4\"><v>4</v></c></row>";
+
+    maintenance::ReadLimits small;
+    small.maxCells = 9;
+    maintenance::ReadLimits fewStrings;
+    fewStrings.maxSharedStrings = 3;
+    maintenance::ReadLimits littleText;
+    littleText.maxTextChars = 10;
+    maintenance::ReadLimits smallEntries;
+    smallEntries.maxEntryBytes = 1000;  // the other parts are smaller
+
+    struct Case {
+        const char* name;
+        QString path;
+        maintenance::ReadLimits limits;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"spans nested 300 deep", handOds(deepSpans), {}, "XML 元素嵌套超过 256 层"},
+        {"elements of a cell nested 300 deep", handXlsx(deepXlsx), {}, "XML 元素嵌套超过 256 层"},
+        {"a filled row repeated down the whole sheet",
+         handOds("<table:table><table:table-row table:number-rows-repeated=\"1048576\">"
+                 "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                 "</table:table-row></table:table>"),
+         {}, "单元格超过 5,000,000 个"},
+        {"33,792 spaces in one .ods cell",
+         handOds("<table:table><table:table-row><table:table-cell><text:p>" + spaces
+                 + "</text:p></table:table-cell></table:table-row></table:table>"),
+         {}, "一个单元格的文字超过 32,767 个字符"},
+        {"40,000 characters in one inline string",
+         handXlsx("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText + "</t></is></c></row>"), {},
+         "一个单元格的文字超过 32,767 个字符"},
+        {"40,000 characters in one shared string",
+         handXlsx("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", {}, "<si><t>" + longText + "</t></si>"),
+         {}, "一个单元格的文字超过 32,767 个字符"},
+        {"four rows of six columns", handXlsx(fourRows), small, "单元格超过 9 个"},
+        {"four shared strings",
+         handXlsx("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", {},
+                  "<si><t>a</t></si><si><t>b</t></si><si><t>c</t></si><si><t>d</t></si>"),
+         fewStrings, "共享字符串超过 3 个"},
+        {"eleven characters of text",
+         handXlsx("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>12345678901</t></is></c></row>"), littleText,
+         "文字超过 10 个字符"},
+        {"a sheet part over the size bound", handXlsx(fourRows.repeated(10)), smallEntries,
+         "xl/worksheets/sheet1.xml 解压后超过 1,000 字节"},
+        {"an .xls past the cell bound (read in its own process)", dataFile("members.xls"), small,
+         "单元格超过 9 个"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readWorksheet(c.path, 6, {}, c.limits);
+            ADD_FAILURE() << "no error";
+        } catch (const WorkbookError& e) {
+            const QString expected = QStringLiteral("工作簿太大，无法读取：%1（%2）")
+                                         .arg(QFileInfo(c.path).fileName(), QString::fromUtf8(c.what));
+            EXPECT_EQ(e.message(), expected);
+        }
+    }
+}
+
+// The same files a little inside the bounds read whole.
+TEST_F(WorkbookReader, FilesJustInsideTheBoundsRead)
+{
+    QByteArray deepSpans = "<table:table><table:table-row><table:table-cell><text:p>";
+    for (int i = 0; i < 200; ++i)
+        deepSpans += "<text:span>";
+    deepSpans += "深";
+    for (int i = 0; i < 200; ++i)
+        deepSpans += "</text:span>";
+    deepSpans += "</text:p></table:table-cell></table:table-row></table:table>";
+    EXPECT_EQ(describe(read(handOds(deepSpans), 1)), std::vector<Row>{{"T 深"}});
+
+    const Sheet repeated =
+        read(handOds("<table:table><table:table-row table:number-rows-repeated=\"100000\">"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
+                     "</table:table-row></table:table>"),
+             20);
+    ASSERT_EQ(repeated.rows.size(), 100000u);
+    EXPECT_EQ(repeated.rows.back()[0].text, QStringLiteral("7"));
+
+    const QByteArray text = QByteArray(32767, 'y');
+    const Sheet full = read(handXlsx("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>"), 1);
+    ASSERT_EQ(full.rows.size(), 1u);
+    EXPECT_EQ(full.rows[0][0].text.size(), 32767);
+}

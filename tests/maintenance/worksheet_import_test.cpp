@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace maintenance;
 using testing_support::SheetCell;
@@ -190,6 +192,44 @@ TEST_F(WorksheetImport, AFileThatIsNoWorkbookWritesNothing)
     f.write("编码,姓名,性别\n1001,张三,男\n");
     f.close();
     EXPECT_THROW(importWorkbook(db(), WorksheetKind::Members, path, kToday), WorkbookError);
+    EXPECT_EQ(count("会员资料"), 0);
+}
+
+// A sheet past a bound of the reader is refused before anything is written,
+// though its first rows would have gone in.
+TEST_F(WorksheetImport, ASheetPastTheReadersBoundsWritesNothing)
+{
+    // An .ods (a spreadsheet program refuses to write such a cell to .xlsx)
+    // whose third row has 33,792 spaces in one cell.
+    const QByteArray cell = "<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>";
+    auto row = [&](const QByteArray& a, const QByteArray& b) {
+        return "<table:table-row>" + QByteArray(cell).replace("%1", a) + QByteArray(cell).replace("%1", b)
+            + "</table:table-row>";
+    };
+    const QByteArray content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        "<table:table>" + row("编码", "姓名") + row("1001", "张三")
+        + row("1002", QByteArray("<text:s text:c=\"1024\"/>").repeated(33)) +
+        "</table:table></office:spreadsheet></office:body></office:document-content>";
+    const QByteArray mime = "application/vnd.oasis.opendocument.spreadsheet";
+    const QString path = QDir(t.dir()).filePath(QStringLiteral("members.ods"));
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, data] : {std::pair{"mimetype", &mime}, std::pair{"content.xml", &content}})
+        ASSERT_GE(zip_file_add(zip, name, zip_source_buffer(zip, data->constData(), zip_uint64_t(data->size()), 0),
+                               ZIP_FL_OVERWRITE),
+                  0);
+    ASSERT_EQ(zip_close(zip), 0);
+    try {
+        importWorkbook(db(), WorksheetKind::Members, path, kToday);
+        ADD_FAILURE() << "imported";
+    } catch (const WorkbookError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("工作簿太大，无法读取：") + QFileInfo(path).fileName()))
+            << e.what();
+    }
     EXPECT_EQ(count("会员资料"), 0);
 }
 

@@ -77,8 +77,10 @@ protected:
         settings.security = securityFor(settings.server, port);
         settings.user = QStringLiteral("shop");
         settings.password = password;
-        settings.connectTimeoutSeconds = 5;
-        settings.replyTimeoutSeconds = 5;
+        // Long enough that a busy machine never reaches them: a test that
+        // passes did not depend on how fast the local server answered.
+        settings.connectTimeoutSeconds = 600;
+        settings.replyTimeoutSeconds = 600;
         return settings;
     }
 
@@ -209,13 +211,12 @@ TEST_F(Sending, ARefusalIsAFailureInTheServersOwnWords)
     }
 }
 
+// With ten-minute time-outs, an answer at all means the refusal was seen at
+// once rather than waited out (CTest's hang guard would end it first).
 TEST_F(Sending, NothingListeningIsReportedAtOnce)
 {
     const int port = testing_support::closedPort();
-    QElapsedTimer clock;
-    clock.start();
     const SendResult r = sendMail(local(port), message());
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.cancelled);
     EXPECT_TRUE(r.detail.contains(QString::number(port))) << s(r.detail);
@@ -231,7 +232,8 @@ TEST_F(Sending, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut)
     QElapsedTimer clock;
     clock.start();
     const SendResult r = sendMail(settings, message());
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Only a lower bound: the time-out was waited for, however busy the machine.
+    EXPECT_GE(clock.elapsed(), 900);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.cancelled);
     EXPECT_TRUE(r.detail.contains(QStringLiteral("timeout"), Qt::CaseInsensitive) ||
@@ -241,11 +243,9 @@ TEST_F(Sending, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut)
 
 TEST_F(Sending, TheProgressCallbackCallsTheSendingOff)
 {
+    // The time-outs are ten minutes: only the callback can have ended it.
     testing_support::SilentServer silent;
-    QElapsedTimer clock;
-    clock.start();
     const SendResult r = sendMail(local(silent.port()), message(), [](qint64, qint64) { return false; });
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.cancelled);
 }

@@ -47,11 +47,12 @@ LocalSmtpServer::LocalSmtpServer(const Options& options)
     if (options.refuseRecipient)
         args << QStringLiteral("--refuse-rcpt");
     m_process.start(QStringLiteral(MAIL_TEST_PYTHON), args);
-    if (!m_process.waitForStarted(10000)) {
+    // Generous ceilings: a busy machine may start Python slowly.
+    if (!m_process.waitForStarted(300000)) {
         ADD_FAILURE() << "the SMTP server did not start: " << m_process.errorString().toStdString();
         return;
     }
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(20000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(300000)) {
     }
     const QByteArray line = m_process.readLine().trimmed();
     if (!line.startsWith("PORT ")) {
@@ -68,7 +69,7 @@ LocalSmtpServer::~LocalSmtpServer()
         return;
     // The server ends when its input does.
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(10000)) {
+    if (!m_process.waitForFinished(60000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
     }

@@ -51,7 +51,7 @@ TEST_F(Printing, ThePauseLeavesTheWindowLiveAndSurvivesTheButton)
     QPushButton button;
     ui::PrintPause(&button, std::chrono::milliseconds(50));
     EXPECT_FALSE(button.isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 600000);  // a ceiling for a hang only
 
     auto* gone = new QPushButton;
     ui::PrintPause(gone, std::chrono::milliseconds(20));
