@@ -21,7 +21,7 @@ for path in ./usr/bin/chengji ./usr/share/applications/chengji.desktop \
   fi
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-noto-cjk qt6-translations-l10n libqt6widgets6; do
+for dep in fonts-noto-cjk qt6-translations-l10n xdg-utils libqt6widgets6; do
   grep -q "$dep" <<<"$depends" || { echo "$deb does not depend on $dep: $depends"; exit 1; }
 done
 desktop-file-validate "$SOURCE_DIR/packaging/chengji.desktop"

@@ -6,6 +6,7 @@
 #include "core/setup_check.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
+#include "maintenance/backup_data.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
 
@@ -66,10 +67,14 @@ void OpenFirstWindow()
 
 std::optional<int> Main(const QStringList& args)
 {
+    // Before any file is made or any program started: owner-only files,
+    // and the key out of the environment.
+    core::createOwnerOnlyFiles();
+    core::databaseKey();
     core::Session& s = core::session();
     s.dataDir = core::resolveDataDir(args);
     s.printToPdf = core::printsToPdf(args);
-    if (!QDir().mkpath(s.dataDir)) {
+    if (!core::prepareDataFolder(s.dataDir)) {
         ui::msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, ui::msgbox::ErrorVariant::StartUp);
         return 1;
     }
@@ -88,6 +93,9 @@ std::optional<int> Main(const QStringList& args)
         return 1;
     }
     instanceLock() = std::move(lock);
+    // A backup into the folder that was killed half-way; no other copy can
+    // be writing one now.
+    maintenance::removeHalfWrittenBackups(s.dataDir, QStringLiteral("*.partial"));
 
     registerWindows();
 

@@ -1,7 +1,11 @@
 #include "core/data_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -25,11 +29,47 @@ QString databasePath(const QString& dataDir)
     return QDir(dataDir).filePath(QStringLiteral("cjhygl.db"));
 }
 
+void createOwnerOnlyFiles()
+{
+    ::umask(077);
+}
+
+namespace {
+
+// chmod, but only on a file or folder of ours that is not already that strict.
+void tighten(const QString& path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return;
+    if ((st.st_mode & 07777 & ~mode) != 0)
+        ::chmod(name.constData(), st.st_mode & mode);
+}
+
+}  // namespace
+
+bool prepareDataFolder(const QString& dataDir)
+{
+    if (!QDir().mkpath(dataDir))
+        return false;
+    tighten(dataDir, 0700);
+    tighten(databasePath(dataDir), 0600);
+    return true;
+}
+
 QByteArray databaseKey()
 {
-    const QByteArray env = qgetenv("ROZORE_DB_KEY");
-    if (!env.isEmpty())
-        return env;
+    // Kept here for the whole run (backup, restore and the branch import
+    // open other files with it); the variable itself goes, so that no
+    // program started from here inherits it.
+    static QByteArray kept;
+    if (qEnvironmentVariableIsSet("ROZORE_DB_KEY")) {
+        kept = qgetenv("ROZORE_DB_KEY");
+        qunsetenv("ROZORE_DB_KEY");
+    }
+    if (!kept.isEmpty())
+        return kept;
     return QByteArrayLiteral("Tr8Wp2Kd6Ls4Hm9Xe7Vq");
 }
 

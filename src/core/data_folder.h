@@ -17,7 +17,23 @@ bool printsToPdf(const QStringList& args);
 // The database file inside the data folder.
 QString databasePath(const QString& dataDir);
 
+// From here on every file and folder this process creates is its owner's
+// alone (umask 077): the database and its journal, backups wherever they
+// go, PDFs, exports, the lock file. With the built-in key, a database
+// others can read is a database others can decrypt.
+void createOwnerOnlyFiles();
+
+// Makes the data folder, owner-only. A folder or database file left from
+// before with looser modes is tightened (0700, 0600) when it belongs to
+// this account; someone else's is left as it is. False when the folder
+// cannot be made.
+bool prepareDataFolder(const QString& dataDir);
+
 // The SQLCipher key: $ROZORE_DB_KEY, else the shop's long-standing default.
+// The variable is taken out of the environment when it is read (start-up
+// reads it first) and the key kept in memory for the rest of the run, so
+// that the programs started from here (PDF viewer, spreadsheet, mail
+// program) never see it. A variable set again later replaces the key.
 QByteArray databaseKey();
 
 }  // namespace core

@@ -72,6 +72,7 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
         throw db::Error(db::kFileError, QStringLiteral("不能备份到正在使用的数据库文件：") + target);
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
+    removeHalfWrittenBackups(QFileInfo(target).absolutePath(), QStringLiteral("*.db.partial"));
     try {
         {
             db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate);
@@ -115,13 +116,13 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
     const QString incoming = databasePath + QStringLiteral(".restoring");
     const QString kept = databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::remove(incoming);
-    // Copied beside the database first, writable whatever the backup's mode,
-    // and on the disk before it takes the database's name.
+    // Copied beside the database first, writable and owner-only whatever the
+    // backup's mode, and on the disk before it takes the database's name.
     if (!QFile::copy(source, incoming)) {
         QFile::remove(incoming);
         throw db::Error(db::kFileError, QStringLiteral("无法读取要恢复的文件：") + source);
     }
-    QFile::setPermissions(incoming, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(incoming, QFile::ReadOwner | QFile::WriteOwner);
     syncFile(incoming);
     // The previous file is kept under its own name before anything replaces it.
     if (QFileInfo::exists(kept) || !(::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(kept).constData()) == 0 ||
@@ -165,6 +166,14 @@ QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString
         throw;
     }
     return kept;
+}
+
+void removeHalfWrittenBackups(const QString& folder, const QString& nameFilter)
+{
+    // Files only, never through a link: what a link points to is not ours.
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList({nameFilter}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        QFile::remove(f.absoluteFilePath());
 }
 
 QString defaultBackupPath(const QString& folder, const QDateTime& now)

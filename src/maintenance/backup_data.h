@@ -24,6 +24,12 @@ namespace maintenance {
 void backupTo(db::Database& db, const QString& target, const QByteArray& key);
 // True when the path is the open database's file or one of its side files.
 bool isDatabaseFile(const db::Database& db, const QString& path);
+// Removes the half-written copies ("<backup>.partial") that a backup killed
+// half-way left in the folder, those whose names match the filter. The
+// data folder is ours: start-up removes every "*.partial" in it. A backup
+// removes "*.db.partial" (its own names) in its target folder, which may
+// hold other programs' files, besides the target's own.
+void removeHalfWrittenBackups(const QString& folder, const QString& nameFilter);
 
 // Why a file cannot be restored, or nothing when it can.
 enum class RestoreRefusal {

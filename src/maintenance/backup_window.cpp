@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -183,6 +184,9 @@ bool Frmcopy::backup(const QString& path, QString& told)
         focusSelect(TxtPath);
         return false;
     }
+    // What a killed backup left takes no room from this one.
+    removeHalfWrittenBackups(target.absolutePath(), QStringLiteral("*.db.partial"));
+    QFile::remove(path + QStringLiteral(".partial"));
     const qint64 free = QStorageInfo(target.absolutePath()).bytesAvailable();
     if (units(free) < units(QFileInfo(databaseFile()).size())) {
         busy(false);

@@ -1,30 +1,70 @@
 #include "ui/desktop.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 
 namespace ui {
 
 namespace {
+
 OpenHook& openHook()
 {
     static OpenHook h;
     return h;
 }
+
+// The desktop's default program for the type, as xdg-open will pick it;
+// empty when there is none. Asked first because xdg-open cannot say so in
+// time: without a desktop environment it runs the program in the foreground
+// and ends only when the program does, with the program's exit status.
+QString defaultProgram(const QString& mimeType)
+{
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished();
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
+bool openWith(const QString& target, const QString& mimeType)
+{
+    if (defaultProgram(mimeType).isEmpty())
+        return false;
+    // Detached: the program outlives this one, and xdg-open may wait for it.
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({target});
+    opener.setStandardInputFile(QProcess::nullDevice());
+    return opener.startDetached();
+}
+
 }  // namespace
 
 bool openWithDefaultProgram(const QString& path)
 {
     if (openHook())
         return openHook()(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    return openWith(file.absoluteFilePath(), QMimeDatabase().mimeTypeForFile(file).name());
 }
 
 bool openUrl(const QUrl& url)
 {
     if (openHook())
         return openHook()(url.toString());
-    return QDesktopServices::openUrl(url);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    return openWith(url.toString(QUrl::FullyEncoded), QStringLiteral("x-scheme-handler/") + url.scheme());
 }
 
 void setOpenHook(OpenHook hook)

@@ -5,16 +5,17 @@
 
 #include <functional>
 
-// Handing a file to the desktop: workbooks we write are opened with
-// whatever spreadsheet program the operator has.
+// Handing a file to the desktop: workbooks and PDFs we write are opened
+// with whatever program the operator has for them.
 namespace ui {
 
 // Opens the file with the desktop's default program for its type. False
-// when the desktop has no program for it.
+// when the desktop has no program for that type (the caller then says
+// where the file is) or the opener could not be started.
 bool openWithDefaultProgram(const QString& path);
 
-// Opens a link (a "mailto:" address) with the desktop's program for it.
-// Goes through the same test hook, as the link's text.
+// Opens a link (a "mailto:" address) with the desktop's program for its
+// scheme. Goes through the same test hook, as the link's text.
 // False when the desktop has no program for the link.
 bool openUrl(const QUrl& url);
 
