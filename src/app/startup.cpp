@@ -1,11 +1,15 @@
 #include "app/startup.h"
 
+#include "core/clock.h"
 #include "core/data_folder.h"
+#include "core/folder_fault.h"
 #include "app/main_window.h"
 #include "core/session.h"
 #include "core/setup_check.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
+#include "maintenance/backup_data.h"
+#include "ui/file_dialog.h"
 #include "maintenance/backup_data.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
@@ -14,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 
 #include <memory>
 
@@ -31,6 +36,51 @@ std::unique_ptr<MdiFcjhy>& mainWindowHolder()
 {
     static std::unique_ptr<MdiFcjhy> w;
     return w;
+}
+
+// The data folder could not be made or written: a full disk is said as
+// one, since freeing space, not permissions, is what helps.
+void folderFailure(const QString& dir, const QString& failure)
+{
+    const bool full = core::folderWriteFault(dir) == db::DiskFault::Full;
+    ui::msgbox::error(db::kFileError, (full ? QStringLiteral("磁盘已满，") : QString()) + failure + dir,
+                      ui::msgbox::ErrorVariant::StartUp);
+}
+
+// The database file will not serve: the operator may put a checked backup
+// in its place now, the damaged file kept beside it, or end the program.
+// Nothing is replaced without his yes. True when a backup is in place.
+bool offerRestore(const QString& path)
+{
+    const QString damaged = QStringLiteral("数据库文件已损坏，无法使用：%1\n\n"
+                                           "要用备份文件恢复数据吗？损坏的文件将另行保存。选“否”退出本系统。")
+                                .arg(path);
+    while (ui::msgbox::question(damaged)) {
+        const QString chosen = ui::file_dialog::openFileName(nullptr, QStringLiteral("数据恢复"), QDir::homePath(),
+                                                             QStringLiteral("数据库文件(*.db)"));
+        if (chosen.isEmpty())
+            return false;
+        std::optional<maintenance::RestoreRefusal> refusal;
+        {
+            ui::WaitCursor wait;
+            refusal = maintenance::checkRestoreFile(chosen, core::databaseKey());
+        }
+        if (refusal) {
+            ui::msgbox::info(maintenance::refusalMessage(*refusal));
+            continue;
+        }
+        if (QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < QFileInfo(chosen).size()) {
+            ui::msgbox::info(QStringLiteral("目标磁盘空间太小，不能进行数据恢复。"));
+            continue;
+        }
+        QString kept;
+        if (!ui::guardedWaiting([&] { kept = maintenance::replaceDatabase(path, chosen, core::clock::now()); },
+                                ui::msgbox::ErrorVariant::SingleBreak))
+            continue;
+        ui::msgbox::info(QStringLiteral("数据恢复完毕，损坏的数据库文件保存在：") + kept);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -75,7 +125,7 @@ std::optional<int> Main(const QStringList& args)
     s.dataDir = core::resolveDataDir(args);
     s.printToPdf = core::printsToPdf(args);
     if (!core::prepareDataFolder(s.dataDir)) {
-        ui::msgbox::error(db::kFileError, QStringLiteral("无法建立数据目录：") + s.dataDir, ui::msgbox::ErrorVariant::StartUp);
+        folderFailure(s.dataDir, QStringLiteral("无法建立数据目录："));
         return 1;
     }
 
@@ -88,8 +138,7 @@ std::optional<int> Main(const QStringList& args)
             ui::msgbox::info(QStringLiteral("程序已经开始运行"));
             return 0;
         }
-        ui::msgbox::error(db::kFileError, QStringLiteral("数据目录无法写入：") + s.dataDir,
-                          ui::msgbox::ErrorVariant::StartUp);
+        folderFailure(s.dataDir, QStringLiteral("数据目录无法写入："));
         return 1;
     }
     instanceLock() = std::move(lock);
@@ -99,20 +148,37 @@ std::optional<int> Main(const QStringList& args)
 
     registerWindows();
 
-    try {
-        ui::WaitCursor wait;
-        const QString path = core::databasePath(s.dataDir);
-        if (!QFileInfo::exists(path))
-            db::BuildDatabase(path, core::databaseKey());
-        s.database = std::make_unique<db::Database>(path, core::databaseKey());
-        // A write-protected file opens for reading only; every save would fail.
-        if (s.database->isReadOnly())
-            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
-        db::upgradeSchema(*s.database);
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
-        shutdown();
-        return 1;
+    // Only a missing file is a first start: an empty or cut one is a
+    // damaged database, which is offered a restore and never built over.
+    const QString path = core::databasePath(s.dataDir);
+    for (bool damaged = true; damaged;) {
+        damaged = false;
+        try {
+            ui::WaitCursor wait;
+            if (!QFileInfo::exists(path))
+                db::BuildDatabase(path, core::databaseKey());
+            s.database = std::make_unique<db::Database>(path, core::databaseKey());
+            // A write-protected file opens for reading only; every save would fail.
+            if (s.database->isReadOnly())
+                throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
+            damaged = maintenance::looksDamaged(*s.database);
+            if (!damaged)
+                db::upgradeSchema(*s.database);
+        } catch (const db::Error& e) {
+            if (!maintenance::isDamage(e, path)) {
+                ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
+                shutdown();
+                return 1;
+            }
+            damaged = true;
+        }
+        if (damaged) {
+            s.database.reset();
+            if (!offerRestore(path)) {
+                shutdown();
+                return 1;
+            }
+        }
     }
 
     try {

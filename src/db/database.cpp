@@ -11,8 +11,8 @@
 
 namespace db {
 
-Error::Error(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+Error::Error(int code, const QString& message, DiskFault fault)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message), m_fault(fault)
 {
 }
 
@@ -32,12 +32,19 @@ void deleteCollator(void* arg)
     delete static_cast<QCollator*>(arg);
 }
 
-[[noreturn]] void throwFrom(sqlite3* db)
+// The engine's failure with the errno behind it, so that a full disk or a
+// folder that became read-only is told as that.
+Error engineError(sqlite3* db, int code, const QString& engine, bool opening)
+{
+    const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+    return Error(code, errorText(code, engine, sysErrno, opening), diskFault(code, sysErrno, opening));
+}
+
+[[noreturn]] void throwFrom(sqlite3* db, bool opening = false)
 {
     if (!db)
         throw Error(SQLITE_NOMEM, QStringLiteral("out of memory"));
-    const int code = sqlite3_extended_errcode(db);
-    throw Error(code, errorText(code, QString::fromUtf8(sqlite3_errmsg(db))));
+    throw engineError(db, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), opening);
 }
 
 }  // namespace
@@ -52,14 +59,14 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
     }
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Error err = m_db ? Error(sqlite3_extended_errcode(m_db),
-                                 errorText(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))))
-                         : Error(rc, errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+        Error err = m_db ? engineError(m_db, sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true)
+                         : engineError(nullptr, rc, QString::fromUtf8(sqlite3_errstr(rc)), true);
         sqlite3_close(m_db);
         m_db = nullptr;
         throw err;
     }
     sqlite3_extended_result_codes(m_db, 1);
+    m_opening = true;
     try {
         if (!key.isEmpty())
             check(sqlite3_key(m_db, key.constData(), int(key.size())));
@@ -79,6 +86,7 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
         m_db = nullptr;
         throw;
     }
+    m_opening = false;
 }
 
 Database::~Database()
@@ -109,7 +117,7 @@ sqlite3* Database::handle() const
 void Database::check(int rc) const
 {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throwFrom(m_db);
+        throwFrom(m_db, m_opening);
 }
 
 void Database::exec(const QString& sql)
@@ -119,8 +127,7 @@ void Database::exec(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        const int code = sqlite3_extended_errcode(m_db);
-        throw Error(code, errorText(code, msg));
+        throw engineError(m_db, sqlite3_extended_errcode(m_db), msg, m_opening);
     }
 }
 
@@ -157,7 +164,7 @@ void Database::backupInto(Database& target)
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Error(rc, errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw engineError(target.m_db, rc, QString::fromUtf8(sqlite3_errstr(rc)), false);
 }
 
 bool Database::tableExists(const QString& table, const QString& schema)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "db/error_text.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -21,13 +22,16 @@ namespace db {
 // never shows a message; windows catch this and show the error box.
 class Error : public std::runtime_error {
 public:
-    Error(int code, const QString& message);
+    Error(int code, const QString& message, DiskFault fault = DiskFault::None);
     int code() const { return m_code; }
     const QString& message() const { return m_message; }
+    // Whether the disk or the file failed rather than the data or the SQL.
+    DiskFault diskFault() const { return m_fault; }
 
 private:
     int m_code;
     QString m_message;
+    DiskFault m_fault;
 };
 
 // Our own error numbers, above SQLite's range of extended codes.
@@ -98,6 +102,9 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    // While the constructor runs: a file the engine cannot open is the
+    // database itself, not a journal it wanted to write.
+    bool m_opening = false;
 };
 
 class Statement {

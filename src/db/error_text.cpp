@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <cerrno>
+
 namespace db {
 
 namespace {
@@ -64,8 +66,42 @@ QString checkName(const QString& table, const QString& column)
     return table + u'.' + column;
 }
 
-QString errorText(int code, const QString& engine)
+DiskFault diskFault(int code, int systemErrno, bool opening)
 {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL)
+        return DiskFault::Full;
+    if (primary == SQLITE_READONLY)
+        return DiskFault::ReadOnly;
+    if (primary == SQLITE_CORRUPT || code == SQLITE_IOERR_SHORT_READ)
+        return DiskFault::Damaged;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN)
+        return DiskFault::None;
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DiskFault::Full;
+    case EACCES:
+    case EPERM:
+    case EROFS: return primary == SQLITE_CANTOPEN && opening ? DiskFault::None : DiskFault::ReadOnly;
+    default: break;
+    }
+    if (primary == SQLITE_CANTOPEN)
+        return opening ? DiskFault::None : DiskFault::ReadOnly;
+    return DiskFault::Failing;
+}
+
+QString errorText(int code, const QString& engine, int systemErrno, bool opening)
+{
+    switch (diskFault(code, systemErrno, opening)) {
+    case DiskFault::Full:
+        return systemErrno == EFBIG ? QStringLiteral("数据库文件已达到系统允许的最大长度，数据无法写入")
+                                    : QStringLiteral("磁盘已满，数据无法写入数据库文件，请腾出磁盘空间后再试");
+    case DiskFault::ReadOnly: return QStringLiteral("数据库文件无法写入：数据库文件或它所在的文件夹是只读的");
+    case DiskFault::Damaged: return QStringLiteral("数据库文件已损坏");
+    case DiskFault::Failing: return QStringLiteral("读写数据库文件时出错，磁盘可能有故障");
+    case DiskFault::None: break;
+    }
     switch (code) {
     case SQLITE_CONSTRAINT_CHECK: return checkText(engine);
     case SQLITE_CONSTRAINT_NOTNULL: return QStringLiteral("字段“%1”不能为空").arg(columnsOf(afterColon(engine)));
@@ -76,13 +112,9 @@ QString errorText(int code, const QString& engine)
     }
     switch (code & 0xff) {
     case SQLITE_NOTADB: return QStringLiteral("数据库密码不正确，或文件不是本系统的数据库");
-    case SQLITE_READONLY: return QStringLiteral("数据库文件或它所在的文件夹是只读的，无法写入");
-    case SQLITE_FULL: return QStringLiteral("磁盘空间已满，数据无法写入");
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("数据库文件正被使用（已锁定），请稍后再试");
     case SQLITE_CANTOPEN: return QStringLiteral("无法打开数据库文件");
-    case SQLITE_IOERR: return QStringLiteral("读写数据库文件时出错");
-    case SQLITE_CORRUPT: return QStringLiteral("数据库文件已损坏");
     default: return engine;
     }
 }

@@ -1,5 +1,6 @@
 #include "maintenance/backup_data.h"
 
+#include "core/folder_fault.h"
 #include "db/database.h"
 #include "db/schema.h"
 
@@ -17,6 +18,18 @@ namespace maintenance {
 
 namespace {
 
+// Every page size SQLCipher uses is a multiple of this.
+constexpr qint64 kPageUnit = 1024;
+
+bool hasEveryTable(db::Database& db)
+{
+    for (const db::schema::Table& t : db::schema::tables())
+        if (!t.addedLater && db.scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                            t.name) == 0)
+            return false;
+    return true;
+}
+
 // Opens the file, runs the integrity check and looks for every table.
 std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
 {
@@ -30,10 +43,8 @@ std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
     try {
         if (copy->scalar<QString>(QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"))
             return RestoreRefusal::Damaged;
-        for (const db::schema::Table& t : db::schema::tables())
-            if (!t.addedLater && copy->scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                  t.name) == 0)
-                return RestoreRefusal::OtherTables;
+        if (!hasEveryTable(*copy))
+            return RestoreRefusal::OtherTables;
     } catch (const db::Error&) {
         return RestoreRefusal::Damaged;
     }
@@ -91,6 +102,26 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
     }
 }
 
+bool looksDamaged(db::Database& db)
+{
+    if (!hasEveryTable(db))
+        return true;
+    const qint64 pages = db.scalar<std::int64_t>(QStringLiteral("PRAGMA page_count"));
+    const qint64 pageSize = db.scalar<std::int64_t>(QStringLiteral("PRAGMA page_size"));
+    const qint64 size = QFileInfo(db.path()).size();
+    return size % pageSize != 0 || size < pages * pageSize;
+}
+
+bool isDamage(const db::Error& e, const QString& path)
+{
+    if (e.diskFault() == db::DiskFault::Damaged)
+        return true;
+    // SQLITE_NOTADB: the first page will not decrypt. A cut that left less
+    // than a page, or a part of one, says damage; a whole file says key.
+    const qint64 size = QFileInfo(path).size();
+    return (e.code() & 0xff) == 26 && size % kPageUnit != 0;
+}
+
 std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteArray& key)
 {
     if (!QFileInfo(path).isFile())
@@ -120,7 +151,16 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
     // backup's mode, and on the disk before it takes the database's name.
     if (!QFile::copy(source, incoming)) {
         QFile::remove(incoming);
-        throw db::Error(db::kFileError, QStringLiteral("无法读取要恢复的文件：") + source);
+        // The copy fails as readily for a full disk as for a bad source.
+        const QString folder = QFileInfo(databasePath).absolutePath();
+        switch (core::folderWriteFault(folder)) {
+        case db::DiskFault::Full:
+            throw db::Error(db::kFileError, QStringLiteral("磁盘已满，无法恢复数据库文件：") + databasePath,
+                            db::DiskFault::Full);
+        case db::DiskFault::ReadOnly:
+            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + folder, db::DiskFault::ReadOnly);
+        default: throw db::Error(db::kFileError, QStringLiteral("无法读取要恢复的文件：") + source);
+        }
     }
     QFile::setPermissions(incoming, QFile::ReadOwner | QFile::WriteOwner);
     syncFile(incoming);

@@ -10,6 +10,7 @@
 
 namespace db {
 class Database;
+class Error;
 }
 
 // Backup and restore of the database file while the program holds it open.
@@ -39,6 +40,18 @@ enum class RestoreRefusal {
 };
 std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteArray& key);
 QString refusalMessage(RestoreRefusal refusal);
+
+// Start-up's test of the database file, which must not take long: whether
+// the open file is damaged as far as can be told without reading every
+// page. It has lost some of this program's tables (a zero-length file
+// opens as an empty database: it is damaged, not new), or it is shorter
+// than its own pages say (cut short). Throws db::Error when reading fails.
+bool looksDamaged(db::Database& db);
+// Whether a failure of opening or first using the database file means
+// the file is damaged: the engine found it malformed or short, or it will
+// not open and is not a whole number of pages. An intact file that will not
+// open belongs to another key or program: not damage.
+bool isDamage(const db::Error& e, const QString& path);
 
 // Puts `source` in place of the database file at `databasePath`, which is
 // kept beside it as "<name>.before-restore-<yyyyMMdd-HHmmss>" (the path

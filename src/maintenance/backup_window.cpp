@@ -7,6 +7,7 @@
 #include "maintenance/backup_data.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
+#include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -129,14 +129,12 @@ void Frmcopy::CmdPath_Click()
     if (Optsave->isChecked()) {
         // The file name carries the date and time; replacing a file is asked about on 数据备份.
         const QString suggested = defaultBackupPath(QDir::homePath(), core::clock::now());
-        chosen = QFileDialog::getSaveFileName(this, QStringLiteral("数据备份"), suggested,
-                                              QStringLiteral("数据库文件(*.db)"), nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
+        chosen = file_dialog::saveFileName(this, QStringLiteral("数据备份"), suggested, QStringLiteral("数据库文件(*.db)"));
     } else {
-        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), QDir::homePath(),
-                                              QStringLiteral("数据库文件(*.db)"));
+        chosen = file_dialog::openFileName(this, QStringLiteral("数据恢复"), QDir::homePath(),
+                                           QStringLiteral("数据库文件(*.db)"));
     }
-    TxtPath->setText(chosen.trimmed());
+    TxtPath->setText(chosen);
     Cmdcopy->setFocus();
 }
 

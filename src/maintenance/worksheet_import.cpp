@@ -253,6 +253,9 @@ WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const
                 ++count.added;
             }
         } catch (const db::Error& e) {
+            // A full or read-only disk is no fault of the row: said as it is.
+            if (e.diskFault() != db::DiskFault::None)
+                throw;
             throw db::Error(e.code(), QStringLiteral("第 %1 行写入数据库时发生错误：").arg(sheetRow) + e.message());
         }
         const int percent = (r + 1) * 100 / rows;

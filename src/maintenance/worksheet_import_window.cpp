@@ -164,6 +164,7 @@ void FrmLink::CmdLink_Click()
         return;
 
     QString failure;
+    bool diskFault = false;
     WorksheetImportCount count;
     importing(true);
     {
@@ -177,9 +178,16 @@ void FrmLink::CmdLink_Click()
             failure = e.message();
         } catch (const db::Error& e) {
             failure = e.message();
+            diskFault = e.diskFault() != db::DiskFault::None;
         }
     }
     importing(false);
+    if (diskFault) {
+        // The disk failed, not the worksheet: the operator is told so.
+        msgbox::info(failure + QStringLiteral("\n\n本次没有导入任何数据。"));
+        CmdPath->setFocus();
+        return;
+    }
     if (!failure.isEmpty()) {
         // All or nothing: the message says that nothing was written.
         msgbox::info(QStringLiteral("导入数据发生错误，导入数据的Execl表格式或内容有误\n") + failure +

@@ -117,6 +117,26 @@ TEST_F(WorksheetWindow, MembersImportFromTheMemberWindowAllOrNothingAndTheWindow
     EXPECT_TRUE(members_->isEnabled());
 }
 
+// A database that cannot grow: the operator hears of the disk, not of a
+// fault in his worksheet.
+TEST_F(WorksheetWindow, AFullDiskIsToldAsOneNotAsABadSheet)
+{
+    QPointer<maintenance::FrmLink> w = openFromMembers();
+    ASSERT_NE(w, nullptr);
+    SheetRows rows = {{s("编码")}};
+    for (int i = 0; i < 500; ++i)
+        rows.push_back({QStringLiteral("2%1").arg(i, 4, 10, QChar(u'0')), s("某某某某某某某某"), s("男")});
+    w->setWorkbook(sheet(rows));
+    db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db().scalar<int>(QStringLiteral("PRAGMA page_count"))));
+    {
+        MsgBoxScript script;
+        script.expect(Icon::Question, kAsk, Answer::Ok);
+        script.expectInfo(s("磁盘已满，数据无法写入数据库文件，请腾出磁盘空间后再试\n\n本次没有导入任何数据。"));
+        w->CmdLink_Click();
+    }
+    EXPECT_EQ(members(), 0);
+}
+
 TEST_F(WorksheetWindow, TheSampleWorkbooksImportAsTheyAreAndOnceFilledIn)
 {
     struct Case {

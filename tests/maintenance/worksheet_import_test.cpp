@@ -184,6 +184,25 @@ TEST_F(WorksheetImport, ACellItsColumnCannotHoldStopsTheImportWithNothingWritten
     }
 }
 
+// A database that cannot grow fails the import for the disk, not for a
+// row of the sheet, and keeps none of the rows.
+TEST_F(WorksheetImport, AFullDiskIsToldAsOneNotAsABadRow)
+{
+    SheetRows rows = {header(19)};
+    for (int i = 0; i < 500; ++i)
+        rows.push_back({QStringLiteral("2%1").arg(i, 4, 10, QChar(u'0')), s("某某某某某某某某"), s("男")});
+    const QString path = sheet(rows);
+    db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db().scalar<int>(QStringLiteral("PRAGMA page_count"))));
+    try {
+        importWorkbook(db(), WorksheetKind::Members, path, kToday);
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.diskFault(), db::DiskFault::Full);
+        EXPECT_EQ(e.message(), s("磁盘已满，数据无法写入数据库文件，请腾出磁盘空间后再试"));
+    }
+    EXPECT_EQ(count("会员资料"), 0);
+}
+
 TEST_F(WorksheetImport, AFileThatIsNoWorkbookWritesNothing)
 {
     const QString path = QDir(t.dir()).filePath(QStringLiteral("members.xlsx"));
