@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -157,7 +157,7 @@ BENCHMARK(BM_ReadMembers_xlsx)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // whole with the reader's bounds in force. Beside it, the bare work of
 // inflating its XML parts (the physical limit of any reader of the file).
 // peak_MB is the reading's own peak memory, taken in a child process that
-// only reads (its maximum resident size less the child's before reading).
+// only reads (its peak resident size less what it held before reading).
 struct ShopSheet {
     QTemporaryDir dir;
     QString path;
@@ -220,15 +220,21 @@ ShopSheet& shopSheet()
     return s;
 }
 
-long maxResidentKb(int who)
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char* field)
 {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
-// The reading's peak memory in MB, read in a child so that nothing else the
-// benchmark holds counts.
+// The reading's peak memory in MB: in a child whose high-water mark is
+// reset first, so that nothing else the benchmark held counts.
 double readingPeakMb(const QString& path, int columns)
 {
     int fds[2];
@@ -237,9 +243,14 @@ double readingPeakMb(const QString& path, int columns)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const long before = maxResidentKb(RUSAGE_SELF);
+        malloc_trim(0);  // what the parent freed goes back, so the reading grows afresh
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");  // the peak resident size starts again from now
+        reset.close();
+        const long before = statusKb("VmRSS");
         const maintenance::Sheet sheet = maintenance::readWorksheet(path, columns);
-        const long grown = sheet.rows.size() == 100001 ? maxResidentKb(RUSAGE_SELF) - before : -1024;
+        const long grown = sheet.rows.size() == 100001 ? statusKb("VmHWM") - before : -1024;
         (void)!write(fds[1], &grown, sizeof grown);
         _exit(0);
     }
