@@ -18,6 +18,7 @@
 #include "queries/export.h"
 #include "queries/export_grid.h"
 #include "ui/desktop.h"
+#include "ui/file_dialog.h"
 #include "ui/window_host.h"
 #include "ui/flex_grid.h"
 
@@ -161,6 +162,8 @@ void BM_ExportMembers(benchmark::State& state)
     window.MsfAddHy();
     auto* grid = window.findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"));
     QStringList written;
+    // The proposed file is taken; the dialog is not what is measured.
+    ui::file_dialog::setHook([](const ui::file_dialog::Request& request) { return request.start; });
     ui::setOpenHook([&](const QString& path) {
         written << path;
         return true;
@@ -170,6 +173,7 @@ void BM_ExportMembers(benchmark::State& state)
         queries::ExportGrid(grid, masterdata::memberExportLayout(), nullptr);
     state.counters["peak_MB"] = peakMegabytes();
     ui::setOpenHook({});
+    ui::file_dialog::setHook({});
     for (const QString& path : written)
         QFile::remove(path);
     state.SetItemsProcessed(state.iterations() * kMembers);

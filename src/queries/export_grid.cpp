@@ -2,19 +2,45 @@
 
 #include "core/session.h"
 #include "ui/desktop.h"
+#include "ui/file_dialog.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 
 namespace queries {
 
+namespace {
+
+// Asks where the workbook goes, starting from the proposed file. Empty when
+// the operator cancels, or declines to replace a file that is there.
+QString chosenPath(QWidget* parent, const QString& proposed)
+{
+    QString path = ui::file_dialog::saveFileName(parent, QStringLiteral("导出到工作簿"), proposed,
+                                                 QStringLiteral("Excel 工作簿(*.xlsx)"));
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(path) && !ui::msgbox::question(QStringLiteral("文件已经存在，替换吗？")))
+        return {};
+    return path;
+}
+
+}  // namespace
+
 void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button)
 {
     if (grid->rows() <= 1)
+        return;
+    // The operator decides where the workbook goes (a USB stick, say); the
+    // exports folder and a fresh name are only the proposal.
+    const QString path = chosenPath(grid->window(), exportPath(core::session().dataDir, layout.title));
+    if (path.isEmpty())
         return;
     if (button)
         button->setEnabled(false);
@@ -42,7 +68,6 @@ void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushBu
         progress->setValue(0);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const QString path = exportPath(core::session().dataDir, layout.title);
     const bool ok = writeWorkbook(path, layout, rows, rowAt, [&](int done) {
         if (!progress)
             return;

@@ -10,9 +10,11 @@ class FlexGrid;
 
 namespace queries {
 
-// Hands the grid to the spreadsheet: writes it with the window's layout
-// under <data dir>/exports/ and opens it with the desktop's program. A grid
-// with only its header row exports nothing. The button is disabled while
+// Hands the grid to the spreadsheet: asks where to save the workbook (a
+// save dialog proposing a fresh name under <data dir>/exports/), writes it
+// with the window's layout and opens it with the desktop's program, or says
+// where it was saved when no program opened it. A grid with only its header
+// row, or a cancelled dialog, exports nothing. The button is disabled while
 // the file is written.
 void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button);
 

@@ -1,4 +1,5 @@
 // main() for window tests: one QApplication on the offscreen platform.
+#include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 
 #include <QApplication>
@@ -19,6 +20,15 @@ int main(int argc, char** argv)
         return box.buttons == ui::msgbox::Buttons::YesNo      ? ui::msgbox::Answer::No
                : box.buttons == ui::msgbox::Buttons::OkCancel ? ui::msgbox::Answer::Cancel
                                                               : ui::msgbox::Answer::Ok;
+    });
+    // A save dialog takes the proposed file, as an operator pressing Enter
+    // would (an export then lands in the exports folder); an open dialog no
+    // script answers fails the test. FileDialogScript replaces this.
+    ui::file_dialog::setHook([](const ui::file_dialog::Request& request) {
+        if (request.kind == ui::file_dialog::Kind::Save)
+            return request.start;
+        ADD_FAILURE() << "unexpected file dialog: " << request.caption.toStdString();
+        return QString();
     });
     return RUN_ALL_TESTS();
 }
