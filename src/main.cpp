@@ -1,6 +1,8 @@
+#include "app/application.h"
 #include "app/startup.h"
 #include "app/translations.h"
 #include "core/command_line.h"
+#include "core/log.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,7 +29,11 @@ int main(int argc, char** argv)
         break;
     }
 
-    QApplication application(argc, argv);
+    // Both write to the log once start-up has opened it.
+    core::log::installTerminateHandler();
+    core::log::installQtMessageHandler();
+
+    app::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chengji"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop's theme icon when installed, else the one built in.

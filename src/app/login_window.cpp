@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 
 #include "app/main_window.h"
+#include "core/log.h"
 #include "core/operators.h"
 #include "core/session.h"
 #include "app/startup.h"
@@ -217,6 +218,7 @@ void frmLogin::cmdOK_Click()
                               QStringLiteral("系统发生错误，请卸载后重新进行安装"), {}});
                 return;
             }
+            core::log::info(objectName(), QStringLiteral("登录"));
             Timer1->stop();
             hide();
             MdiFcjhy* w = showMainWindow();
@@ -231,6 +233,8 @@ void frmLogin::cmdOK_Click()
             deleteLater();
             return;
         }
+        // Not the name typed: a password typed into the name box would be kept.
+        core::log::warning(objectName(), QStringLiteral("登录失败：用户名称或密码不正确（第 %1 次）").arg(g_attempts));
         if (g_attempts >= 4) {
             wait.release();
             ui::msgbox::show({ui::msgbox::Icon::Information, ui::msgbox::Buttons::Ok, QStringLiteral("非法用户，你无权使用本系统！"),

@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include "core/command_line.h"
 #include "core/clock.h"
 #include "core/data_folder.h"
 #include "core/folder_fault.h"
+#include "core/log.h"
 #include "app/main_window.h"
 #include "core/session.h"
 #include "core/setup_check.h"
@@ -145,6 +147,10 @@ std::optional<int> Main(const QStringList& args)
     // A backup into the folder that was killed half-way; no other copy can
     // be writing one now.
     maintenance::removeHalfWrittenBackups(s.dataDir, QStringLiteral("*.partial"));
+    // Opened once this copy owns the folder, so that two copies never
+    // rotate the same file.
+    core::log::open(s.dataDir);
+    core::log::info({}, QStringLiteral("程序启动：版本 %1，数据目录 %2").arg(core::programVersion(), s.dataDir));
 
     registerWindows();
 
@@ -219,6 +225,11 @@ void shutdown()
     mainWindowHolder().reset();
     core::Session& s = core::session();
     s.database.reset();
+    // Closed while the folder is still this copy's.
+    if (core::log::isOpen()) {
+        core::log::info({}, QStringLiteral("程序退出"));
+        core::log::close();
+    }
     instanceLock().reset();
 }
 

@@ -57,7 +57,9 @@ CommandLine parseCommandLine(const QStringList& args)
             text += left.leftJustified(22) + QStringLiteral("  ") + o.description() + u'\n';
         }
         text += QStringLiteral("\n数据库文件用密钥加密；密钥的设置在环境变量 ROZORE_DB_KEY 中，不设时用程序内定的密钥。"
-                               "同一数据目录只能运行一个本程序。\n");
+                               "同一数据目录只能运行一个本程序。\n"
+                               "运行记录（启动和退出、出错提示、备份、恢复、删除和导入数据、打印和邮件的失败）"
+                               "写在数据目录的 logs/chengji.log 中，供维护人员查看。\n");
         return {CommandLine::Action::Help, text};
     }
     if (parser.isSet(version))

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data_folder.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "db/schema.h"
 #include "maintenance/backup_data.h"
@@ -175,8 +176,11 @@ void Frmcopy::Cmdcopy_Click()
 
 bool Frmcopy::backup(const QString& path, QString& told)
 {
+    // An error box on the way is logged as this backup's failure.
+    core::log::Activity activity(objectName(), QStringLiteral("数据备份"));
     const QFileInfo target(path);
     if (isDatabaseFile(core::session().db(), path)) {
+        activity.failed(QStringLiteral("目标是正在使用的数据库文件：") + path);
         busy(false);
         msgbox::info(QStringLiteral("不能备份到正在使用的数据库文件，请另选文件名称"));
         focusSelect(TxtPath);
@@ -187,6 +191,7 @@ bool Frmcopy::backup(const QString& path, QString& told)
     QFile::remove(path + QStringLiteral(".partial"));
     const qint64 free = QStorageInfo(target.absolutePath()).bytesAvailable();
     if (units(free) < units(QFileInfo(databaseFile()).size())) {
+        activity.failed(QStringLiteral("目标磁盘空间太小：") + path);
         busy(false);
         msgbox::info(QStringLiteral("目标磁盘空间太小，不能备份数据。"));
         focusSelect(TxtPath);
@@ -202,15 +207,18 @@ bool Frmcopy::backup(const QString& path, QString& told)
     }
     if (!guarded([&] { backupTo(core::session().db(), path, core::databaseKey()); }, msgbox::ErrorVariant::SingleBreak))
         return false;
+    activity.succeeded(path);
     told = QStringLiteral("数据备份完毕，备份文件已检查无误：") + path;
     return true;
 }
 
 bool Frmcopy::restore(const QString& path, QString& told)
 {
+    core::log::Activity activity(objectName(), QStringLiteral("数据恢复"));
     const QString file = databaseFile();
     const qint64 free = QStorageInfo(QFileInfo(file).absolutePath()).bytesAvailable();
     if (units(free) < units(QFileInfo(path).size())) {
+        activity.failed(QStringLiteral("数据目录所在磁盘空间太小，恢复自：") + path);
         busy(false);
         msgbox::info(QStringLiteral("目标磁盘空间太小，不能进行数据恢复。"));
         focusSelect(TxtPath);
@@ -223,6 +231,7 @@ bool Frmcopy::restore(const QString& path, QString& told)
     }
     busy(false);
     if (refusal) {
+        activity.failed(refusalMessage(*refusal) + QStringLiteral("：") + path);
         msgbox::info(refusalMessage(*refusal));
         focusSelect(TxtPath);
         return false;
@@ -236,6 +245,7 @@ bool Frmcopy::restore(const QString& path, QString& told)
             [&] { kept = restoreDatabase(core::session().database, file, path, core::databaseKey(), core::clock::now()); },
             msgbox::ErrorVariant::SingleBreak))
         return false;
+    activity.succeeded(QStringLiteral("恢复自 %1，原来的数据保存在 %2").arg(path, kept));
     // The operator logged in and the settings read at start-up belong to the previous data.
     told = QStringLiteral("数据恢复完毕，原来的数据保存在：") + kept + QStringLiteral("。请退出并重新启动本系统后再继续工作。");
     return true;

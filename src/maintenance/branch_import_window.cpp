@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data_folder.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "db/database.h"
 #include "maintenance/branch_import.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,9 +140,11 @@ void FrmFjdr::CmdDrsj_Click()
 {
     if (!msgbox::question(QStringLiteral("数据来源、导入时间区间是否正确，确认导入吗？")))
         return;
+    core::log::Activity activity(objectName(), QStringLiteral("分店数据导入"));
     const QDate from = pickerDate(TxtQsSj);
     const QDate to = pickerDate(TxtJzsj);
     if (!from.isValid() || !to.isValid() || from > to) {
+        activity.failed(QStringLiteral("时间区间不正确"));
         failed(QStringLiteral("导入数据的时间区间不正确，起始日期不能晚于截止日期"));
         TxtQsSj->setFocus();
         return;
@@ -176,11 +180,18 @@ void FrmFjdr::CmdDrsj_Click()
                 ProgBar->setValue(percent);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
+        QStringList tables;
+        for (const BranchTableCount& c : counts)
+            tables << QStringLiteral("%1 新增 %2 条、已有 %3 条").arg(c.table).arg(c.added).arg(c.skipped);
+        activity.succeeded(QStringLiteral("分店“%1”，%2 至 %3，文件 %4：%5")
+                               .arg(branch->branch(), from.toString(kDateFormat), to.toString(kDateFormat),
+                                    QFileInfo(TxtPath->text()).fileName(), tables.join(QStringLiteral("；"))));
         branch.reset();
         importing(false);
         wait.release();
         msgbox::info(branchImportSummary(counts));
     } catch (const db::Error& e) {
+        activity.failed(e.message(), e.code());
         failed(e.message());
     }
 }

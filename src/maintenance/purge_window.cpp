@@ -1,6 +1,7 @@
 #include "maintenance/purge_window.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "maintenance/purge_data.h"
 #include "ui/controls.h"
@@ -70,12 +71,26 @@ void FrmDele::CmdDele_Click()
     choice.preorders = msgbox::question(QStringLiteral("删除以前年度的会员预订商品数据吗?"));
     choice.contacts = msgbox::question(QStringLiteral("删除以前年度的会员联系数据吗?"));
     const bool any = choice.sales || choice.preorders || choice.contacts;
-    if (any && !guardedWaiting([&] { purgeBefore(core::session().db(), cutoff, choice); }))
-        return;
+    if (any) {
+        core::log::Activity purge(objectName(), QStringLiteral("删除以前年度数据"));
+        if (!guardedWaiting([&] { purgeBefore(core::session().db(), cutoff, choice); }))
+            return;
+        QStringList what;
+        if (choice.sales)
+            what << QStringLiteral("会员消费");
+        if (choice.preorders)
+            what << QStringLiteral("预订商品");
+        if (choice.contacts)
+            what << QStringLiteral("会员联系");
+        purge.succeeded(QStringLiteral("%1 以前的%2").arg(cutoff.toString(QStringLiteral("yyyy-MM-dd")), what.join(u'、')));
+    }
     msgbox::info(QStringLiteral("删除数据完毕"));
     // The file keeps its size until it is compacted.
-    if (any && msgbox::question(QStringLiteral("是否压缩数据库文件，释放删除数据所占的磁盘空间？")))
-        guardedWaiting([&] { compact(core::session().db()); });
+    if (any && msgbox::question(QStringLiteral("是否压缩数据库文件，释放删除数据所占的磁盘空间？"))) {
+        core::log::Activity compaction(objectName(), QStringLiteral("压缩数据库文件"));
+        if (guardedWaiting([&] { compact(core::session().db()); }))
+            compaction.succeeded();
+    }
 }
 
 void FrmDele::CmdExit_Click()

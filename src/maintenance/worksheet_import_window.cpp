@@ -1,6 +1,7 @@
 #include "maintenance/worksheet_import_window.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "db/database.h"
 #include "maintenance/worksheet_import.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +165,8 @@ void FrmLink::CmdLink_Click()
     if (!kind)
         return;
 
+    core::log::Activity activity(objectName(), worksheetTable(*kind) + QStringLiteral("工作表导入"));
+    const QString file = QFileInfo(path).fileName();
     QString failure;
     bool diskFault = false;
     WorksheetImportCount count;
@@ -176,9 +180,12 @@ void FrmLink::CmdLink_Click()
             });
         } catch (const WorkbookError& e) {
             failure = e.message();
+            // The reader quotes the cell it refused: a member's name or telephone.
+            activity.failed(file + QStringLiteral("：") + core::log::withoutQuoted(failure));
         } catch (const db::Error& e) {
             failure = e.message();
             diskFault = e.diskFault() != db::DiskFault::None;
+            activity.failed(file + QStringLiteral("：") + failure, e.code());
         }
     }
     importing(false);
@@ -195,6 +202,7 @@ void FrmLink::CmdLink_Click()
         CmdPath->setFocus();
         return;
     }
+    activity.succeeded(QStringLiteral("%1，新增 %2 条，已有 %3 条").arg(file).arg(count.added).arg(count.skipped));
     msgbox::plain(worksheetImportSummary(count));
     CmdExit->setFocus();
 }

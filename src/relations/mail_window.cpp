@@ -1,5 +1,6 @@
 #include "relations/mail_window.h"
 
+#include "core/log.h"
 #include "core/mail.h"
 #include "core/session.h"
 #include "db/database.h"
@@ -376,8 +377,14 @@ void FrmMail::sendingFinished(const SendResult& result)
         msgbox::show({msgbox::Icon::None, msgbox::Buttons::Ok, QStringLiteral("信件发送完毕！"), msgbox::kProgramTitle});
     else if (result.cancelled)
         msgbox::warning(QStringLiteral("信件发送已取消。"));
-    else
+    else {
+        // Never the mailbox password, the addresses or the message.
+        core::log::error(objectName(),
+                         QStringLiteral("邮件发送失败：SMTP服务器 %1，端口 %2，%3")
+                             .arg(TxtSmtpServer->text().trimmed(), TxtSmtpPort->text().trimmed(), result.logReason),
+                         result.code != 0 ? std::optional<int>(result.code) : std::nullopt);
         msgbox::warning(QStringLiteral("信件发送失败！\n\n") + result.detail);
+    }
     CmdSend->setFocus();
     emit sendingEnded();
 }

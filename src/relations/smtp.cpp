@@ -3,6 +3,7 @@
 #include "core/clock.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -195,6 +196,18 @@ QString lastRefusal(const QByteArray& replies)
     return {};
 }
 
+// "550 5.1.1 <a@b>: Recipient address rejected" → "550 5.1.1": the codes
+// say what went wrong without the rest, which may name the recipient.
+QString refusalCodes(const QString& refusal)
+{
+    const QString last = refusal.section(u'\n', -1);
+    static const QRegularExpression codes(QStringLiteral("^(\\d{3})[ -]?(\\d\\.\\d{1,3}\\.\\d{1,3})?"));
+    const QRegularExpressionMatch m = codes.match(last);
+    if (!m.hasMatch())
+        return last.left(3);
+    return m.captured(2).isEmpty() ? m.captured(1) : m.captured(1) + u' ' + m.captured(2);
+}
+
 struct CurlCleanup {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
@@ -269,15 +282,18 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message, co
     for (const QString& address : {from, to}) {
         if (!safeAddress(address)) {
             result.detail = QStringLiteral("信箱地址不能使用：") + address;
+            result.logReason = address == from ? QStringLiteral("发件人信箱地址不能使用") : QStringLiteral("收件人信箱地址不能使用");
             return result;
         }
     }
     if (server.isEmpty()) {
         result.detail = QStringLiteral("没有SMTP服务器");
+        result.logReason = result.detail;
         return result;
     }
     if (settings.port < 1 || settings.port > 65535) {
         result.detail = QStringLiteral("SMTP服务器端口错误：") + QString::number(settings.port);
+        result.logReason = result.detail;
         return result;
     }
     // The password goes in the clear to this machine only.
@@ -296,6 +312,8 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message, co
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     if (!curl) {
         result.detail = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+        result.logReason = result.detail;
+        result.code = CURLE_FAILED_INIT;
         return result;
     }
     CURL* c = curl.get();
@@ -350,10 +368,17 @@ SendResult sendMail(const SmtpSettings& settings, const MailMessage& message, co
         result.cancelled = true;
     } else if (!refusal.isEmpty()) {
         result.detail = refusal;
+        result.logReason = QStringLiteral("服务器拒绝：") + refusalCodes(refusal);
+        result.code = refusal.left(3).toInt();
     } else if (rc == CURLE_OK) {
         result.detail = QStringLiteral("服务器回答：") + QString::number(code);
+        result.logReason = result.detail;
+        result.code = int(code);
     } else {
         result.detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+        // libcurl's fixed text for the error: its buffer may quote addresses.
+        result.logReason = QString::fromUtf8(curl_easy_strerror(rc));
+        result.code = int(rc);
     }
     curl.reset();
     result.replies = QString::fromUtf8(transfer.replies).remove(u'\r').trimmed();

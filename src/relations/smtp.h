@@ -69,6 +69,13 @@ struct SendResult {
     // Every reply line of the server, in order (never the client's lines,
     // so never the password).
     QString replies;
+    // The failure again, for the log: without the addresses, and of a
+    // refusal only its codes ("535 5.7.8"), since servers repeat the
+    // recipient's address or name in their own words.
+    QString logReason;
+    // The server's reply code, or libcurl's error number when the server
+    // never refused; 0 when there is neither.
+    int code = 0;
 };
 
 // Called often while the dialogue goes on, from the sending thread, with

@@ -1,7 +1,9 @@
 #include "ui/msgbox.h"
 
 #include "ui/wait_cursor.h"
+#include "ui/window_name.h"
 
+#include "core/log.h"
 #include "db/database.h"
 
 #include <QApplication>
@@ -117,6 +119,9 @@ Box errorBox(ErrorVariant variant, int number, const QString& description)
 
 void error(int number, const QString& description, ErrorVariant variant)
 {
+    // Every error box goes to the log, written before the box waits for
+    // the operator (who may end the program from there). 0 is no number.
+    core::log::error(activeWindowName(), description, number != 0 ? std::optional<int>(number) : std::nullopt);
     show(errorBox(variant, number, description));
 }
 

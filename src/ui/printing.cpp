@@ -1,9 +1,11 @@
 #include "ui/printing.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "ui/desktop.h"
 #include "ui/msgbox.h"
+#include "ui/window_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +143,13 @@ bool draw(QPrinter& printer, const std::function<void(sales::PrintSurface&)>& la
     return true;
 }
 
+// Which document, for the log: its paper. The job's name is not said, as a
+// statement's carries the member's name.
+QString paperOf(const PrintJob& job)
+{
+    return QStringLiteral("%1×%2 毫米").arg(job.paper.width).arg(job.paper.height);
+}
+
 }  // namespace
 
 bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& layout)
@@ -153,6 +162,8 @@ bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSur
         if (draw(printer, layout))
             return true;
         // The printer refused the job: the document is kept as a PDF.
+        core::log::warning(activeWindowName(), QStringLiteral("打印机“%1”无法打印（纸张 %2），改存为 PDF 文件")
+                                                   .arg(printer.printerName(), paperOf(job)));
     }
     const QString path = pdfPath(job.name);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -163,6 +174,8 @@ bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSur
         pdf.setDocName(job.name);
         setPaper(pdf, job.paper);
         if (!draw(pdf, layout) || !QFileInfo::exists(path)) {
+            core::log::error(activeWindowName(), QStringLiteral("打印失败：PDF 文件无法写入（纸张 %1），文件夹 %2")
+                                                     .arg(paperOf(job), QFileInfo(path).absolutePath()));
             msgbox::warning(QStringLiteral("打印文件无法写入：") + path);
             return false;
         }
