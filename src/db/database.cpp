@@ -146,7 +146,16 @@ void Database::attach(const QString& path, const QString& schema, const QByteArr
         st.bind(3, QStringLiteral(""));
     else
         st.bind(3, key);
-    st.exec();
+    try {
+        st.exec();
+    } catch (const Error& e) {
+        // The attached file itself will not open: not a journal, so not a
+        // folder that became read-only.
+        if ((e.code() & 0xff) != SQLITE_CANTOPEN)
+            throw;
+        const int sysErrno = sqlite3_system_errno(m_db);
+        throw Error(e.code(), errorText(e.code(), e.message(), sysErrno, true), diskFault(e.code(), sysErrno, true));
+    }
 }
 
 void Database::detach(const QString& schema)

@@ -142,6 +142,17 @@ TEST(EngineOpenFault, AMissingFileIsNotAReadOnlyFolder)
         EXPECT_EQ(e.diskFault(), DiskFault::None);
         EXPECT_EQ(e.message(), u"无法打开数据库文件");
     }
+    // Nor is a file to attach that will not open.
+    TempDatabase t;
+    try {
+        t.db().attach(QDir(dir.path()).filePath(QStringLiteral("no-folder/branch.db")), QStringLiteral("branch"),
+                      testing_support::testKey());
+        FAIL() << "attached";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code() & 0xff, SQLITE_CANTOPEN);
+        EXPECT_EQ(e.diskFault(), DiskFault::None);
+        EXPECT_EQ(e.message(), u"无法打开数据库文件");
+    }
 }
 
 // The folder probe in a child whose files may not grow (RLIMIT_FSIZE):
