@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "support/temp_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,37 @@ TEST_F(Log, AnUncaughtExceptionIsWrittenBeforeTheProgramDies)
         EXPECT_EQ(fields[2], QStringLiteral("王五"));
         EXPECT_EQ(fields[4], QString::fromLatin1(c.code));
         EXPECT_EQ(fields[5], QString::fromUtf8(c.text));
+    }
+}
+
+// Error boxes are logged with the engine's text as it stands: that text must
+// name the field a value broke, never the value.
+TEST_F(Log, EngineErrorsOfARefusedValueNameTheFieldNotTheValue)
+{
+    testing_support::TempDatabase t;
+    ASSERT_TRUE(applog::open(dir.path()));
+    struct Case {
+        const char* sql;
+        QString value;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', ?)", QStringLiteral("欧阳明").repeated(8), "姓名"},
+        {"INSERT INTO 用户资料 (用户单位名称, 密码) VALUES ('澄霁小店', ?)", QStringLiteral("Smtp-Pw-").repeated(4),
+         "密码"},
+        {"INSERT INTO 密码表 (姓名, 密码, 级别) VALUES (?, NULL, 1)", QStringLiteral("张三"), "密码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            t.db().execute(QString::fromUtf8(c.sql), c.value);
+            ADD_FAILURE() << "the engine took it";
+        } catch (const db::Error& e) {
+            applog::error(QStringLiteral("FrmHyzl"), QString(), e);
+        }
+        const QString last = lines().value(lines().size() - 1);
+        EXPECT_TRUE(last.contains(QString::fromUtf8(c.field))) << last.toStdString();
+        EXPECT_FALSE(last.contains(c.value)) << last.toStdString();
     }
 }
 
