@@ -12,7 +12,6 @@
 #include "db/schema.h"
 #include "maintenance/backup_data.h"
 #include "ui/file_dialog.h"
-#include "maintenance/backup_data.h"
 #include "ui/msgbox.h"
 #include "ui/wait_cursor.h"
 
@@ -62,16 +61,19 @@ bool offerRestore(const QString& path)
                                                              QStringLiteral("数据库文件(*.db)"));
         if (chosen.isEmpty())
             return false;
+        core::log::Activity activity({}, QStringLiteral("启动时数据恢复"));
         std::optional<maintenance::RestoreRefusal> refusal;
         {
             ui::WaitCursor wait;
             refusal = maintenance::checkRestoreFile(chosen, core::databaseKey());
         }
         if (refusal) {
+            activity.failed(maintenance::refusalMessage(*refusal) + QStringLiteral("：") + chosen);
             ui::msgbox::info(maintenance::refusalMessage(*refusal));
             continue;
         }
         if (QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < QFileInfo(chosen).size()) {
+            activity.failed(QStringLiteral("数据目录所在磁盘空间太小，恢复自：") + chosen);
             ui::msgbox::info(QStringLiteral("目标磁盘空间太小，不能进行数据恢复。"));
             continue;
         }
@@ -79,6 +81,7 @@ bool offerRestore(const QString& path)
         if (!ui::guardedWaiting([&] { kept = maintenance::replaceDatabase(path, chosen, core::clock::now()); },
                                 ui::msgbox::ErrorVariant::SingleBreak))
             continue;
+        activity.succeeded(QStringLiteral("恢复自 %1，损坏的数据库文件保存在 %2").arg(chosen, kept));
         ui::msgbox::info(QStringLiteral("数据恢复完毕，损坏的数据库文件保存在：") + kept);
         return true;
     }
@@ -180,6 +183,7 @@ std::optional<int> Main(const QStringList& args)
         }
         if (damaged) {
             s.database.reset();
+            core::log::error({}, QStringLiteral("数据库文件已损坏：") + path);
             if (!offerRestore(path)) {
                 shutdown();
                 return 1;

@@ -4,6 +4,7 @@
 #include "core/background.h"
 #include "core/session.h"
 #include "ui/controls.h"
+#include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/window_host.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +85,7 @@ void FrmJczl::showPreview()
 
 void FrmJczl::CmdLoad_Click()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QDir::homePath(),
+    const QString path = ui::file_dialog::openFileName(this, QStringLiteral("选择图片"), QDir::homePath(),
                                                       QStringLiteral("图片文件(*.bmp *.jpg *.jpeg *.png)"));
     choosePicture(path);
 }

@@ -8,6 +8,7 @@
 #include "maintenance/branch_import.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
+#include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -114,7 +114,7 @@ void FrmFjdr::showEvent(QShowEvent* event)
 void FrmFjdr::CmdSjLy_Click()
 {
     TxtPath->clear();
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("导入分机数据"), QDir::homePath(),
+    const QString chosen = ui::file_dialog::openFileName(this, QStringLiteral("导入分机数据"), QDir::homePath(),
                                                         QStringLiteral("数据库文件(*.db);;所有文件(*)"));
     TxtPath->setText(chosen);
     if (!chosen.isEmpty())

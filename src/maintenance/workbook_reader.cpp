@@ -23,6 +23,7 @@
 #include <new>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,13 @@ public:
         if (chars > limits.maxCellChars)
             tooLarge(QStringLiteral("一个单元格的文字超过 %1 个字符").arg(count(limits.maxCellChars)));
     }
+    // A list the workbook's description keeps (sheets, relations, number
+    // formats, cell styles) reaching `n` items.
+    void listed(qint64 n) const
+    {
+        if (n > limits.maxListed)
+            tooLarge(QStringLiteral("工作表、关系或格式的定义超过 %1 个").arg(count(limits.maxListed)));
+    }
     qint64 keptCells() const { return m_cells; }
 
 private:
@@ -178,11 +186,15 @@ public:
         return row >= 0 && row < kMaxRows && column >= 0 && column < m_columns;
     }
 
-    void set(qint64 row, qint64 column, Cell&& cell)
+    // `textCounted`: the text is a shared string's, already counted when
+    // the strings were read (the cell shares it, it is not held twice).
+    void set(qint64 row, qint64 column, Cell&& cell, bool textCounted = false)
     {
         if (cell.isEmpty() || !accepts(row, column))
             return;
-        m_budget.text(cell.text.size());
+        m_budget.cellText(cell.text.size());
+        if (!textCounted)
+            m_budget.text(cell.text.size());
         rowAt(row)[size_t(column)] = std::move(cell);
     }
 
@@ -359,7 +371,8 @@ private:
 // an entry that states more than the bound is refused before it is read.
 class ZipEntryDevice : public QIODevice {
 public:
-    ZipEntryDevice(const ZipArchive& zip, const QString& name, const ReadLimits& limits) : m_name(name)
+    ZipEntryDevice(const ZipArchive& zip, const QString& name, qint64 maxBytes, const ReadLimits& limits)
+        : m_name(name), m_maxTokenBytes(limits.maxTokenBytes)
     {
         const QByteArray utf8 = name.toUtf8();
         zip_stat_t st;
@@ -368,8 +381,8 @@ public:
             damaged(QStringLiteral("缺少 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(zip.handle()))));
         if (!(st.valid & ZIP_STAT_SIZE))
             damaged(QStringLiteral("%1 没有记录大小").arg(name));
-        if (st.size > zip_uint64_t(limits.maxEntryBytes))
-            tooLarge(QStringLiteral("%1 解压后超过 %2").arg(name, bytes(limits.maxEntryBytes)));
+        if (st.size > zip_uint64_t(maxBytes))
+            tooLarge(QStringLiteral("%1 解压后超过 %2").arg(name, bytes(maxBytes)));
         m_size = qint64(st.size);
         m_file = zip_fopen(zip.handle(), utf8.constData(), 0);
         if (!m_file)
@@ -384,6 +397,11 @@ public:
 
     bool isSequential() const override { return true; }
     qint64 bytesRead() const { return m_read; }
+    // The XML reader holds a whole token (an attribute, a run of text) in
+    // memory before it returns it: the bytes one token may take are bounded
+    // by giving no more than that since the last token.
+    void tokenReturned() { m_tokenStart = m_read; }
+    bool tokenTooLarge() const { return m_tokenTooLarge; }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
     const QString& name() const { return m_name; }
@@ -391,6 +409,10 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        if (m_read - m_tokenStart > m_maxTokenBytes) {
+            m_tokenTooLarge = true;
+            return -1;
+        }
         // One byte past the stated size, to see whether the entry goes on.
         maxSize = std::min(maxSize, m_size - m_read + 1);
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
@@ -412,6 +434,9 @@ private:
     zip_file_t* m_file = nullptr;
     qint64 m_size = 0;
     qint64 m_read = 0;
+    qint64 m_maxTokenBytes;
+    qint64 m_tokenStart = 0;
+    bool m_tokenTooLarge = false;
     QString m_failure;
 };
 
@@ -421,11 +446,18 @@ private:
 // reading an element's text are done here so that they count too.
 class XmlReader {
 public:
-    XmlReader(QIODevice* device, const Budget& budget) : m_xml(device), m_budget(budget) {}
+    XmlReader(ZipEntryDevice* device, const Budget& budget) : m_xml(device), m_device(device), m_budget(budget) {}
 
     QXmlStreamReader::TokenType readNext()
     {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (m_device->tokenTooLarge())
+            tooLarge(QStringLiteral("%1 中一段连续的内容超过 %2").arg(m_device->name(), bytes(m_budget.limits.maxTokenBytes)));
+        m_device->tokenReturned();
+        // Neither format declares a document type; one here could only
+        // define entities, which are of no use to a sheet.
+        if (token == QXmlStreamReader::DTD)
+            damaged(QStringLiteral("%1 含有文档类型声明").arg(m_device->name()));
         if (token == QXmlStreamReader::StartElement) {
             if (++m_depth > m_budget.limits.maxDepth)
                 tooLarge(QStringLiteral("XML 元素嵌套超过 %1 层").arg(m_budget.limits.maxDepth));
@@ -477,6 +509,7 @@ public:
 
 private:
     QXmlStreamReader m_xml;
+    ZipEntryDevice* m_device;
     const Budget& m_budget;
     int m_depth = 0;
 };
@@ -487,8 +520,16 @@ struct XmlEntry {
     ZipEntryDevice device;
     XmlReader xml;
 
-    XmlEntry(const ZipArchive& zip, const QString& name, const Budget& budget)
-        : device(zip, name, budget.limits), xml(&device, budget)
+    // The sheet and its strings may be as large as the bound for data;
+    // the parts that only describe them (workbook, relations, styles,
+    // settings) are held to a smaller one.
+    enum class Part { Data, Description };
+
+    XmlEntry(const ZipArchive& zip, const QString& name, const Budget& budget, Part part = Part::Data)
+        : device(zip, name,
+                 part == Part::Data ? budget.limits.maxEntryBytes : budget.limits.maxDescriptionBytes,
+                 budget.limits),
+          xml(&device, budget)
     {
     }
 
@@ -601,7 +642,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
     std::vector<bool> dateStyles;
     if (entry.isEmpty() || !zip.has(entry))
         return dateStyles;
-    XmlEntry in(zip, entry, budget);
+    XmlEntry in(zip, entry, budget, XmlEntry::Part::Description);
     XmlReader& xml = in.xml;
     QHash<int, bool> customFormats;
     bool inCellXfs = false;
@@ -613,6 +654,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
                 const auto a = xml.attributes();
                 customFormats.insert(a.value(QLatin1StringView("numFmtId")).toInt(),
                                      isDateFormatCode(a.value(QLatin1StringView("formatCode"))));
+                budget.listed(customFormats.size());
                 xml.skipCurrentElement();
             } else if (name == u"cellXfs") {
                 inCellXfs = true;
@@ -621,6 +663,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
                 const auto custom = customFormats.constFind(id);
                 dateStyles.push_back(custom != customFormats.constEnd() ? *custom
                                                                         : isBuiltinDateFormat(id));
+                budget.listed(qint64(dateStyles.size()));
                 xml.skipCurrentElement();
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
@@ -675,7 +718,7 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path, const Bu
     int activeTab = 0;
     XlsxSources sources;
     {
-        XmlEntry in(zip, QStringLiteral("xl/workbook.xml"), budget);
+        XmlEntry in(zip, QStringLiteral("xl/workbook.xml"), budget, XmlEntry::Part::Description);
         XmlReader& xml = in.xml;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -688,6 +731,7 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path, const Bu
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                         relId = a.value().toString();
                 sheets.push_back({relId});
+                budget.listed(qint64(sheets.size()));
                 xml.skipCurrentElement();
             } else if (name == u"workbookView") {
                 const QStringView tab = xml.attributes().value(QLatin1StringView("activeTab"));
@@ -709,7 +753,7 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path, const Bu
     };
     QHash<QString, Relation> relations;
     if (zip.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        XmlEntry in(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), budget);
+        XmlEntry in(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), budget, XmlEntry::Part::Description);
         XmlReader& xml = in.xml;
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
@@ -717,6 +761,7 @@ XlsxSources locateXlsxParts(const ZipArchive& zip, const QString& path, const Bu
                 relations.insert(a.value(QLatin1StringView("Id")).toString(),
                                  {a.value(QLatin1StringView("Type")).toString(),
                                   resolveTarget(a.value(QLatin1StringView("Target")).toString())});
+                budget.listed(relations.size());
                 xml.skipCurrentElement();
             }
         }
@@ -877,7 +922,8 @@ void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const Xlsx
                 xml.skipCurrentElement();
                 continue;
             }
-            out.set(cellRow, column, readXlsxCell(xml, a.value(kT), a.value(kS), ctx));
+            const QStringView type = a.value(kT);
+            out.set(cellRow, column, readXlsxCell(xml, type, a.value(kS), ctx), type == u"s");
         } else if (name == u"row") {
             bool ok = false;
             const qint64 r = xml.attributes().value(kR).toLongLong(&ok);
@@ -926,7 +972,7 @@ QString odsActiveTable(const ZipArchive& zip, const Budget& budget)
 {
     if (!zip.has(QStringLiteral("settings.xml")))
         return {};
-    XmlEntry in(zip, QStringLiteral("settings.xml"), budget);
+    XmlEntry in(zip, QStringLiteral("settings.xml"), budget, XmlEntry::Part::Description);
     XmlReader& xml = in.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
@@ -987,9 +1033,11 @@ void readOdsInline(XmlReader& xml, OdsText& out)
                 xml.skipCurrentElement();
             } else if (name == u"tab") {
                 out.literal(u"\t");
+                xml.budget().cellText(out.text.size());
                 xml.skipCurrentElement();
             } else if (name == u"line-break") {
                 out.literal(u"\n");
+                xml.budget().cellText(out.text.size());
                 xml.skipCurrentElement();
             } else if (name == u"note" || name == u"annotation" || name == u"ruby-text") {
                 xml.skipCurrentElement();
@@ -1055,6 +1103,7 @@ Cell readOdsCell(XmlReader& xml)
         return textCell(v == u"true" || v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     } else if (type == u"string") {
         const QStringView v = a.value(kOfficeNs, QLatin1StringView("string-value"));
+        xml.budget().cellText(v.size());
         if (!v.isNull()) {
             QString text = v.toString();
             xml.skipCurrentElement();
@@ -1190,6 +1239,8 @@ Sheet readXls(const QString& path, int columns, Progress& progress, Budget& budg
                 freexl_close(handle);
         }
     } closer{handle};
+    if (rc == FREEXL_INSUFFICIENT_MEMORY)
+        tooLarge(QStringLiteral("读取需要的内存超过 %1").arg(bytes(budget.limits.maxXlsMemory)));
     if (rc != FREEXL_OK) {
         // An OLE file without a workbook stream is a Word document or the
         // like; everything else is a workbook freexl cannot make sense of.
@@ -1295,8 +1346,27 @@ void sendMessage(int fd, char kind, const QByteArray& payload)
         ::_exit(1);
 }
 
+// The child's memory: what it shares with the program at the fork, plus the
+// bound. freexl allocates what a file's header states (up to 4 GB) before
+// it reads a byte of it; past the bound an allocation fails and freexl
+// gives up, which is said as a file too large.
+void limitChildMemory(const ReadLimits& limits)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return;
+    const qint64 pages = statm.readLine().split(' ').value(0).toLongLong();
+    const qint64 now = pages * ::sysconf(_SC_PAGESIZE);
+    if (now <= 0)
+        return;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(now + limits.maxXlsMemory);
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 [[noreturn]] void readXlsInChild(int fd, const QString& path, int columns, const ReadLimits& limits)
 {
+    limitChildMemory(limits);
     const ReadProgress report = [fd](int percent) { sendMessage(fd, 'P', QByteArray(1, char(percent))); };
     Progress progress(report);
     int code = 0;
@@ -1316,6 +1386,9 @@ void sendMessage(int fd, char kind, const QByteArray& payload)
         sendMessage(fd, 'E', e.message().toUtf8());
     } catch (const TooLarge& e) {
         sendMessage(fd, 'E', tooLargeError(path, e.what).message().toUtf8());
+    } catch (const std::bad_alloc&) {
+        const QString what = QStringLiteral("读取需要的内存超过 %1").arg(bytes(limits.maxXlsMemory));
+        sendMessage(fd, 'E', tooLargeError(path, what).message().toUtf8());
     } catch (...) {
         code = 1;
     }

@@ -52,14 +52,19 @@ using ReadProgress = std::function<void(int percent)>;
 // inflate to gigabytes. A shop's sheet of 100,000 rows by 20 columns stays
 // far inside every bound (about 2 million cells); past one the file is
 // refused whole, with what was too large. With these values the reader holds
-// at most some 600 MB whatever the file says.
+// at most some 600 MB whatever the file says (an .xls: 1 GB more, in the
+// child process that parses it).
 struct ReadLimits {
     int maxDepth = 256;                      // XML elements inside one another
-    qint64 maxEntryBytes = 512LL << 20;      // one part of a zip, inflated
+    qint64 maxEntryBytes = 512LL << 20;      // the sheet's part of a zip (or its strings), inflated
+    qint64 maxDescriptionBytes = 16LL << 20; // any other part (workbook, relations, styles, settings)
+    qint64 maxTokenBytes = 4LL << 20;        // one XML token: a tag with its attributes, a run of text
+    qint64 maxListed = 65536;                // sheets, relations, number formats, cell styles
     qint64 maxCellChars = 32767;             // one cell's text (Excel's own limit)
     qint64 maxSharedStrings = 4000000;       // .xlsx strings table
     qint64 maxCells = 5000000;               // cells kept: filled rows × asked columns
     qint64 maxTextChars = 64000000;          // characters of all text kept
+    qint64 maxXlsMemory = 1LL << 30;         // what freexl may allocate for an .xls
 };
 
 // Reads the cells of columns A.. (the first `columns` columns) of the

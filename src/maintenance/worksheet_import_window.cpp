@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "maintenance/worksheet_import.h"
 #include "ui/controls.h"
+#include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
 #include "ui/wait_cursor.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,7 +130,7 @@ void FrmLink::CmdPath_Click()
     QString start = QDir(core::session().dataDir).filePath(QStringLiteral("samples"));
     if (!QDir(start).exists())
         start = QDir::homePath();
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("导入工作表数据"), start,
+    const QString chosen = ui::file_dialog::openFileName(this, QStringLiteral("导入工作表数据"), start,
                                                         QStringLiteral("工作表文件(*.xlsx *.xls *.ods)"));
     setWorkbook(chosen);
 }

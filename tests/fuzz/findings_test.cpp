@@ -153,4 +153,20 @@ TEST(FuzzFindings, XlsReadApartGivesTheCallersOwnException)
     EXPECT_THROW(maintenance::readWorksheet(broken, 3), maintenance::WorkbookError);
 }
 
+// An .xls whose header made freexl ask for 4 GB before reading a byte
+// (corpus/xls/freexl_huge_alloc.xls). The child that parses .xls files has
+// its memory bounded, so the allocation fails there and the file is told as
+// too large, whatever the machine's memory.
+TEST(FuzzFindings, XlsAskingForGigabytesIsTooLarge)
+{
+    const QString path = QStringLiteral(TEST_DATA_DIR "/../fuzz/corpus/xls/freexl_huge_alloc.xls");
+    try {
+        maintenance::readWorksheet(path, 6);
+        ADD_FAILURE() << "read";
+    } catch (const maintenance::WorkbookError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("工作簿太大，无法读取：freexl_huge_alloc.xls（读取需要的内存超过 1024 MB）"));
+    }
+}
+
 }  // namespace

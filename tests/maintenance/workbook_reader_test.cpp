@@ -521,6 +521,11 @@ TEST_F(WorkbookReader, FilesThatCannotBeReadGiveAWorkbookError)
                          {"content.xml", "<office:document-content/>"}});
     const QString badXml = handXlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></row>");
     const QString badString = handXlsx("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>");
+    const QString withDtd = file("dtd.xlsx");
+    writeZip(withDtd, {{"xl/workbook.xml", xlsxWorkbook().replace(
+                                               "?><workbook", "?><!DOCTYPE workbook [<!ENTITY e \"x\">]><workbook")},
+                       {"xl/_rels/workbook.xml.rels", xlsxRels()},
+                       {"xl/worksheets/sheet1.xml", xlsxSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}});
     const QString noSheet = file("no-sheet.xlsx");
     writeZip(noSheet, {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}});
 
@@ -539,6 +544,7 @@ TEST_F(WorkbookReader, FilesThatCannotBeReadGiveAWorkbookError)
         {truncatedXls, "工作簿文件已损坏"},
         {badXml, "工作簿文件已损坏"},
         {badString, "工作簿文件已损坏"},
+        {withDtd, "工作簿文件已损坏：xl/workbook.xml 含有文档类型声明"},
         {noSheet, "工作簿中没有工作表"},
         {file("missing.xlsx"), "无法打开文件："},
         {m_dir.path(), "无法打开文件："},
@@ -620,6 +626,11 @@ TEST_F(WorkbookReader, FilesPastTheReadersBoundsAreRefusedWithWhatWasTooLarge)
     littleText.maxTextChars = 10;
     maintenance::ReadLimits smallEntries;
     smallEntries.maxEntryBytes = 1000;  // the other parts are smaller
+    maintenance::ReadLimits smallDescriptions;
+    smallDescriptions.maxDescriptionBytes = 200;
+    maintenance::ReadLimits fewListed;
+    fewListed.maxListed = 3;
+    const QByteArray bigAttribute = QByteArray(5 << 20, 'z');
 
     struct Case {
         const char* name;
@@ -657,6 +668,14 @@ TEST_F(WorkbookReader, FilesPastTheReadersBoundsAreRefusedWithWhatWasTooLarge)
          "xl/worksheets/sheet1.xml 解压后超过 1,000 字节"},
         {"an .xls past the cell bound (read in its own process)", dataFile("members.xls"), small,
          "单元格超过 9 个"},
+        {"a workbook part over the bound of a description", handXlsx(fourRows), smallDescriptions,
+         "xl/workbook.xml 解压后超过 200 字节"},
+        {"five cell styles", handXlsx(fourRows, {"14", "15", "16", "17"}), fewListed,
+         "工作表、关系或格式的定义超过 3 个"},
+        {"an attribute of 5 MB",
+         handOds("<table:table><table:table-row><table:table-cell office:value-type=\"string\" "
+                 "office:string-value=\"" + bigAttribute + "\"/></table:table-row></table:table>"),
+         {}, "content.xml 中一段连续的内容超过 4 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
