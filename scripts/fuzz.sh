@@ -58,9 +58,12 @@ run_one() {
 # the program's way (CHENGJI_XLS_APART=1): only a failure there is ours and
 # fails the run; the others are kept under findings/freexl/.
 run_xls() {
-  if ! "$bin" "${flags[@]}" -malloc_limit_mb=4200 -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
-       -ignore_timeouts=1 -max_total_time="$seconds" "$work" "$seeds" >"$log" 2>&1; then
-    echo "FAIL $name: see $log and $build/findings/"; tail -n 40 "$log"; return 1
+  # Fork mode ends with a non-zero status when it ignored anything; whether
+  # the run as such went through is told by its last words.
+  "$bin" "${flags[@]}" -malloc_limit_mb=4200 -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
+    -ignore_timeouts=1 -max_total_time="$seconds" "$work" "$seeds" >"$log" 2>&1 || true
+  if ! grep -q "INFO: fuzzed for" "$log"; then
+    echo "FAIL $name: see $log"; tail -n 40 "$log"; return 1
   fi
   local failed=0 found
   mkdir -p "$build/findings/freexl"
