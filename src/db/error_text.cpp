@@ -84,10 +84,17 @@ DiskFault diskFault(int code, int systemErrno, bool opening)
     case EACCES:
     case EPERM:
     case EROFS: return primary == SQLITE_CANTOPEN && opening ? DiskFault::None : DiskFault::ReadOnly;
+    // A journal whose folder is gone: the folder no longer takes files.
+    case ENOENT:
+        if (primary == SQLITE_CANTOPEN && !opening)
+            return DiskFault::ReadOnly;
+        break;
     default: break;
     }
-    if (primary == SQLITE_CANTOPEN)
-        return opening ? DiskFault::None : DiskFault::ReadOnly;
+    // Any other reason a file will not open (too many open files, no
+    // memory) is no read-only folder.
+    if (primary == SQLITE_CANTOPEN && opening)
+        return DiskFault::None;
     return DiskFault::Failing;
 }
 

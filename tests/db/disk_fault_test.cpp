@@ -25,6 +25,7 @@ namespace {
 
 const QString kFull = QStringLiteral("磁盘已满，数据无法写入数据库文件，请腾出磁盘空间后再试");
 const QString kReadOnly = QStringLiteral("数据库文件无法写入：数据库文件或它所在的文件夹是只读的");
+const QString kFailing = QStringLiteral("读写数据库文件时出错，磁盘可能有故障");
 
 TEST(DiskFaultText, EachFailureOfTheDiskIsToldAsWhatItIs)
 {
@@ -48,17 +49,26 @@ TEST(DiskFaultText, EachFailureOfTheDiskIsToldAsWhatItIs)
         {SQLITE_READONLY_ROLLBACK, 0, false, DiskFault::ReadOnly, kReadOnly},
         // Writing needs the journal beside the file: a folder made read-only.
         {SQLITE_CANTOPEN, EACCES, false, DiskFault::ReadOnly, kReadOnly},
+        {SQLITE_CANTOPEN, EPERM, false, DiskFault::ReadOnly, kReadOnly},
         {SQLITE_CANTOPEN, EROFS, false, DiskFault::ReadOnly, kReadOnly},
-        {SQLITE_CANTOPEN, 0, false, DiskFault::ReadOnly, kReadOnly},
+        {SQLITE_CANTOPEN, ENOENT, false, DiskFault::ReadOnly, kReadOnly},
+        // The journal will not open for reasons that are no read-only
+        // folder: no file handles or memory left, or no reason given.
+        {SQLITE_CANTOPEN, EMFILE, false, DiskFault::Failing, kFailing},
+        {SQLITE_CANTOPEN, ENFILE, false, DiskFault::Failing, kFailing},
+        {SQLITE_CANTOPEN, ENOMEM, false, DiskFault::Failing, kFailing},
+        {SQLITE_CANTOPEN, 0, false, DiskFault::Failing, kFailing},
         {SQLITE_IOERR_WRITE, EROFS, false, DiskFault::ReadOnly, kReadOnly},
         {SQLITE_IOERR_DELETE, EACCES, false, DiskFault::ReadOnly, kReadOnly},
         // The file itself will not open: that, not a read-only folder.
         {SQLITE_CANTOPEN, EACCES, true, DiskFault::None, QStringLiteral("无法打开数据库文件")},
         {SQLITE_CANTOPEN, ENOENT, true, DiskFault::None, QStringLiteral("无法打开数据库文件")},
+        {SQLITE_CANTOPEN, EMFILE, true, DiskFault::None, QStringLiteral("无法打开数据库文件")},
         {SQLITE_CANTOPEN, ENOSPC, true, DiskFault::Full, kFull},
         {SQLITE_CORRUPT, 0, false, DiskFault::Damaged, QStringLiteral("数据库文件已损坏")},
         {SQLITE_IOERR_SHORT_READ, 0, true, DiskFault::Damaged, QStringLiteral("数据库文件已损坏")},
-        {SQLITE_IOERR_READ, EIO, false, DiskFault::Failing, QStringLiteral("读写数据库文件时出错，磁盘可能有故障")},
+        {SQLITE_IOERR_READ, EIO, false, DiskFault::Failing, kFailing},
+        {SQLITE_IOERR_READ, ENOENT, false, DiskFault::Failing, kFailing},
         // Not the disk's doing.
         {SQLITE_NOTADB, 0, true, DiskFault::None, QStringLiteral("数据库密码不正确，或文件不是本系统的数据库")},
         {SQLITE_BUSY, 0, false, DiskFault::None, QStringLiteral("数据库文件正被使用（已锁定），请稍后再试")},
