@@ -316,6 +316,8 @@ void FrmMail::CmdSend_Click()
     settings.user = TxtUser->text().trimmed();
     settings.password = TxtPwd->text();
     settings.authenticate = ChkSmtp->isChecked();
+    settings.connectTimeoutSeconds = m_connectTimeoutSeconds;
+    settings.replyTimeoutSeconds = m_replyTimeoutSeconds;
 
     MailMessage message;
     message.from = entry.from.trimmed();
@@ -332,6 +334,12 @@ void FrmMail::CmdSend_Click()
     }
     TxtServerInf->clear();
     startSending(settings, message);
+}
+
+void FrmMail::setServerTimeouts(int connectSeconds, int replySeconds)
+{
+    m_connectTimeoutSeconds = connectSeconds;
+    m_replyTimeoutSeconds = replySeconds;
 }
 
 void FrmMail::startSending(const SmtpSettings& settings, const MailMessage& message)

@@ -41,6 +41,10 @@ public:
 
     // True while a mail is on its way.
     bool sending() const { return m_worker != nullptr; }
+    // How long a sending waits for the connection and for each reply (the
+    // defaults of SmtpSettings until set). For a test that must end a hung
+    // sending with the cancel button alone.
+    void setServerTimeouts(int connectSeconds, int replySeconds);
 
 signals:
     // A sending has ended, however it ended.
@@ -72,6 +76,8 @@ private:
     QCheckBox* ChkSmtp = nullptr;
     QPlainTextEdit* TxtServerInf = nullptr;
 
+    int m_connectTimeoutSeconds = SmtpSettings().connectTimeoutSeconds;
+    int m_replyTimeoutSeconds = SmtpSettings().replyTimeoutSeconds;
     std::vector<Recipient> m_recipients;
     QString m_shopName;
     QString m_shopMailbox;

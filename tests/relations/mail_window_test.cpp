@@ -351,6 +351,9 @@ TEST_F(MailSender, TheOperatorCallsOffASendingThatHangs)
 {
     testing_support::SilentServer silent;
     ready(silent.port());
+    // Only the button may end it, however slow the machine: no time-out
+    // comes before the click.
+    w->setServerTimeouts(3600, 3600);
     MsgBoxScript script;
     script.expectQuestion(kOnline, true);
     script.expectWarning(QStringLiteral("信件发送已取消。"));
