@@ -12,16 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using testing_support::FileDialogScript;
 using testing_support::MsgBoxScript;
@@ -176,8 +174,9 @@ TEST_F(DamagedAtStartUp, YesWithAGoodBackupStartsOnItKeepingTheDamagedFile)
 }
 
 // Start-up in a child whose files may not grow past `limit` bytes: to the
-// program, a disk with that much room. The child's message box comes back
-// through a pipe.
+// program, a disk with that much room. The child is a program of its own
+// (startup_child), never a fork of this process, whose other threads may
+// hold locks a forked copy would wait on for ever.
 struct ChildStart {
     int exitCode = -1;
     QString box;
@@ -185,32 +184,18 @@ struct ChildStart {
 
 ChildStart startWithFileSizeLimit(const QString& dataDir, rlim_t limit)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(STARTUP_CHILD), {dataDir, QString::number(limit)});
+    // The ceiling only turns a hang into a failure; no pass depends on it.
+    if (!child.waitForFinished(600000)) {
+        ADD_FAILURE() << "startup_child did not end";
+        child.kill();
+        child.waitForFinished(-1);
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        ui::msgbox::setHook([&](const ui::msgbox::Box& box) {
-            const QByteArray text = box.text.toUtf8();
-            (void)!::write(fds[1], text.constData(), size_t(text.size()));
-            return ui::msgbox::Answer::Ok;
-        });
-        rlimit r{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &r);
-        const std::optional<int> rc = app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dataDir});
-        ::_exit(rc.value_or(100));
     }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromUtf8(text)};
+    return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+            QString::fromUtf8(child.readAllStandardOutput())};
 }
 
 TEST(FullDiskAtStartUp, IsToldAsAFullDiskNotAsAFolderThatCannotBeWritten)
