@@ -24,7 +24,9 @@ QString defaultProgram(const QString& mimeType)
     query.setStandardInputFile(QProcess::nullDevice());
     query.setStandardErrorFile(QProcess::nullDevice());
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(10000)) {
+    // Generous: a busy machine must not make a program look missing; this
+    // only keeps a hung xdg-mime from hanging the program.
+    if (!query.waitForFinished(60000)) {
         query.kill();
         query.waitForFinished();
         return {};
