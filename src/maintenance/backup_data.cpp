@@ -81,9 +81,10 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
 {
     if (isDatabaseFile(db, target))
         throw db::Error(db::kFileError, QStringLiteral("不能备份到正在使用的数据库文件：") + target);
+    // Only this backup's own name: another ".partial" in the folder may be
+    // another copy's backup still being written.
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
-    removeHalfWrittenBackups(QFileInfo(target).absolutePath(), QStringLiteral("*.db.partial"));
     try {
         {
             db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate);

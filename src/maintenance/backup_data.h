@@ -26,10 +26,11 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key);
 // True when the path is the open database's file or one of its side files.
 bool isDatabaseFile(const db::Database& db, const QString& path);
 // Removes the half-written copies ("<backup>.partial") that a backup killed
-// half-way left in the folder, those whose names match the filter. The
-// data folder is ours: start-up removes every "*.partial" in it. A backup
-// removes "*.db.partial" (its own names) in its target folder, which may
-// hold other programs' files, besides the target's own.
+// half-way left in the folder, those whose names match the filter. Only
+// for the data folder, which is ours and held by this copy alone: start-up
+// removes every "*.partial" in it. A backup elsewhere removes only its own
+// "<target>.partial": the other files there may be other programs', or
+// another copy's backup being written.
 void removeHalfWrittenBackups(const QString& folder, const QString& nameFilter);
 
 // Why a file cannot be restored, or nothing when it can.

@@ -186,8 +186,9 @@ bool Frmcopy::backup(const QString& path, QString& told)
         focusSelect(TxtPath);
         return false;
     }
-    // What a killed backup left takes no room from this one.
-    removeHalfWrittenBackups(target.absolutePath(), QStringLiteral("*.db.partial"));
+    // What a killed backup to this name left takes no room from this one.
+    // Other half-written files in the folder are left alone: one may be
+    // another copy's backup under way.
     QFile::remove(path + QStringLiteral(".partial"));
     const qint64 free = QStorageInfo(target.absolutePath()).bytesAvailable();
     if (units(free) < units(QFileInfo(databaseFile()).size())) {

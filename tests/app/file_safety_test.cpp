@@ -145,13 +145,17 @@ TEST_F(FileSafety, HalfWrittenBackupsAreRemovedAtStartAndBeforeTheNextBackup)
     for (const QString& name : others)
         EXPECT_TRUE(QFileInfo::exists(inShop(name))) << name.toStdString();
 
-    // On the stick only the backups' own half-written copies go: the other
-    // ".partial" may be another program's.
+    // On the stick only what a backup to the same name left goes: another
+    // ".partial" may be another program's, or another copy's backup still
+    // being written.
+    writeFile(onStick(QStringLiteral("cjhygl-20261213-180000.db.partial")));
     writeFile(onStick(QStringLiteral("cjhygl-20261212-180000.db.partial")));
     writeFile(onStick(QStringLiteral("电影.mkv.partial")));
     maintenance::backupTo(core::session().db(), onStick(QStringLiteral("cjhygl-20261213-180000.db")), core::databaseKey());
-    EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("cjhygl-20261213-180000.db"), QStringLiteral("电影.mkv.partial")}));
+    EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("cjhygl-20261212-180000.db.partial"), QStringLiteral("cjhygl-20261213-180000.db"),
+                           QStringLiteral("电影.mkv.partial")}));
+    EXPECT_EQ(members(onStick(QStringLiteral("cjhygl-20261213-180000.db")), core::databaseKey()), 0);
 }
 
 TEST_F(FileSafety, TheKeyLeavesTheEnvironmentButServesTheWholeRun)

@@ -52,6 +52,12 @@ TEST_F(BackupWindow, BackupIsCheckedAndToldAndAskedBeforeReplacing)
         script.expect(Icon::None, QStringLiteral("选择要备份或恢复的文件"));
         w->Cmdcopy_Click();
     }
+    // Another copy's backup under way in the same folder is not touched.
+    {
+        QFile other(file("other.db.partial"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("being written");
+    }
     path()->setText(file("backup.db"));
     {
         MsgBoxScript script;
@@ -60,6 +66,7 @@ TEST_F(BackupWindow, BackupIsCheckedAndToldAndAskedBeforeReplacing)
     }
     EXPECT_TRUE(path()->text().isEmpty());
     EXPECT_FALSE(maintenance::checkRestoreFile(file("backup.db"), core::databaseKey()).has_value());
+    EXPECT_TRUE(QFileInfo::exists(file("other.db.partial")));
 
     // The same name again: asked first; No keeps the file.
     const qint64 before = QFileInfo(file("backup.db")).size();
