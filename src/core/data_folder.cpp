@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <sys/stat.h>
@@ -51,9 +52,13 @@ void tighten(const QString& path, mode_t mode)
 
 bool prepareDataFolder(const QString& dataDir)
 {
+    // A folder that is there already and holds no database of ours may be
+    // the home folder or a shared one: its mode is the operator's business.
+    const bool ours = !QFileInfo::exists(dataDir) || QFileInfo::exists(databasePath(dataDir));
     if (!QDir().mkpath(dataDir))
         return false;
-    tighten(dataDir, 0700);
+    if (ours)
+        tighten(dataDir, 0700);
     tighten(databasePath(dataDir), 0600);
     return true;
 }

@@ -23,10 +23,11 @@ QString databasePath(const QString& dataDir);
 // others can read is a database others can decrypt.
 void createOwnerOnlyFiles();
 
-// Makes the data folder, owner-only. A folder or database file left from
-// before with looser modes is tightened (0700, 0600) when it belongs to
-// this account; someone else's is left as it is. False when the folder
-// cannot be made.
+// Makes the data folder, owner-only. A database file left from before
+// with looser modes is tightened (0600) when it belongs to this account;
+// the folder itself (0700) only when it was made now or holds the
+// database: "--data-dir ~" must not lock others out of the home folder.
+// Someone else's is left as it is. False when the folder cannot be made.
 bool prepareDataFolder(const QString& dataDir);
 
 // The SQLCipher key: $ROZORE_DB_KEY, else the shop's long-standing default.

@@ -119,16 +119,38 @@ TEST_F(FileSafety, StartUpBackupExportAndPrintLeaveOwnerOnlyFiles)
     EXPECT_EQ(mode(inShop(QStringLiteral("prints/")) + prints[0]), 0600);
 }
 
-TEST_F(FileSafety, AnOlderFolderAndDatabaseOfOursAreTightenedAtStart)
+TEST_F(FileSafety, AnOlderFolderOfOursIsTightenedAtStartAFolderOfOtherThingsIsNot)
 {
-    ASSERT_TRUE(QDir().mkpath(shop));
-    db::BuildDatabase(inShop(QStringLiteral("cjhygl.db")), core::databaseKey());
-    ASSERT_EQ(::chmod(QFile::encodeName(shop).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(inShop(QStringLiteral("cjhygl.db"))).constData(), 0644), 0);
+    struct Case {
+        const char* what;
+        bool holdsOurDatabase;
+        int folderAfter;
+    };
+    const Case cases[] = {
+        {"an older data folder", true, 0700},
+        // "--data-dir ~": others may still look into the home folder.
+        {"the home folder", false, 0755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QDir(dir.path()).filePath(QString::fromLatin1(c.what));
+        const QString database = core::databasePath(folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        if (c.holdsOurDatabase) {
+            db::BuildDatabase(database, core::databaseKey());
+            ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0644), 0);
+        } else {
+            writeFile(QDir(folder).filePath(QStringLiteral("照片.jpg")));
+        }
 
-    ASSERT_FALSE(start().has_value());
-    EXPECT_EQ(mode(shop), 0700);
-    EXPECT_EQ(mode(inShop(QStringLiteral("cjhygl.db"))), 0600);
+        ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), folder}).has_value());
+        EXPECT_EQ(mode(folder), c.folderAfter);
+        // Our database is ours wherever it is.
+        EXPECT_EQ(mode(database), 0600);
+        app::shutdown();
+        core::session() = {};
+    }
 }
 
 TEST_F(FileSafety, HalfWrittenBackupsAreRemovedAtStartAndBeforeTheNextBackup)
