@@ -30,9 +30,28 @@ QString databasePath(const QString& dataDir)
     return QDir(dataDir).filePath(QStringLiteral("cjhygl.db"));
 }
 
+namespace {
+
+std::optional<mode_t>& keptUmask()
+{
+    static std::optional<mode_t> mask;
+    return mask;
+}
+
+}  // namespace
+
 void createOwnerOnlyFiles()
 {
-    ::umask(077);
+    // Called again (a restart within one process), it finds its own 077,
+    // which is not what the process started with.
+    const mode_t found = ::umask(077);
+    if (!keptUmask() || found != 077)
+        keptUmask() = found;
+}
+
+std::optional<mode_t> startingUmask()
+{
+    return keptUmask();
 }
 
 namespace {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include <sys/types.h>
+
 namespace core {
 
 // The data folder: "--data-dir DIR" (or "--data-dir=DIR") on the command
@@ -22,6 +26,11 @@ QString databasePath(const QString& dataDir);
 // go, PDFs, exports, the lock file. With the built-in key, a database
 // others can read is a database others can decrypt.
 void createOwnerOnlyFiles();
+// The umask this process had before createOwnerOnlyFiles() narrowed it,
+// or nothing when it has not been narrowed. Programs started from here
+// (a spreadsheet, a PDF viewer) get it back: the documents they save are
+// the operator's, not ours.
+std::optional<mode_t> startingUmask();
 
 // Makes the data folder, owner-only. A database file left from before
 // with looser modes is tightened (0600) when it belongs to this account;

@@ -1,5 +1,7 @@
 #include "ui/desktop.h"
 
+#include "core/data_folder.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -42,8 +44,17 @@ bool openWith(const QString& target, const QString& mimeType)
         return false;
     // Detached: the program outlives this one, and xdg-open may wait for it.
     QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments({target});
+    if (const std::optional<mode_t> mask = core::startingUmask()) {
+        // The program gets the umask we started with, not our owner-only
+        // one: what it saves besides our file is the operator's. A detached
+        // start runs no child-process modifier (Qt 6.4), so a shell sets it.
+        opener.setProgram(QStringLiteral("/bin/sh"));
+        opener.setArguments({QStringLiteral("-c"), QStringLiteral("umask \"$0\"; exec xdg-open \"$1\""),
+                             QStringLiteral("%1").arg(uint(*mask), 4, 8, QChar(u'0')), target});
+    } else {
+        opener.setProgram(QStringLiteral("xdg-open"));
+        opener.setArguments({target});
+    }
     opener.setStandardInputFile(QProcess::nullDevice());
     return opener.startDetached();
 }

@@ -1,5 +1,6 @@
 // The desktop opener for real: xdg-utils on a made-up desktop whose only
 // programs are small scripts that write down what they were given.
+#include "core/data_folder.h"
 #include "queries/export.h"
 #include "ui/desktop.h"
 
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <map>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -79,24 +82,30 @@ protected:
             env.unset(name);
         // The opener detaches from us; as its subreaper we can wait for it.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        // Started as a login with its own umask, narrowed as the program
+        // does at start-up.
+        m_umask = ::umask(kLoginUmask);
+        core::createOwnerOnlyFiles();
     }
 
     void TearDown() override
     {
         waitForOpeners();
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        ::umask(m_umask);
     }
 
     // A program for the types: a script that writes its arguments to
-    // <name>.log, and the desktop entry that makes it their default.
+    // <name>.log and its umask to <name>.umask, and the desktop entry that
+    // makes it their default.
     void install(const QString& name, const QStringList& types)
     {
         QDir d(dir.path());
         const QString script = d.filePath(QStringLiteral("bin/") + name);
         QFile s(script);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
-                QFile::encodeName(log(name)) + "'\n");
+        s.write("#!/bin/sh\numask > '" + QFile::encodeName(log(name, ".umask")) + "'\n" +
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + QFile::encodeName(log(name)) + "'\n");
         s.close();
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile entry(d.filePath(QStringLiteral("home/applications/%1.desktop").arg(name)));
@@ -122,11 +131,14 @@ protected:
             d.mkpath(QString::fromLatin1(sub));
         }
         QFile::remove(d.filePath(QStringLiteral("config/mimeapps.list")));
-        for (const QString& f : d.entryList({QStringLiteral("*.log")}, QDir::Files))
+        for (const QString& f : d.entryList({QStringLiteral("*.log"), QStringLiteral("*.umask")}, QDir::Files))
             QFile::remove(d.filePath(f));
     }
 
-    QString log(const QString& program) const { return QDir(dir.path()).filePath(program + QStringLiteral(".log")); }
+    QString log(const QString& program, const char* suffix = ".log") const
+    {
+        return QDir(dir.path()).filePath(program + QString::fromLatin1(suffix));
+    }
     // What the program was given, one argument a line; empty when it never ran.
     QStringList given(const QString& program) const
     {
@@ -134,6 +146,12 @@ protected:
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The umask the program ran with, as the shell writes it ("0027").
+    std::string umaskOf(const QString& program) const
+    {
+        QFile f(log(program, ".umask"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toStdString() : std::string();
     }
 
     // Waits until every opener started so far has ended, and the program it
@@ -163,8 +181,14 @@ protected:
         return path;
     }
 
+    // Neither a usual login's 022 nor our own 077.
+    static constexpr mode_t kLoginUmask = 027;
+
     QTemporaryDir dir;
     Environment env;
+
+private:
+    mode_t m_umask = 022;
 };
 
 TEST_F(Desktop, AFileOpensOnlyWithAProgramForItsType)
@@ -196,6 +220,10 @@ TEST_F(Desktop, AFileOpensOnlyWithAProgramForItsType)
         waitForOpeners();
         for (const auto& [name, types] : c.programs)
             EXPECT_EQ(given(name), name == c.program ? QStringList{file} : QStringList{}) << name.toStdString();
+        // What the program saves besides our file is made as the login makes files, not owner-only.
+        if (c.opens) {
+            EXPECT_EQ(umaskOf(c.program), "0027");
+        }
     }
 }
 
@@ -215,6 +243,7 @@ TEST_F(Desktop, AMailAddressGoesToTheMailProgramWhenThereIsOne)
     EXPECT_TRUE(ui::openUrl(address));
     waitForOpeners();
     EXPECT_EQ(given(QStringLiteral("mailer")), QStringList{QStringLiteral("mailto:zhang@example.com")});
+    EXPECT_EQ(umaskOf(QStringLiteral("mailer")), "0027");
 }
 
 }  // namespace
