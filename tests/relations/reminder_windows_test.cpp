@@ -135,10 +135,10 @@ TEST_F(SendButtons, RemindersAndContactsOpenTheMailSenderWithTheirPeople)
     core::session().db().exec(QStringLiteral(
         "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
         "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
-        "INSERT INTO 会员资料 (编码, 姓名, 电话, 信箱, 生日) VALUES ('10001', '张三', '138', 'zs@example.com', date('now')), "
-        "('10002', '李四', '139', ' ', date('now'));"
+        "INSERT INTO 会员资料 (编码, 姓名, 电话, 信箱, 生日) VALUES ('10001', '张三', '138', 'zs@example.com', '2026-12-13'), "
+        "('10002', '李四', '139', ' ', '2026-12-13');"
         "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
-        "('10001', date('now'), '回访', '0', ' ', date('now')), ('10002', date('now'), '回访', '0', ' ', date('now'))"));
+        "('10001', '2026-12-13', '回访', '0', ' ', '2026-12-13'), ('10002', '2026-12-13', '回访', '0', ' ', '2026-12-13')"));
     struct Case {
         const char* command;
         const char* window;

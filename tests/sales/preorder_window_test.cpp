@@ -173,10 +173,10 @@ TEST_F(ReturnTo, EachOpenerGetsItsWindowBack)
 {
     seed(core::session().db());
     core::session().db().exec(QStringLiteral(
-        "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES ('10003', date('now'), '回访', '0', ' ', date('now'));"
-        "UPDATE 会员资料 SET 生日 = date('now') WHERE 编码 = '10003';"
+        "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES ('10003', '2026-12-13', '回访', '0', ' ', '2026-12-13');"
+        "UPDATE 会员资料 SET 生日 = '2026-12-13' WHERE 编码 = '10003';"
         "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) "
-        "VALUES ('D1', '0001', date('now'), date('now'), '10003', 'S0001', 10000, 'Y0001', 0)"));
+        "VALUES ('D1', '0001', '2026-12-13', '2026-12-13', '10003', 'S0001', 10000, 'Y0001', 0)"));
     struct Case {
         const char* command;
         const char* opener;

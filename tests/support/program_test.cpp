@@ -2,7 +2,9 @@
 
 #include "app/startup.h"
 #include "app/window_registry.h"
+#include "core/clock.h"
 #include "core/session.h"
+#include "support/window_test.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,6 +23,9 @@ void settle()
 
 void ProgramTest::SetUp()
 {
+    // The program's today is fixed, as in the window tests: no test may
+    // depend on the machine's date (a run across midnight must pass too).
+    core::clock::setFixed(kFixedNow);
     ASSERT_FALSE(app::Main({QStringLiteral("chengji"), QStringLiteral("--data-dir"), dir.path()}).has_value());
     main = app::MdiFcjhy::instance();
     ASSERT_NE(main, nullptr);
@@ -37,6 +42,7 @@ void ProgramTest::TearDown()
         app::registerWindow(name, nullptr);
     app::shutdown();
     core::session() = {};
+    core::clock::clearFixed();
 }
 
 QWidget* ProgramTest::child(const QString& name)

@@ -21,6 +21,9 @@ class FrmDlck;
 
 namespace testing_support {
 
+// The program's now in every window and program test: 2026-12-13 10:00.
+inline const QDateTime kFixedNow{QDate(2026, 12, 13), QTime(10, 0)};
+
 // What every window test needs: a fresh data folder and database handed to
 // the session, an administrator logged in, a fixed clock, files and links
 // for the desktop recorded instead of opened, and the window under test.
@@ -28,7 +31,7 @@ namespace testing_support {
 // afterwards.
 class WindowTest : public ::testing::Test {
 protected:
-    static inline const QDateTime kNow{QDate(2026, 12, 13), QTime(10, 0)};
+    static inline const QDateTime kNow = kFixedNow;
 
     void SetUp() override;
     void TearDown() override;
