@@ -1431,6 +1431,12 @@ Sheet readXlsApart(const QString& path, int columns, Progress& progress, Budget&
     char kind = 0;
     quint32 size = 0;
     while (readAll(child.fd, &kind, 1) && readAll(child.fd, reinterpret_cast<char*>(&size), sizeof size)) {
+        // The child's sheet is within the bounds; a larger message is a
+        // child that freexl's damage has derailed.
+        if (size > (1u << 30)) {
+            ::kill(child.pid, SIGKILL);  // it would wait on the pipe for ever
+            break;
+        }
         QByteArray payload(qsizetype(size), '\0');
         if (!readAll(child.fd, payload.data(), size))
             break;
