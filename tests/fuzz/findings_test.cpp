@@ -5,11 +5,11 @@
 #include "maintenance/branch_import.h"
 #include "maintenance/workbook_reader.h"
 #include "support/temp_database.h"
+#include "support/workbook_writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -96,23 +96,10 @@ TEST(FuzzFindings, OdsSpansNestedWithoutEnd)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deep.ods"));
     const int depth = 500000;
-    const QByteArray content =
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-        "<table:table><table:table-row><table:table-cell><text:p>"
-        + QByteArray("<text:span>").repeated(depth) + "深" + QByteArray("</text:span>").repeated(depth)
-        + "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
-          "</office:document-content>";
-    const QByteArray mime = "application/vnd.oasis.opendocument.spreadsheet";
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, data] : {std::pair{"mimetype", &mime}, std::pair{"content.xml", &content}})
-        ASSERT_GE(zip_file_add(zip, name, zip_source_buffer(zip, data->constData(), zip_uint64_t(data->size()), 0),
-                               ZIP_FL_OVERWRITE),
-                  0);
-    ASSERT_EQ(zip_close(zip), 0);
+    ASSERT_TRUE(testing_support::writeOds(path, "<table:table><table:table-row><table:table-cell><text:p>"
+                                                    + QByteArray("<text:span>").repeated(depth) + "深"
+                                                    + QByteArray("</text:span>").repeated(depth)
+                                                    + "</text:p></table:table-cell></table:table-row></table:table>"));
 
     try {
         maintenance::readWorksheet(path, 2);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace maintenance;
 using testing_support::SheetCell;
@@ -225,23 +224,10 @@ TEST_F(WorksheetImport, ASheetPastTheReadersBoundsWritesNothing)
         return "<table:table-row>" + QByteArray(cell).replace("%1", a) + QByteArray(cell).replace("%1", b)
             + "</table:table-row>";
     };
-    const QByteArray content =
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-        "<table:table>" + row("编码", "姓名") + row("1001", "张三")
-        + row("1002", QByteArray("<text:s text:c=\"1024\"/>").repeated(33)) +
-        "</table:table></office:spreadsheet></office:body></office:document-content>";
-    const QByteArray mime = "application/vnd.oasis.opendocument.spreadsheet";
     const QString path = QDir(t.dir()).filePath(QStringLiteral("members.ods"));
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, data] : {std::pair{"mimetype", &mime}, std::pair{"content.xml", &content}})
-        ASSERT_GE(zip_file_add(zip, name, zip_source_buffer(zip, data->constData(), zip_uint64_t(data->size()), 0),
-                               ZIP_FL_OVERWRITE),
-                  0);
-    ASSERT_EQ(zip_close(zip), 0);
+    ASSERT_TRUE(testing_support::writeOds(
+        path, "<table:table>" + row("编码", "姓名") + row("1001", "张三")
+                  + row("1002", QByteArray("<text:s text:c=\"1024\"/>").repeated(33)) + "</table:table>"));
     try {
         importWorkbook(db(), WorksheetKind::Members, path, kToday);
         ADD_FAILURE() << "imported";

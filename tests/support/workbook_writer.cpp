@@ -3,6 +3,9 @@
 #include <QFile>
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <utility>
 
 namespace testing_support {
 
@@ -31,6 +34,29 @@ bool writeXlsx(const QString& path, const SheetRows& rows)
         }
     }
     return workbook_close(book) == LXW_NO_ERROR;
+}
+
+bool writeOds(const QString& path, const QByteArray& tables)
+{
+    const QByteArray content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        + tables + "</office:spreadsheet></office:body></office:document-content>";
+    const QByteArray mime = "application/vnd.oasis.opendocument.spreadsheet";
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    for (const auto& [name, data] : {std::pair{"mimetype", &mime}, std::pair{"content.xml", &content}}) {
+        zip_source_t* source = zip_source_buffer(zip, data->constData(), zip_uint64_t(data->size()), 0);
+        if (!source || zip_file_add(zip, name, source, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -15,5 +16,10 @@ using SheetRows = std::vector<std::vector<SheetCell>>;
 // Writes an .xlsx with one sheet "Sheet1" holding the rows from A1 on, as a
 // shop's sheet program would save it. Returns false when it could not.
 bool writeXlsx(const QString& path, const SheetRows& rows);
+
+// Writes an .ods whose spreadsheet body is `tables` (<table:table>… in the
+// office, table and text namespaces), for what a program's own writer would
+// refuse to make. Returns false when it could not.
+bool writeOds(const QString& path, const QByteArray& tables);
 
 }  // namespace testing_support
