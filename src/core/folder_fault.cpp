@@ -29,19 +29,6 @@ QString nearestExisting(const QString& dir)
 
 }  // namespace
 
-db::DiskFault faultOfErrno(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return db::DiskFault::Full;
-    case EACCES:
-    case EPERM:
-    case EROFS: return db::DiskFault::ReadOnly;
-    default: return db::DiskFault::None;
-    }
-}
-
 db::DiskFault folderWriteFault(const QString& dir)
 {
     const QString folder = nearestExisting(dir);
@@ -50,7 +37,7 @@ db::DiskFault folderWriteFault(const QString& dir)
     if (fd < 0) {
         const int error = errno;
         // Creating a file can fail for want of room too (no free inodes).
-        const db::DiskFault fault = faultOfErrno(error);
+        const db::DiskFault fault = db::diskFaultOfErrno(error);
         if (fault != db::DiskFault::None)
             return fault;
         // Pseudo file systems (/proc) have no size at all: not full.
@@ -75,7 +62,7 @@ db::DiskFault folderWriteFault(const QString& dir)
     ::close(fd);
     ::unlink(name.constData());
     // Written: whatever failed before was no want of room or permission.
-    return faultOfErrno(error);
+    return db::diskFaultOfErrno(error);
 }
 
 }  // namespace core

@@ -13,7 +13,4 @@ namespace core {
 // was written, or failed for another reason.
 db::DiskFault folderWriteFault(const QString& dir);
 
-// The fault of an errno from writing a file: no room, or no permission.
-db::DiskFault faultOfErrno(int error);
-
 }  // namespace core

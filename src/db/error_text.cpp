@@ -66,6 +66,19 @@ QString checkName(const QString& table, const QString& column)
     return table + u'.' + column;
 }
 
+DiskFault diskFaultOfErrno(int systemErrno)
+{
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DiskFault::Full;
+    case EACCES:
+    case EPERM:
+    case EROFS: return DiskFault::ReadOnly;
+    default: return DiskFault::None;
+    }
+}
+
 DiskFault diskFault(int code, int systemErrno, bool opening)
 {
     const int primary = code & 0xff;
@@ -77,20 +90,14 @@ DiskFault diskFault(int code, int systemErrno, bool opening)
         return DiskFault::Damaged;
     if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN)
         return DiskFault::None;
-    switch (systemErrno) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return DiskFault::Full;
-    case EACCES:
-    case EPERM:
-    case EROFS: return primary == SQLITE_CANTOPEN && opening ? DiskFault::None : DiskFault::ReadOnly;
-    // A journal whose folder is gone: the folder no longer takes files.
-    case ENOENT:
-        if (primary == SQLITE_CANTOPEN && !opening)
-            return DiskFault::ReadOnly;
-        break;
+    switch (diskFaultOfErrno(systemErrno)) {
+    case DiskFault::Full: return DiskFault::Full;
+    case DiskFault::ReadOnly: return primary == SQLITE_CANTOPEN && opening ? DiskFault::None : DiskFault::ReadOnly;
     default: break;
     }
+    // A journal whose folder is gone: the folder no longer takes files.
+    if (systemErrno == ENOENT && primary == SQLITE_CANTOPEN && !opening)
+        return DiskFault::ReadOnly;
     // Any other reason a file will not open (too many open files, no
     // memory) is no read-only folder.
     if (primary == SQLITE_CANTOPEN && opening)

@@ -15,6 +15,10 @@ enum class DiskFault {
     Failing,   // the disk failed to read or write
 };
 
+// The fault of an errno from writing a file: no room (ENOSPC, EDQUOT,
+// EFBIG), or no permission (EACCES, EPERM, EROFS); None otherwise.
+DiskFault diskFaultOfErrno(int systemErrno);
+
 // `code` is the extended result code, `systemErrno` the errno the engine
 // saw (0 when none), `opening` whether the file was being opened: a file
 // the engine cannot create while it writes is its journal beside the

@@ -195,11 +195,11 @@ TEST(FolderWriteFault, AFolderWhoseFilesCannotGrowIsFullAndAWritableOneIsFine)
     // The trial file never stays.
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
-    EXPECT_EQ(core::faultOfErrno(ENOSPC), DiskFault::Full);
-    EXPECT_EQ(core::faultOfErrno(EDQUOT), DiskFault::Full);
-    EXPECT_EQ(core::faultOfErrno(EACCES), DiskFault::ReadOnly);
-    EXPECT_EQ(core::faultOfErrno(EROFS), DiskFault::ReadOnly);
-    EXPECT_EQ(core::faultOfErrno(ENOENT), DiskFault::None);
+    EXPECT_EQ(db::diskFaultOfErrno(ENOSPC), DiskFault::Full);
+    EXPECT_EQ(db::diskFaultOfErrno(EDQUOT), DiskFault::Full);
+    EXPECT_EQ(db::diskFaultOfErrno(EACCES), DiskFault::ReadOnly);
+    EXPECT_EQ(db::diskFaultOfErrno(EROFS), DiskFault::ReadOnly);
+    EXPECT_EQ(db::diskFaultOfErrno(ENOENT), DiskFault::None);
 }
 
 }  // namespace
