@@ -592,19 +592,21 @@ TEST_F(WorkbookReader, ProgressRisesFromZeroToHundred)
 
 }  // namespace
 
+// An .ods table whose one cell holds "深" inside `depth` nested spans.
+QByteArray deepSpansTable(int depth)
+{
+    return "<table:table><table:table-row><table:table-cell><text:p>" + QByteArray("<text:span>").repeated(depth)
+        + "深" + QByteArray("</text:span>").repeated(depth)
+        + "</text:p></table:table-cell></table:table-row></table:table>";
+}
+
 // A workbook is outside input: past any bound of the reader the file is
 // refused whole, with a message that names it and what was too large. The
 // bounds of a real reading are used where a small file reaches them; the
 // others are lowered so that a small file shows the check.
 TEST_F(WorkbookReader, FilesPastTheReadersBoundsAreRefusedWithWhatWasTooLarge)
 {
-    QByteArray deepSpans = "<table:table><table:table-row><table:table-cell><text:p>";
-    for (int i = 0; i < 300; ++i)
-        deepSpans += "<text:span>";
-    deepSpans += "深";
-    for (int i = 0; i < 300; ++i)
-        deepSpans += "</text:span>";
-    deepSpans += "</text:p></table:table-cell></table:table-row></table:table>";
+    const QByteArray deepSpans = deepSpansTable(300);
     QByteArray deepXlsx = "<row r=\"1\"><c r=\"A1\"><v>1</v>";
     for (int i = 0; i < 300; ++i)
         deepXlsx += "<x:ext xmlns:x=\"urn:x\">";
@@ -693,13 +695,7 @@ TEST_F(WorkbookReader, FilesPastTheReadersBoundsAreRefusedWithWhatWasTooLarge)
 // The same files a little inside the bounds read whole.
 TEST_F(WorkbookReader, FilesJustInsideTheBoundsRead)
 {
-    QByteArray deepSpans = "<table:table><table:table-row><table:table-cell><text:p>";
-    for (int i = 0; i < 200; ++i)
-        deepSpans += "<text:span>";
-    deepSpans += "深";
-    for (int i = 0; i < 200; ++i)
-        deepSpans += "</text:span>";
-    deepSpans += "</text:p></table:table-cell></table:table-row></table:table>";
+    const QByteArray deepSpans = deepSpansTable(200);
     EXPECT_EQ(describe(read(handOds(deepSpans), 1)), std::vector<Row>{{"T 深"}});
 
     const Sheet repeated =
