@@ -14,7 +14,7 @@ build=${1:?build directory}
 seconds=${2:?seconds per target}
 fresh=${3:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
-targets=(${FUZZ_TARGETS:-xlsx xls ods branch currency criteria})
+targets=(${FUZZ_TARGETS:-xlsx xls xls_records ods branch currency criteria})
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:suppressions=$here/tests/fuzz/asan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

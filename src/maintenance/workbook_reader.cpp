@@ -1,5 +1,8 @@
 #include "maintenance/workbook_reader.h"
 
+#include "maintenance/number_format.h"
+#include "maintenance/xls_records.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -84,6 +87,21 @@ struct TooLarge {
 [[noreturn]] void tooLarge(const QString& what)
 {
     throw TooLarge{what};
+}
+
+// A formula cell whose result the file does not hold (0-based): the file
+// is refused rather than the cell read as empty.
+struct NoFormulaResult {
+    qint64 row;
+    qint64 column;
+};
+
+WorkbookError noFormulaResultError(const QString& path, const NoFormulaResult& cell)
+{
+    return WorkbookError(QStringLiteral("第 %1 行 %2 列是公式，文件中没有保存它的计算结果，无法读取：%3\n"
+                                        "请用电子表格程序打开此文件，另存为 .xlsx 或 .ods 文件后再导入。")
+                             .arg(cell.row + 1)
+                             .arg(columnLetter(int(cell.column)), QFileInfo(path).fileName()));
 }
 
 WorkbookError tooLargeError(const QString& path, const QString& what)
@@ -209,6 +227,15 @@ public:
         rowAt(row) = cells;
     }
 
+    // The cell set at row and column; null where none was.
+    Cell* find(qint64 row, qint64 column)
+    {
+        if (row < 0 || row >= qint64(m_sheet.rows.size()) || !accepts(row, column))
+            return nullptr;
+        std::vector<Cell>& r = m_sheet.rows[size_t(row)];
+        return r.empty() ? nullptr : &r[size_t(column)];
+    }
+
     Sheet finish()
     {
         auto& rows = m_sheet.rows;
@@ -285,24 +312,6 @@ Cell dateCell(const QDate& d)
     c.date = d;
     c.text = d.toString(QStringLiteral("yyyy-MM-dd"));
     return c;
-}
-
-// A serial day number of a workbook; the time of day is dropped.
-std::optional<QDate> serialDate(double serial, bool date1904)
-{
-    // Up to 9999-12-31; negative serials are no dates in either system.
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
-        return std::nullopt;
-    // To the millisecond first, so 45000.99999999999 from a computed time
-    // still falls on the day Excel shows.
-    const qint64 day = std::llround(serial * 86400000.0) / 86400000;
-    if (date1904)
-        return QDate(1904, 1, 1).addDays(day);
-    // Serial 1 is 1900-01-01 and 60 is Lotus' 29 February 1900, which never
-    // was; from 61 on the days line up with a base of 1899-12-30.
-    if (day < 60)
-        return QDate(1899, 12, 31).addDays(day);
-    return QDate(1899, 12, 30).addDays(day);
 }
 
 // "2024-03-05", "2024-03-05T10:00:00" or "2024-03-05 10:00:00".
@@ -596,55 +605,22 @@ QString readRichText(XmlReader& xml)
     return unescapeXlsx(std::move(text));
 }
 
-// Whether a number format code shows a date: a d, m or y outside quoted
-// text, bracketed sections ([Red], [$-804], [h]) and escaped characters.
-bool isDateFormatCode(QStringView code)
-{
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const char16_t c = code[i].unicode();
-        switch (c) {
-        case u'"':
-            while (++i < code.size() && code[i] != u'"') {
-            }
-            break;
-        case u'[':
-            while (++i < code.size() && code[i] != u']') {
-            }
-            break;
-        case u'\\':
-        case u'_':
-        case u'*':
-            ++i;  // the next character is literal, padding or fill
-            break;
-        case u'd':
-        case u'D':
-        case u'm':
-        case u'M':
-        case u'y':
-        case u'Y':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
+// The number format of a cell style: whether it shows a date, and its
+// code (empty for the built-in ones, none of which pads digits).
+struct CellStyle {
+    bool date = false;
+    QString code;
+};
 
-bool isBuiltinDateFormat(int id)
+// For each cell style (the s attribute of a cell): its number format.
+std::vector<CellStyle> readCellStyles(const ZipArchive& zip, const QString& entry, const Budget& budget)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58);
-}
-
-// For each cell style (the s attribute of a cell): whether it shows a date.
-std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, const Budget& budget)
-{
-    std::vector<bool> dateStyles;
+    std::vector<CellStyle> styles;
     if (entry.isEmpty() || !zip.has(entry))
-        return dateStyles;
+        return styles;
     XmlEntry in(zip, entry, budget, XmlEntry::Part::Description);
     XmlReader& xml = in.xml;
-    QHash<int, bool> customFormats;
+    QHash<int, QString> customFormats;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -653,7 +629,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
             if (name == u"numFmt") {
                 const auto a = xml.attributes();
                 customFormats.insert(a.value(QLatin1StringView("numFmtId")).toInt(),
-                                     isDateFormatCode(a.value(QLatin1StringView("formatCode"))));
+                                     a.value(QLatin1StringView("formatCode")).toString());
                 budget.listed(customFormats.size());
                 xml.skipCurrentElement();
             } else if (name == u"cellXfs") {
@@ -661,9 +637,11 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
             } else if (name == u"xf" && inCellXfs) {
                 const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
                 const auto custom = customFormats.constFind(id);
-                dateStyles.push_back(custom != customFormats.constEnd() ? *custom
-                                                                        : isBuiltinDateFormat(id));
-                budget.listed(qint64(dateStyles.size()));
+                if (custom != customFormats.constEnd())
+                    styles.push_back({isDateFormatCode(*custom), *custom});
+                else
+                    styles.push_back({isBuiltinDateFormat(id), {}});
+                budget.listed(qint64(styles.size()));
                 xml.skipCurrentElement();
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
@@ -671,7 +649,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& entry, co
         }
     }
     in.check();
-    return dateStyles;
+    return styles;
 }
 
 // "BC12" → column 54 (0-based) and row 11 (0-based); -1 where absent.
@@ -828,18 +806,19 @@ QStringList readSharedStrings(const ZipArchive& zip, const QString& entry, Progr
 
 struct XlsxCellContext {
     const QStringList& sharedStrings;
-    const std::vector<bool>& dateStyles;
+    const std::vector<CellStyle>& styles;
     bool date1904;
 };
 
-// At <c>; consumes it.
-Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
+// At <c>; consumes it. Nothing for a formula without its stored result.
+std::optional<Cell> readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
                   const XlsxCellContext& ctx)
 {
     QString value;
     bool hasValue = false;
     QString inlineText;
     bool hasInline = false;
+    bool formula = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -851,6 +830,7 @@ Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
                 inlineText = readRichText(xml);
                 hasInline = true;
             } else {
+                formula = formula || name == u"f";
                 xml.skipCurrentElement();  // the formula, extensions
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -858,9 +838,11 @@ Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
         }
     }
 
+    if (formula && !hasValue)
+        return std::nullopt;
     if (type == u"s") {
         if (!hasValue)
-            return {};
+            return Cell{};
         bool ok = false;
         const qsizetype index = value.toLongLong(&ok);
         if (!ok || index < 0 || index >= ctx.sharedStrings.size())
@@ -870,7 +852,7 @@ Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
     if (type == u"inlineStr")
         return textCell(hasInline ? inlineText : unescapeXlsx(value));
     if (!hasValue)
-        return {};
+        return Cell{};
     if (type == u"str" || type == u"e")
         return textCell(unescapeXlsx(value));
     if (type == u"b")
@@ -883,12 +865,16 @@ Cell readXlsxCell(XmlReader& xml, QStringView type, QStringView style,
     if (!ok)
         return textCell(value);
     const qsizetype styleIndex = style.isEmpty() ? 0 : style.toLongLong();
-    if (styleIndex >= 0 && styleIndex < qsizetype(ctx.dateStyles.size())
-        && ctx.dateStyles[size_t(styleIndex)]) {
+    if (styleIndex < 0 || styleIndex >= qsizetype(ctx.styles.size()))
+        return numberCell(number);
+    const CellStyle& cellStyle = ctx.styles[size_t(styleIndex)];
+    if (cellStyle.date) {
         if (auto d = serialDate(number, ctx.date1904))
             return dateCell(*d);
     }
-    return numberCell(number);
+    Cell cell = numberCell(number);
+    cell.shown = shownByFormat(number, cellStyle.code);
+    return cell;
 }
 
 void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const XlsxCellContext& ctx,
@@ -923,7 +909,10 @@ void readXlsxSheet(const ZipArchive& zip, const XlsxSources& sources, const Xlsx
                 continue;
             }
             const QStringView type = a.value(kT);
-            out.set(cellRow, column, readXlsxCell(xml, type, a.value(kS), ctx), type == u"s");
+            std::optional<Cell> cell = readXlsxCell(xml, type, a.value(kS), ctx);
+            if (!cell)
+                throw NoFormulaResult{cellRow, column};
+            out.set(cellRow, column, std::move(*cell), type == u"s");
         } else if (name == u"row") {
             bool ok = false;
             const qint64 r = xml.attributes().value(kR).toLongLong(&ok);
@@ -949,12 +938,12 @@ Sheet readXlsx(const ZipArchive& zip, const QString& path, int columns, Progress
                Budget& budget)
 {
     const XlsxSources sources = locateXlsxParts(zip, path, budget);
-    const std::vector<bool> dateStyles = readDateStyles(zip, sources.styles, budget);
+    const std::vector<CellStyle> styles = readCellStyles(zip, sources.styles, budget);
     const qint64 stringsSize = zip.size(sources.sharedStrings);
     const qint64 total = stringsSize + zip.size(sources.sheet);
     const QStringList strings = readSharedStrings(zip, sources.sharedStrings, progress, total, budget);
     SheetBuilder out(columns, budget);
-    readXlsxSheet(zip, sources, {strings, dateStyles, sources.date1904}, out, progress,
+    readXlsxSheet(zip, sources, {strings, styles, sources.date1904}, out, progress,
                   stringsSize, total);
     return out.finish();
 }
@@ -1080,6 +1069,30 @@ QString readOdsCellText(XmlReader& xml)
     return out.text;
 }
 
+// What Calc shows for a whole number under a format of digit places
+// ("000126" for 126, "138-0013-8000"): the cell's own text, taken when it
+// holds the number's digits (leading zeros aside) and no decimals,
+// thousands or exponent, as the other formats' shownByFormat(). Empty
+// where it is the plain number.
+QString odsShownDigits(double v, const QString& text)
+{
+    if (!std::isfinite(v) || v < 0 || v >= 1e15)
+        return {};
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+        else if (c == u'.' || c == u',' || c == u'%' || c == u'/' || c == u':' || c == u'E' || c == u'e')
+            return {};
+    }
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    const qint64 whole = std::llround(v);
+    if (digits != (whole == 0 ? QString() : QString::number(whole)) || text == numberText(v))
+        return {};
+    return text;
+}
+
 // At <table:table-cell> or <table:covered-table-cell>; consumes it.
 Cell readOdsCell(XmlReader& xml)
 {
@@ -1089,8 +1102,9 @@ Cell readOdsCell(XmlReader& xml)
         bool ok = false;
         const double v = a.value(kOfficeNs, QLatin1StringView("value")).toDouble(&ok);
         if (ok) {
-            xml.skipCurrentElement();
-            return numberCell(v);
+            Cell cell = numberCell(v);
+            cell.shown = odsShownDigits(v, readOdsCellText(xml));
+            return cell;
         }
     } else if (type == u"date") {
         if (auto d = isoDate(a.value(kOfficeNs, QLatin1StringView("date-value")))) {
@@ -1227,6 +1241,53 @@ Sheet readOds(const ZipArchive& zip, int columns, Progress& progress, Budget& bu
 
 // ---- .xls -------------------------------------------------------------------
 
+// Formula results and formatted digits, which freexl does not give, from
+// the file's own records, laid over freexl's cells.
+void addXlsExtras(const void* handle, const QString& path, SheetBuilder& out)
+{
+    const char* name = nullptr;
+    QString sheetName;
+    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
+        sheetName = QString::fromUtf8(name);
+    xls::Extras extras;
+    try {
+        extras = xls::readExtras(path, sheetName, out.columns(), out.budget().limits);
+    } catch (const xls::RecordError& e) {
+        switch (e.kind) {
+        case xls::RecordError::Kind::TooLarge:
+            tooLarge(e.text);
+        case xls::RecordError::Kind::NoResult:
+            throw NoFormulaResult{e.row, e.column};
+        case xls::RecordError::Kind::Damaged:
+            break;
+        }
+        damaged(QStringLiteral("%1（%2）").arg(QFileInfo(path).fileName(), e.text));
+    }
+    for (xls::ExtraCell& e : extras.cells) {
+        switch (e.kind) {
+        case xls::ExtraCell::Kind::Formatted:
+            if (Cell* cell = out.find(e.row, e.column); cell && cell->kind == Cell::Kind::Number)
+                cell->shown = e.shown;
+            break;
+        case xls::ExtraCell::Kind::Number: {
+            std::optional<QDate> date;
+            if (e.dateFormat)
+                date = serialDate(e.number, extras.date1904);
+            Cell cell = date ? dateCell(*date) : numberCell(e.number);
+            if (!date)
+                cell.shown = e.shown;
+            out.set(e.row, e.column, std::move(cell));
+            break;
+        }
+        case xls::ExtraCell::Kind::Text:
+            out.set(e.row, e.column, textCell(std::move(e.text)));
+            break;
+        case xls::ExtraCell::Kind::Empty:
+            break;
+        }
+    }
+}
+
 Sheet readXls(const QString& path, int columns, Progress& progress, Budget& budget)
 {
     const void* handle = nullptr;
@@ -1302,6 +1363,7 @@ Sheet readXls(const QString& path, int columns, Progress& progress, Budget& budg
         }
         progress.report(10 + qint64(r) * 90 / std::max(rows, 1u));
     }
+    addXlsExtras(handle, path, out);
     return out.finish();
 }
 
@@ -1379,13 +1441,15 @@ void limitChildMemory(const ReadLimits& limits)
         for (const std::vector<Cell>& row : sheet.rows) {
             out << quint32(row.size());
             for (const Cell& c : row)
-                out << qint8(c.kind) << c.text << c.number << c.date;
+                out << qint8(c.kind) << c.text << c.number << c.date << c.shown;
         }
         sendMessage(fd, 'S', data);
     } catch (const WorkbookError& e) {
         sendMessage(fd, 'E', e.message().toUtf8());
     } catch (const TooLarge& e) {
         sendMessage(fd, 'E', tooLargeError(path, e.what).message().toUtf8());
+    } catch (const NoFormulaResult& e) {
+        sendMessage(fd, 'E', noFormulaResultError(path, e).message().toUtf8());
     } catch (const std::bad_alloc&) {
         const QString what = QStringLiteral("读取需要的内存超过 %1").arg(bytes(limits.maxXlsMemory));
         sendMessage(fd, 'E', tooLargeError(path, what).message().toUtf8());
@@ -1456,7 +1520,7 @@ Sheet readXlsApart(const QString& path, int columns, Progress& progress, Budget&
                 row.resize(std::min<quint32>(cells, quint32(std::max(columns, 0))));
                 for (Cell& c : row) {
                     qint8 cellKind = 0;
-                    in >> cellKind >> c.text >> c.number >> c.date;
+                    in >> cellKind >> c.text >> c.number >> c.date >> c.shown;
                     c.kind = Cell::Kind(cellKind);
                 }
             }
@@ -1520,6 +1584,14 @@ Sheet readAnyWorkbook(const QString& path, int columns, Progress& progress, Budg
 
 }  // namespace
 
+QString columnLetter(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
 void setXlsInProcess(bool inProcess)
 {
     xlsInProcess = inProcess;
@@ -1536,6 +1608,8 @@ Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progre
         throw;
     } catch (const TooLarge& e) {
         throw tooLargeError(path, e.what);
+    } catch (const NoFormulaResult& e) {
+        throw noFormulaResultError(path, e);
     } catch (const CallbackFailed& failed) {
         std::rethrow_exception(failed.error);
     } catch (const std::bad_alloc&) {

@@ -22,6 +22,10 @@ struct Cell {
     QString text;
     double number = 0;  // Number only
     QDate date;         // Date only: a date-formatted number or a date value
+    // Number only: the digits as the cell's format shows them where that
+    // differs from `text` ("000126" for 126 under "000000"); see
+    // shownByFormat(). Empty for any other format.
+    QString shown;
 
     bool isEmpty() const { return kind == Kind::Empty; }
 };
@@ -72,6 +76,9 @@ struct ReadLimits {
 // Throws WorkbookError; never throws anything else for a bad file.
 Sheet readWorksheet(const QString& path, int columns, const ReadProgress& progress = {},
                     const ReadLimits& limits = {});
+
+// "A", "B", … "AA" for the 0-based column.
+QString columnLetter(int column);
 
 // freexl trusts the lengths an .xls file states, so .xls files are parsed
 // in a child process. The fuzz targets parse in this process instead, so

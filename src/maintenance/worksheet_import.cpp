@@ -75,12 +75,20 @@ std::optional<QDate> dateOf(const Cell& cell)
     return std::nullopt;
 }
 
-// The text of a cell as the sheet shows it, trimmed.
+// The text of a cell as the sheet shows it, trimmed: a code under a
+// format of digit places with its zeros ("000126").
 QString textOf(const Cell& cell)
 {
     if (cell.kind == Cell::Kind::Date)
         return cell.date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (cell.kind == Cell::Kind::Number && !cell.shown.isEmpty())
+        return cell.shown.trimmed();
     return cell.text.trimmed();
+}
+
+bool rowHasContent(const std::vector<Cell>& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const Cell& c) { return !textOf(c).isEmpty(); });
 }
 
 // The default of an empty date field.
@@ -124,14 +132,6 @@ int worksheetColumns(WorksheetKind kind)
 int worksheetKeyColumns(WorksheetKind kind)
 {
     return kind == WorksheetKind::Goods ? 2 : 3;
-}
-
-QString columnLetter(int column)
-{
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
 }
 
 std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector<Cell>& cells, int sheetRow,
@@ -184,13 +184,15 @@ std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector
             }
             break;
         case Type::Currency: {
-            const std::optional<Currency> amount = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(text);
+            // An amount is the number itself, whatever digits its format shows.
+            const QString number = cell.kind == Cell::Kind::Number ? cell.text : text;
+            const std::optional<Currency> amount = number.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(number);
             if (amount)
                 values.emplace_back(*amount);
             else if (members && column.name == u"消费")
                 values.emplace_back(Currency());  // spending so far: nothing when it is no number
             else
-                refuse(QStringLiteral("的内容“%1”不是数字").arg(text.left(40)));
+                refuse(QStringLiteral("的内容“%1”不是数字").arg(number.left(40)));
             break;
         }
         case Type::Integer:
@@ -203,18 +205,28 @@ std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector
     return values;
 }
 
-int worksheetDataRows(WorksheetKind kind, const Sheet& sheet)
+WorksheetData worksheetData(WorksheetKind kind, const Sheet& sheet)
 {
+    const db::schema::Table& table = tableOf(kind);
     const int keys = worksheetKeyColumns(kind);
-    int rows = 0;
+    WorksheetData data;
     for (size_t r = 1; r < sheet.rows.size(); ++r) {
         const std::vector<Cell>& row = sheet.rows[r];
-        for (int c = 0; c < keys; ++c)
-            if (c >= int(row.size()) || textOf(row[size_t(c)]).isEmpty())
-                return rows;
-        ++rows;
+        for (int c = 0; c < keys && data.endRow == 0; ++c) {
+            if (c >= int(row.size()) || textOf(row[size_t(c)]).isEmpty()) {
+                data.endRow = int(r) + 1;
+                if (rowHasContent(row))
+                    data.endField = table.columns[size_t(c)].name;
+            }
+        }
+        if (data.endRow == 0)
+            ++data.rows;
+        else if (rowHasContent(row))
+            ++data.rowsLeft;
     }
-    return rows;
+    if (data.rowsLeft == 0)
+        data.endRow = 0;  // nothing after the data: the sheet simply ends
+    return data;
 }
 
 WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const Sheet& sheet, const QDate& today,
@@ -227,8 +239,9 @@ WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const
         columns << db::schema::quoted(c.name);
         marks << QStringLiteral("?");
     }
-    const int rows = worksheetDataRows(kind, sheet);
     WorksheetImportCount count;
+    count.data = worksheetData(kind, sheet);
+    const int rows = count.data.rows;
     db::Transaction tx(db);
     // A code the table holds already (or an earlier row gave) is left out;
     // any other refusal of the table fails the import.
@@ -288,6 +301,18 @@ QString worksheetImportSummary(const WorksheetImportCount& count)
     QString text = QStringLiteral("%1 条记录成功导入！").arg(count.added);
     if (count.skipped > 0)
         text += QStringLiteral("\n%1 条记录的编码在系统中已经存在，没有导入。").arg(count.skipped);
+    const WorksheetData& data = count.data;
+    if (data.endRow > 0) {
+        if (data.endField.isEmpty())
+            text += QStringLiteral("\n第 %1 行是空行，其后的 %2 行没有导入。").arg(data.endRow).arg(data.rowsLeft);
+        else if (data.rowsLeft == 1)
+            text += QStringLiteral("\n第 %1 行的%2为空，该行没有导入。").arg(data.endRow).arg(data.endField);
+        else
+            text += QStringLiteral("\n第 %1 行的%2为空，该行及其后的 %3 行没有导入。")
+                        .arg(data.endRow)
+                        .arg(data.endField)
+                        .arg(data.rowsLeft - 1);
+    }
     return text;
 }
 

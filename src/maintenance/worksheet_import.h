@@ -29,9 +29,6 @@ QString worksheetTable(WorksheetKind kind);
 int worksheetColumns(WorksheetKind kind);
 int worksheetKeyColumns(WorksheetKind kind);
 
-// "A", "B", … "S".
-QString columnLetter(int column);
-
 using FieldValue = std::variant<QString, QDate, Currency>;
 
 // The values of one data row, ready to bind in the table's column order.
@@ -43,13 +40,20 @@ using FieldValue = std::variant<QString, QDate, Currency>;
 std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector<Cell>& cells, int sheetRow,
                                          const QDate& today);
 
-// The data rows of the sheet: from row 2 to the last row before the first
-// one whose key cells are not all filled.
-int worksheetDataRows(WorksheetKind kind, const Sheet& sheet);
+// Where the data of a sheet ends: from row 2 to the last row before the
+// first one whose key cells are not all filled.
+struct WorksheetData {
+    int rows = 0;        // data rows
+    int endRow = 0;      // the sheet row (1-based) that ended the data; 0 at the sheet's end
+    QString endField;    // its first empty key field; empty when the whole row is empty
+    int rowsLeft = 0;    // rows from endRow on that hold a cell: not imported
+};
+WorksheetData worksheetData(WorksheetKind kind, const Sheet& sheet);
 
 struct WorksheetImportCount {
     int added = 0;    // new records
     int skipped = 0;  // rows whose code the table holds already (or an earlier row of the sheet)
+    WorksheetData data;
 };
 
 // Every data row in one transaction: all are written or none. Throws
@@ -62,7 +66,8 @@ WorksheetImportCount importWorksheet(db::Database& db, WorksheetKind kind, const
 WorksheetImportCount importWorkbook(db::Database& db, WorksheetKind kind, const QString& path, const QDate& today,
                                     const std::function<void(int)>& progress = {});
 
-// The closing message: "N 条记录成功导入！", and the rows left out when some were.
+// The closing message: "N 条记录成功导入！", the rows left out because their
+// code was there, and the rows after the end of the data that hold cells.
 QString worksheetImportSummary(const WorksheetImportCount& count);
 
 }  // namespace maintenance

@@ -202,7 +202,10 @@ void FrmLink::CmdLink_Click()
         CmdPath->setFocus();
         return;
     }
-    activity.succeeded(QStringLiteral("%1，新增 %2 条，已有 %3 条").arg(file).arg(count.added).arg(count.skipped));
+    QString done = QStringLiteral("%1，新增 %2 条，已有 %3 条").arg(file).arg(count.added).arg(count.skipped);
+    if (count.data.endRow > 0)
+        done += QStringLiteral("，第 %1 行起 %2 行没有导入").arg(count.data.endRow).arg(count.data.rowsLeft);
+    activity.succeeded(done);
     msgbox::plain(worksheetImportSummary(count));
     CmdExit->setFocus();
 }

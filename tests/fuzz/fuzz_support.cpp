@@ -113,6 +113,7 @@ void readAndCheckWorkbook(const QString& path, int columns)
                         "a date cell that is no date");
                 break;
             }
+            require(c.kind == Cell::Kind::Number || c.shown.isEmpty(), "shown digits on a cell that is no number");
             lastHasCell = lastHasCell || !c.isEmpty();
         }
     }

@@ -55,7 +55,7 @@ Row describe(const std::vector<Cell>& row)
             out << QStringLiteral("T ") + c.text;
             break;
         case Cell::Kind::Number:
-            out << QStringLiteral("N ") + c.text;
+            out << QStringLiteral("N ") + c.text + (c.shown.isEmpty() ? QString() : QStringLiteral(" shown ") + c.shown);
             break;
         case Cell::Kind::Date:
             out << QStringLiteral("D ") + c.text;
@@ -158,16 +158,17 @@ QByteArray xlsxSheet(const QByteArray& sheetData)
         + sheetData + "</sheetData><mergeCells count=\"0\"/></worksheet>";
 }
 
-// Cell styles 0.. with the given number formats; custom ones get ids from 164.
+// Cell styles 0.. with the given number formats: a built-in id ("14") or a
+// code ("000000"); custom ones get ids from 164.
 QByteArray xlsxStyles(const QStringList& formats)
 {
     QByteArray numFmts;
     QByteArray xfs = "<xf numFmtId=\"0\"/>";
     int custom = 164;
     for (const QString& f : formats) {
-        bool builtin = false;
-        const int id = f.toInt(&builtin);
-        if (builtin) {
+        bool number = false;
+        const int id = f.toInt(&number);
+        if (number && f.size() <= 3) {
             xfs += "<xf numFmtId=\"" + QByteArray::number(id) + "\" applyNumberFormat=\"1\"/>";
         } else {
             QString code = f.toHtmlEscaped();
@@ -270,6 +271,52 @@ TEST_F(WorkbookReader, SameCellsFromEveryFormat)
             EXPECT_EQ(sheet.rows[3][4].number, 100.25);
         }
     }
+}
+
+// Made by LibreOffice from shown_members.fods (tests/data/make_shown_members.sh):
+// formulas are read as their stored results, and a number under a format
+// of digit places carries the digits the sheet shows, in every format.
+TEST_F(WorkbookReader, FormulaResultsAndFormattedDigitsAsTheSheetShowsThem)
+{
+    const std::vector<Row> expected = {
+        {"T 编码", "T 姓名", "T 性别", "T 民族", "T 学历", "T 生日", "T 身份", "T 单位", "T 职业", "T 地址",
+         "T 电话", "T 信箱", "T 入会", "T 邮编", "T 爱好", "T 补充", "T 消费", "T 时间", "T 等级"},
+        {"N 126 shown 000126", "T 张三", "T 男", "", "", "D 1990-05-17", "", "", "", "",
+         "N 13800138000 shown 138-0013-8000", "", "", "N 10010 shown 010010", "", "", "", "", ""},
+        {"N 2002", "T 李四", "T 女", "", "", "T 1985/3/8", "", "", "", "", "N 13900139000", "", "", "", "", "",
+         "N 125", "", ""},
+        {"N 1003", "T 王五", "T 男", "", "", "D 2000-02-29", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+        {"", "T 赵六", "T 男", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+        {"N 1006", "T 钱七", "T 女", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+        {"N 1007", "T 孙八", "T 男", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+    };
+    for (const char* name : {"shown_members.xls", "shown_members.xlsx", "shown_members.ods"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(describe(read(dataFile(name), 19)), expected);
+    }
+}
+
+// Formulas that give text. Excel stores the text with the formula, and so
+// do .xlsx and .ods; LibreOffice's .xls holds 0 and leaves the computing to
+// the program that opens it: that file is refused, naming the first such
+// cell, never read as 0 or as empty.
+TEST_F(WorkbookReader, FormulasGivingTextAreReadOrTheFileIsRefusedNamingTheCell)
+{
+    for (const char* name : {"formula_names.xlsx", "formula_names.ods", "formula_names_excel.xls"}) {
+        SCOPED_TRACE(name);
+        const Sheet sheet = read(dataFile(name), 4);
+        ASSERT_EQ(sheet.rows.size(), 2u);
+        EXPECT_EQ(describe(sheet.rows[1]), (Row{"N 2001", "T 李四", "T 女", ""}));
+    }
+    try {
+        readWorksheet(dataFile("formula_names.xls"), 4);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("第 2 行 B 列是公式，文件中没有保存它的计算结果，无法读取：formula_names.xls\n"
+                                              "请用电子表格程序打开此文件，另存为 .xlsx 或 .ods 文件后再导入。"));
+    }
+    // Only the asked columns count.
+    EXPECT_EQ(describe(read(dataFile("formula_names.xls"), 1)), (std::vector<Row>{{"T 编码"}, {"N 2001"}}));
 }
 
 TEST_F(WorkbookReader, ColumnsBeyondTheAskedOnesAreLeftOut)
@@ -391,9 +438,23 @@ TEST_F(WorkbookReader, XlsxDateSerialsAndFormats)
         {"[$-804]yyyy\"年\"m\"月\"", "45351", "D 2024-02-29"},
         {"0.00\"days\"", "45351", "N 45351"},
         {"[Red]0.00", "45351", "N 45351"},
-        {"0\\d", "45351", "N 45351"},
+        {"0\\d", "45351", "N 45351 shown 45351d"},
         {"#,##0_m", "45351", "N 45351"},
         {"General", "45351.25", "N 45351.25"},
+        // Digit places show a code as the sheet does: padded, with literal text.
+        {"000000", "126", "N 126 shown 000126"},
+        {"[Blue]000000", "126", "N 126 shown 000126"},
+        {"000000", "12.5", "N 12.5 shown 000013"},
+        {"000\\-0000\\-0000", "13800138000", "N 13800138000 shown 138-0013-8000"},
+        {"000-0000-0000", "13800138000", "N 13800138000 shown 138-0013-8000"},
+        {"\"No.\"0000;\"负\"0", "12", "N 12 shown No.0012"},
+        {"[$¥-804]0", "12", "N 12 shown ¥12"},
+        {"00", "12345", "N 12345"},  // more digits than places: all of them, as plain
+        {"0", "126", "N 126"},
+        {"000000", "-5", "N -5"},
+        {"000000.00", "126", "N 126"},
+        {"@", "126", "N 126"},
+        {"[>100]000000", "126", "N 126"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.value);

@@ -110,26 +110,64 @@ TEST_F(WorksheetImport, GoodsAndEmployeesTakeTheirColumnsAndDefaults)
     EXPECT_EQ(stored("员工资料", s("E1")), s("E1|赵六|男| | |2006-12-13| | | | |2024-12-13| | | "));
 }
 
+// The data ends at the first row with an empty key cell; the closing
+// message says so when rows with cells follow, so none is lost unseen.
 TEST_F(WorksheetImport, TheDataEndsAtTheFirstRowWithAnEmptyKeyCell)
 {
     struct Case {
         const char* what;
         SheetRows rows;
         int added;
+        const char* summary;
     };
     const Case cases[] = {
-        {"only the header", {header(19)}, 0},
-        {"row 2 without its code", {header(19), {{}, s("李四"), s("女")}, {s("1003"), s("王五"), s("男")}}, 0},
+        {"only the header", {header(19)}, 0, "0 条记录成功导入！"},
+        {"row 2 without its code",
+         {header(19), {{}, s("李四"), s("女")}, {s("1003"), s("王五"), s("男")}},
+         0,
+         "0 条记录成功导入！\n第 2 行的编码为空，该行及其后的 1 行没有导入。"},
         {"a blank row in the middle",
-         {header(19), {s("1001"), s("张三"), s("男")}, {}, {s("1003"), s("王五"), s("男")}},
-         1},
-        {"a row without its sex", {header(19), {s("1001"), s("张三"), s("男")}, {s("1002"), s("李四"), s("  ")}}, 1},
+         {header(19), {s("1001"), s("张三"), s("男")}, {}, {s("1003"), s("王五"), s("男")}, {}, {s("1005")}},
+         1,
+         "1 条记录成功导入！\n第 3 行是空行，其后的 2 行没有导入。"},
+        {"a last row without its sex",
+         {header(19), {s("1001"), s("张三"), s("男")}, {s("1002"), s("李四"), s("  ")}},
+         1,
+         "1 条记录成功导入！\n第 3 行的性别为空，该行没有导入。"},
+        {"blank rows at the end", {header(19), {s("1001"), s("张三"), s("男")}, {}, {}}, 1, "1 条记录成功导入！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db().exec(QStringLiteral("DELETE FROM 会员资料"));
-        EXPECT_EQ(import(WorksheetKind::Members, c.rows).added, c.added);
-        EXPECT_EQ(count("会员资料"), c.added);
+        const WorksheetImportCount count = import(WorksheetKind::Members, c.rows);
+        EXPECT_EQ(count.added, c.added);
+        EXPECT_EQ(worksheetImportSummary(count), s(c.summary));
+        EXPECT_EQ(this->count("会员资料"), c.added);
+    }
+}
+
+// Sheets saved by LibreOffice: formula results, codes whose format pads
+// them with zeros and a missing code mid-sheet import as the sheet shows
+// them, whichever format the sheet was saved in.
+TEST_F(WorksheetImport, SheetsOfASpreadsheetProgramImportAsTheyShow)
+{
+    for (const char* name : {"shown_members.xls", "shown_members.xlsx", "shown_members.ods"}) {
+        SCOPED_TRACE(name);
+        db().exec(QStringLiteral("DELETE FROM 会员资料"));
+        const WorksheetImportCount count =
+            importWorkbook(db(), WorksheetKind::Members, s(TEST_DATA_DIR "/") + s(name), kToday);
+        EXPECT_EQ(worksheetImportSummary(count), s("3 条记录成功导入！\n第 5 行的编码为空，该行及其后的 2 行没有导入。"));
+        EXPECT_EQ(stored("会员资料", s("000126")),
+                  s("000126|张三|男| | |1990-05-17| | | | |138-0013-8000| |2024-12-13|010010| | |0|2026-12-13|C"));
+        EXPECT_EQ(stored("会员资料", s("2002")),
+                  s("2002|李四|女| | |1985-03-08| | | | |13900139000| |2024-12-13| | | |1250000|2026-12-13|C"));
+        EXPECT_EQ(stored("会员资料", s("1003")), s("1003|王五|男| | |2000-02-29| | | | | | |2024-12-13| | | |0|2026-12-13|C"));
+    }
+    for (const char* name : {"formula_names.xlsx", "formula_names.ods", "formula_names_excel.xls"}) {
+        SCOPED_TRACE(name);
+        db().exec(QStringLiteral("DELETE FROM 会员资料"));
+        importWorkbook(db(), WorksheetKind::Members, s(TEST_DATA_DIR "/") + s(name), kToday);
+        EXPECT_TRUE(stored("会员资料", s("2001")).startsWith(s("2001|李四|女|"))) << stored("会员资料", s("2001")).toStdString();
     }
 }
 
@@ -144,7 +182,7 @@ TEST_F(WorksheetImport, CodesAlreadyStoredOrRepeatedAreCountedAsSkippedNotAsImpo
     EXPECT_EQ(c.skipped, 2);
     EXPECT_TRUE(stored("会员资料", s("1001")).startsWith(s("1001|旧名|")));
     EXPECT_EQ(worksheetImportSummary(c), s("1 条记录成功导入！\n2 条记录的编码在系统中已经存在，没有导入。"));
-    EXPECT_EQ(worksheetImportSummary({3, 0}), s("3 条记录成功导入！"));
+    EXPECT_EQ(worksheetImportSummary({3, 0, {}}), s("3 条记录成功导入！"));
 }
 
 TEST_F(WorksheetImport, ACellItsColumnCannotHoldStopsTheImportWithNothingWritten)
