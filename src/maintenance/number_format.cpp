@@ -152,7 +152,7 @@ bool wholeNumberPieces(QStringView section, std::vector<Piece>& pieces)
 
 QString shownByFormat(double value, QStringView code)
 {
-    if (!std::isfinite(value) || value < 0 || value >= 1e15)
+    if (code.isEmpty() || !std::isfinite(value) || value < 0 || value >= 1e15)
         return {};
     const std::vector<QStringView> sections = formatSections(code);
     const QStringView section = value < 0.5 && sections.size() >= 3 ? sections[2] : sections[0];

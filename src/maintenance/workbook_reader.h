@@ -56,7 +56,7 @@ using ReadProgress = std::function<void(int percent)>;
 // inflate to gigabytes. A shop's sheet of 100,000 rows by 20 columns stays
 // far inside every bound (about 2 million cells); past one the file is
 // refused whole, with what was too large. With these values the reader holds
-// at most some 600 MB whatever the file says (an .xls: 1 GB more, in the
+// at most some 700 MB whatever the file says (an .xls: 1 GB more, in the
 // child process that parses it).
 struct ReadLimits {
     int maxDepth = 256;                      // XML elements inside one another

@@ -179,8 +179,11 @@ private:
     QByteArray read(quint32 start, qint64 size, const std::vector<quint32>& table, qint64 blockSize, Bytes from) const
     {
         QByteArray out;
+        // A chain visits each block once: one longer than the blocks there
+        // are has a loop (and would fill the memory).
+        const qint64 blocks = from.data() ? from.size() / blockSize : m_sectors;
         for (quint32 block = start; block != kEndOfChain && (size < 0 || out.size() < size);) {
-            if (block >= table.size() || qint64(out.size()) / blockSize > qint64(table.size()))
+            if (block >= table.size() || qint64(out.size()) / blockSize >= blocks)
                 damaged(QStringLiteral("复合文档的扇区链断开或成环"));
             const Bytes piece = from.data() ? from.mid(qint64(block) * blockSize, blockSize) : sector(block);
             out.append(piece.data(), qsizetype(piece.size()));
@@ -460,8 +463,8 @@ public:
 
     void number(quint16 row, quint16 column, quint16 xf, double value)
     {
-        if (!asked(column))
-            return;
+        if (!asked(column) || formatId(xf) == 0)
+            return;  // General, the format of most cells
         const QString shown = shownByFormat(value, formatCode(xf));
         if (shown.isEmpty())
             return;
