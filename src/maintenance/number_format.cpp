@@ -150,15 +150,22 @@ bool wholeNumberPieces(QStringView section, std::vector<Piece>& pieces)
 
 }  // namespace
 
-QString shownByFormat(double value, QStringView code)
+QString builtinFormatCode(int id)
 {
-    if (code.isEmpty() || !std::isfinite(value) || value < 0 || value >= 1e15)
-        return {};
+    return id == 1 ? QStringLiteral("0") : QString();
+}
+
+std::optional<QString> shownByFormat(double value, QStringView code)
+{
+    if (code.isEmpty() || code.size() > 255 || !std::isfinite(value) || value < 0 || value >= 1e15)
+        return std::nullopt;
     const std::vector<QStringView> sections = formatSections(code);
-    const QStringView section = value < 0.5 && sections.size() >= 3 ? sections[2] : sections[0];
+    const QStringView section = value == 0 && sections.size() >= 3 ? sections[2] : sections[0];
+    if (section.isEmpty())
+        return QString();  // "0;-0;;@": zeros hidden
     std::vector<Piece> pieces;
     if (!wholeNumberPieces(section, pieces))
-        return {};
+        return std::nullopt;
     const qint64 whole = std::llround(value);
     // Digits fill the places from the right; the leftmost place takes all
     // the digits that are left. A place without a digit shows 0, nothing (#)
@@ -173,7 +180,7 @@ QString shownByFormat(double value, QStringView code)
         }
     }
     if (leftmost < 0)
-        return {};  // literal text only: not a number's digits
+        return std::nullopt;  // literal text only: not a number's digits
     std::vector<QString> shown(pieces.size());
     for (qsizetype i = qsizetype(pieces.size()) - 1; i >= 0; --i) {
         const Piece& p = pieces[size_t(i)];
@@ -193,8 +200,8 @@ QString shownByFormat(double value, QStringView code)
     QString text;
     for (const QString& s : shown)
         text += s;
-    if (text == QString::number(whole) && double(whole) == value)
-        return {};
+    if (text.size() > 255 || (text == QString::number(whole) && double(whole) == value))
+        return std::nullopt;
     return text;
 }
 

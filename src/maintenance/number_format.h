@@ -22,12 +22,17 @@ bool isBuiltinDateFormat(int id);
 // A serial day number of a workbook as its date; the time of day is dropped.
 std::optional<QDate> serialDate(double serial, bool date1904);
 
+// The code of a built-in format that shows digits: "0" for id 1; empty
+// for the others (General, decimals, thousands, dates, text).
+QString builtinFormatCode(int id);
+
 // The text a format of whole-number digits shows for a number: "000000"
-// gives "000126" for 126, "000-0000-0000" gives "138-0013-8000". Only for
-// numbers from 0 up to 10^15 and formats of digit places (0 # ?) and
-// literal text; empty for any other format (General, "@", decimals,
-// thousands, percent, dates, conditions) and where the shown text is the
-// number's plain digits anyway.
-QString shownByFormat(double value, QStringView code);
+// gives "000126" for 126, "000-0000-0000" gives "138-0013-8000", "#" gives
+// nothing for 0. Only for numbers from 0 up to 10^15 and formats of digit
+// places (0 # ?) and literal text; nothing for any other format (General,
+// "@", decimals, thousands, percent, dates, conditions), where the shown
+// text is the number's plain digits anyway, and for a format whose text
+// would pass 255 characters (no sheet program writes one).
+std::optional<QString> shownByFormat(double value, QStringView code);
 
 }  // namespace maintenance

@@ -211,8 +211,8 @@ public:
         if (cell.isEmpty() || !accepts(row, column))
             return;
         m_budget.cellText(cell.text.size());
-        if (!textCounted)
-            m_budget.text(cell.text.size());
+        m_budget.cellText(cell.shown.size());
+        m_budget.text((textCounted ? 0 : cell.text.size()) + cell.shown.size());
         rowAt(row)[size_t(column)] = std::move(cell);
     }
 
@@ -222,7 +222,7 @@ public:
             return;
         qint64 chars = 0;
         for (const Cell& c : cells)
-            chars += c.text.size();
+            chars += c.text.size() + c.shown.size();
         m_budget.text(chars);
         rowAt(row) = cells;
     }
@@ -606,7 +606,7 @@ QString readRichText(XmlReader& xml)
 }
 
 // The number format of a cell style: whether it shows a date, and its
-// code (empty for the built-in ones, none of which pads digits).
+// code (of the built-in ones only "0", which rounds to whole digits).
 struct CellStyle {
     bool date = false;
     QString code;
@@ -640,7 +640,7 @@ std::vector<CellStyle> readCellStyles(const ZipArchive& zip, const QString& entr
                 if (custom != customFormats.constEnd())
                     styles.push_back({isDateFormatCode(*custom), *custom});
                 else
-                    styles.push_back({isBuiltinDateFormat(id), {}});
+                    styles.push_back({isBuiltinDateFormat(id), builtinFormatCode(id)});
                 budget.listed(qint64(styles.size()));
                 xml.skipCurrentElement();
             }
@@ -873,7 +873,10 @@ std::optional<Cell> readXlsxCell(XmlReader& xml, QStringView type, QStringView s
             return dateCell(*d);
     }
     Cell cell = numberCell(number);
-    cell.shown = shownByFormat(number, cellStyle.code);
+    if (const std::optional<QString> shown = shownByFormat(number, cellStyle.code)) {
+        cell.formatted = true;
+        cell.shown = *shown;
+    }
     return cell;
 }
 
@@ -1070,26 +1073,26 @@ QString readOdsCellText(XmlReader& xml)
 }
 
 // What Calc shows for a whole number under a format of digit places
-// ("000126" for 126, "138-0013-8000"): the cell's own text, taken when it
-// holds the number's digits (leading zeros aside) and no decimals,
-// thousands or exponent, as the other formats' shownByFormat(). Empty
-// where it is the plain number.
-QString odsShownDigits(double v, const QString& text)
+// ("000126" for 126, "138-0013-8000", nothing for 0 under "#"): the cell's
+// own text, taken when it holds the number's digits (leading zeros aside)
+// and no decimals, thousands or exponent, as the other formats'
+// shownByFormat(). Nothing where it is the plain number.
+std::optional<QString> odsShownDigits(double v, const QString& text)
 {
     if (!std::isfinite(v) || v < 0 || v >= 1e15)
-        return {};
+        return std::nullopt;
     QString digits;
     for (const QChar c : text) {
         if (c.isDigit())
             digits += c;
         else if (c == u'.' || c == u',' || c == u'%' || c == u'/' || c == u':' || c == u'E' || c == u'e')
-            return {};
+            return std::nullopt;
     }
     while (digits.startsWith(u'0'))
         digits.remove(0, 1);
     const qint64 whole = std::llround(v);
     if (digits != (whole == 0 ? QString() : QString::number(whole)) || text == numberText(v))
-        return {};
+        return std::nullopt;
     return text;
 }
 
@@ -1103,7 +1106,10 @@ Cell readOdsCell(XmlReader& xml)
         const double v = a.value(kOfficeNs, QLatin1StringView("value")).toDouble(&ok);
         if (ok) {
             Cell cell = numberCell(v);
-            cell.shown = odsShownDigits(v, readOdsCellText(xml));
+            if (const std::optional<QString> shown = odsShownDigits(v, readOdsCellText(xml))) {
+                cell.formatted = true;
+                cell.shown = *shown;
+            }
             return cell;
         }
     } else if (type == u"date") {
@@ -1243,12 +1249,8 @@ Sheet readOds(const ZipArchive& zip, int columns, Progress& progress, Budget& bu
 
 // Formula results and formatted digits, which freexl does not give, from
 // the file's own records, laid over freexl's cells.
-void addXlsExtras(const void* handle, const QString& path, SheetBuilder& out)
+void addXlsExtras(const QString& path, const QString& sheetName, SheetBuilder& out)
 {
-    const char* name = nullptr;
-    QString sheetName;
-    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
-        sheetName = QString::fromUtf8(name);
     xls::Extras extras;
     try {
         extras = xls::readExtras(path, sheetName, out.columns(), out.budget().limits);
@@ -1266,16 +1268,22 @@ void addXlsExtras(const void* handle, const QString& path, SheetBuilder& out)
     for (xls::ExtraCell& e : extras.cells) {
         switch (e.kind) {
         case xls::ExtraCell::Kind::Formatted:
-            if (Cell* cell = out.find(e.row, e.column); cell && cell->kind == Cell::Kind::Number)
-                cell->shown = e.shown;
+            if (Cell* cell = out.find(e.row, e.column); cell && cell->kind == Cell::Kind::Number) {
+                out.budget().text(e.shown.size());
+                cell->formatted = true;
+                cell->shown = std::move(e.shown);
+            }
             break;
         case xls::ExtraCell::Kind::Number: {
             std::optional<QDate> date;
-            if (e.dateFormat)
+            if (e.dateFormat && !e.unsure)
                 date = serialDate(e.number, extras.date1904);
             Cell cell = date ? dateCell(*date) : numberCell(e.number);
-            if (!date)
-                cell.shown = e.shown;
+            if (cell.kind == Cell::Kind::Number) {
+                cell.formatted = e.formatted;
+                cell.shown = std::move(e.shown);
+                cell.unsure = e.unsure;
+            }
             out.set(e.row, e.column, std::move(cell));
             break;
         }
@@ -1363,7 +1371,14 @@ Sheet readXls(const QString& path, int columns, Progress& progress, Budget& budg
         }
         progress.report(10 + qint64(r) * 90 / std::max(rows, 1u));
     }
-    addXlsExtras(handle, path, out);
+    // freexl's memory is given back first: the child's is bounded.
+    const char* name = nullptr;
+    QString sheetName;
+    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
+        sheetName = QString::fromUtf8(name);
+    freexl_close(handle);
+    closer.handle = nullptr;
+    addXlsExtras(path, sheetName, out);
     return out.finish();
 }
 
@@ -1441,7 +1456,7 @@ void limitChildMemory(const ReadLimits& limits)
         for (const std::vector<Cell>& row : sheet.rows) {
             out << quint32(row.size());
             for (const Cell& c : row)
-                out << qint8(c.kind) << c.text << c.number << c.date << c.shown;
+                out << qint8(c.kind) << c.formatted << c.unsure << c.text << c.number << c.date << c.shown;
         }
         sendMessage(fd, 'S', data);
     } catch (const WorkbookError& e) {
@@ -1520,7 +1535,7 @@ Sheet readXlsApart(const QString& path, int columns, Progress& progress, Budget&
                 row.resize(std::min<quint32>(cells, quint32(std::max(columns, 0))));
                 for (Cell& c : row) {
                     qint8 cellKind = 0;
-                    in >> cellKind >> c.text >> c.number >> c.date >> c.shown;
+                    in >> cellKind >> c.formatted >> c.unsure >> c.text >> c.number >> c.date >> c.shown;
                     c.kind = Cell::Kind(cellKind);
                 }
             }

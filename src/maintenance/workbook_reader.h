@@ -15,17 +15,22 @@
 namespace maintenance {
 
 struct Cell {
-    enum class Kind { Empty, Text, Number, Date };
+    enum class Kind : quint8 { Empty, Text, Number, Date };
     Kind kind = Kind::Empty;
+    // Number only: the cell's format shows `shown` instead of `text`: the
+    // digits of a code ("000126" for 126 under "000000"), or nothing (0
+    // under "#"); see shownByFormat().
+    bool formatted = false;
+    // Number only: a formula's 0 that may stand for a text the file does
+    // not hold (LibreOffice's .xls keeps 0 for every text result); usable
+    // as an amount, not as a text.
+    bool unsure = false;
     // Text: the string as stored. Number: its shortest plain form ("1001",
     // "12.5", never "1.001e+03"). Date: "yyyy-MM-dd". Empty: empty.
     QString text;
     double number = 0;  // Number only
     QDate date;         // Date only: a date-formatted number or a date value
-    // Number only: the digits as the cell's format shows them where that
-    // differs from `text` ("000126" for 126 under "000000"); see
-    // shownByFormat(). Empty for any other format.
-    QString shown;
+    QString shown;      // Number only, when `formatted`
 
     bool isEmpty() const { return kind == Kind::Empty; }
 };

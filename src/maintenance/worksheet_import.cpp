@@ -81,7 +81,7 @@ QString textOf(const Cell& cell)
 {
     if (cell.kind == Cell::Kind::Date)
         return cell.date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (cell.kind == Cell::Kind::Number && !cell.shown.isEmpty())
+    if (cell.kind == Cell::Kind::Number && cell.formatted)
         return cell.shown.trimmed();
     return cell.text.trimmed();
 }
@@ -150,6 +150,11 @@ std::vector<FieldValue> worksheetRowValues(WorksheetKind kind, const std::vector
         const auto refuse = [&](const QString& what) {
             throw WorkbookError(cellError(sheetRow, i, column.name, what));
         };
+        // A formula's 0 that may stand for a text the file did not keep
+        // serves an amount, but no text or date.
+        if (cell.kind == Cell::Kind::Number && cell.unsure && column.type != Type::Currency)
+            refuse(QStringLiteral("是公式，文件中没有保存它的计算结果。请用电子表格程序打开此文件，另存为 .xlsx 或 .ods "
+                                  "文件后再导入"));
 
         switch (column.type) {
         case Type::Text:

@@ -73,6 +73,16 @@ private:
     qint64 m_size = 0;
 };
 
+// UTF-16LE characters as they are: no byte-order mark is taken from them.
+QString utf16(const char* data, qint64 count)
+{
+    QString text(qsizetype(count), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = QChar(char16_t(quint8(data[2 * i]) | quint8(data[2 * i + 1]) << 8));
+    return text;
+}
+
 // ---- the compound file around the workbook stream ---------------------------
 
 class CompoundFile {
@@ -116,20 +126,41 @@ public:
         }
 
         const QByteArray directory = read(header.u32(0x30), -1, m_fat, m_sectorSize, {});
+        struct Node {
+            quint8 type;
+            quint32 left, right, child;
+            Entry entry;
+        };
+        std::vector<Node> nodes;
         for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
             const Bytes e(directory.constData() + at, 128);
-            const quint8 type = e.u8(0x42);
+            Node n{e.u8(0x42), e.u32(0x44), e.u32(0x48), e.u32(0x4C), {}};
             const quint16 nameBytes = e.u16(0x40);
-            if ((type != 2 && type != 5) || nameBytes < 2 || nameBytes > 64)
+            if (nameBytes >= 2 && nameBytes <= 64)
+                n.entry.name = utf16(e.data(), nameBytes / 2 - 1);
+            n.entry.start = e.u32(0x74);
+            n.entry.size = m_version == 3 ? e.u32(0x78) : e.u64(0x78);
+            nodes.push_back(std::move(n));
+        }
+        if (nodes.empty() || nodes[0].type != 5)
+            damaged(QStringLiteral("复合文档没有根目录"));
+        m_root = nodes[0].entry;
+        // The streams directly in the root: its child and that one's
+        // siblings, a tree by left and right. Streams inside a storage (an
+        // embedded object's own "Workbook") are not the workbook's.
+        std::vector<bool> seen(nodes.size());
+        std::vector<quint32> toVisit{nodes[0].child};
+        while (!toVisit.empty()) {
+            const quint32 id = toVisit.back();
+            toVisit.pop_back();
+            if (id >= nodes.size() || seen[id])
                 continue;
-            Entry entry;
-            entry.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e.data()), nameBytes / 2 - 1);
-            entry.start = e.u32(0x74);
-            entry.size = m_version == 3 ? e.u32(0x78) : e.u64(0x78);
-            if (type == 5 && !m_root)
-                m_root = entry;
-            else if (type == 2)
-                m_streams.push_back(entry);
+            seen[id] = true;
+            const Node& n = nodes[id];
+            if (n.type == 2)
+                m_streams.push_back(n.entry);
+            toVisit.push_back(n.left);
+            toVisit.push_back(n.right);
         }
     }
 
@@ -174,6 +205,15 @@ private:
         return m_file.mid(at, std::min(m_sectorSize, m_file.size() - at));
     }
 
+    // A 64-byte piece of the mini stream; the last may be shorter.
+    static Bytes miniBlock(Bytes miniStream, quint32 block)
+    {
+        const qint64 at = qint64(block) * 64;
+        if (at >= miniStream.size())
+            damaged(QStringLiteral("复合文档的小扇区 %1 超出了根目录流").arg(block));
+        return miniStream.mid(at, std::min<qint64>(64, miniStream.size() - at));
+    }
+
     // The blocks of a chain, joined, cut to `size` (-1: the whole chain).
     // `from` empty: the blocks are sectors of the file.
     QByteArray read(quint32 start, qint64 size, const std::vector<quint32>& table, qint64 blockSize, Bytes from) const
@@ -181,11 +221,11 @@ private:
         QByteArray out;
         // A chain visits each block once: one longer than the blocks there
         // are has a loop (and would fill the memory).
-        const qint64 blocks = from.data() ? from.size() / blockSize : m_sectors;
+        const qint64 blocks = from.data() ? (from.size() + blockSize - 1) / blockSize : m_sectors;
         for (quint32 block = start; block != kEndOfChain && (size < 0 || out.size() < size);) {
             if (block >= table.size() || qint64(out.size()) / blockSize >= blocks)
                 damaged(QStringLiteral("复合文档的扇区链断开或成环"));
-            const Bytes piece = from.data() ? from.mid(qint64(block) * blockSize, blockSize) : sector(block);
+            const Bytes piece = from.data() ? miniBlock(from, block) : sector(block);
             out.append(piece.data(), qsizetype(piece.size()));
             block = table[block];
         }
@@ -287,7 +327,7 @@ QString characters(const Bytes& body, qint64 at, qint64 count, bool wide)
 {
     const Bytes chars = body.mid(at, wide ? count * 2 : count);
     if (wide)
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(chars.data()), qsizetype(count));
+        return utf16(chars.data(), count);
     return QString::fromLatin1(chars.data(), qsizetype(count));
 }
 
@@ -334,12 +374,6 @@ QString errorText(quint8 code)
     }
 }
 
-// What a formula gives, told by its last token (the formulas are stored in
-// reverse Polish order): text, a number, or anything (a reference, IF, a
-// lookup). Only BIFF8 formulas are looked into; any token not understood
-// makes the result unknown.
-enum class FormulaGives { Number, Text, Anything };
-
 FormulaGives functionGives(quint16 id)
 {
     switch (id) {
@@ -348,7 +382,7 @@ FormulaGives functionGives(quint16 id)
     // ASC, DBCS, USDOLLAR, ADDRESS, ROMAN, PHONETIC
     case 336: case 115: case 116: case 31: case 48: case 118: case 113: case 112: case 114: case 30:
     case 120: case 119: case 111: case 130: case 13: case 14: case 162: case 207: case 208: case 209:
-    case 210: case 214: case 215: case 204: case 219: case 354: case 360:
+    case 210: case 214: case 215: case 204: case 219: case 354: case 360: case 352: case 353: case 368:
         return FormulaGives::Text;
     // IF, CHOOSE, INDEX, LOOKUP, HLOOKUP, VLOOKUP, OFFSET, INDIRECT, CELL,
     // INFO, HYPERLINK, GETPIVOTDATA, add-in and macro functions
@@ -360,12 +394,12 @@ FormulaGives functionGives(quint16 id)
     }
 }
 
-FormulaGives formulaGives(const Bytes& formula)
+FormulaGives tokensGive(const Bytes& tokens)
 {
     try {
-        const Bytes tokens = formula.mid(22, std::min<qint64>(formula.u16(20), formula.size() - 22));
         FormulaGives gives = FormulaGives::Anything;
-        for (qint64 at = 0; at < tokens.size();) {
+        qint64 at = 0;
+        while (at < tokens.size()) {
             const quint8 token = tokens.u8(at++);
             if (token >= 0x20) {
                 switch (token & 0x1F) {
@@ -447,10 +481,16 @@ FormulaGives formulaGives(const Bytes& formula)
                 return FormulaGives::Anything;
             }
         }
-        return gives;
+        return at == tokens.size() ? gives : FormulaGives::Anything;  // a token cut short
     } catch (const RecordError&) {
         return FormulaGives::Anything;
     }
+}
+
+// The tokens of a record at `at`, after their 16-bit count at `at` - 2.
+Bytes tokensAt(const Bytes& body, qint64 at)
+{
+    return body.mid(at, std::min<qint64>(body.u16(at - 2), body.size() - at));
 }
 
 class SheetReader {
@@ -465,35 +505,42 @@ public:
     {
         if (!asked(column) || formatId(xf) == 0)
             return;  // General, the format of most cells
-        const QString shown = shownByFormat(value, formatCode(xf));
-        if (shown.isEmpty())
+        const std::optional<QString> shown = shownByFormat(value, formatCode(xf));
+        if (!shown)
             return;
         ExtraCell& c = add(row, column, ExtraCell::Kind::Formatted);
         c.number = value;
-        c.shown = shown;
+        c.formatted = true;
+        c.shown = *shown;
     }
 
     void formula(Records& records)
     {
-        const Bytes& b = records.body;
+        const Bytes b = records.body;  // gives() may move the records on
         const quint16 row = b.u16(0);
         const quint16 column = b.u16(2);
         const quint16 xf = b.u16(4);
+        const FormulaGives gives = m_book.biff8 ? this->gives(records) : FormulaGives::Anything;
         if (!asked(column))
             return;
         if (b.u16(12) != 0xFFFF) {
             const double value = b.f64(6);
             // LibreOffice stores 0 for every text a formula gives and leaves
             // the computing to the program that opens the file: a text
-            // formula with a number, or a 0 that may stand for a text, is
-            // no result this reader can show.
-            const FormulaGives gives = m_book.biff8 ? formulaGives(b) : FormulaGives::Anything;
-            if (gives == FormulaGives::Text || (gives == FormulaGives::Anything && value == 0))
+            // formula with a number is no result this reader can show, and
+            // a 0 of one that may give text is marked as unsure.
+            if (gives == FormulaGives::Text)
                 throw RecordError{RecordError::Kind::NoResult, {}, row, column};
             ExtraCell& c = add(row, column, ExtraCell::Kind::Number);
             c.number = value;
+            c.unsure = gives == FormulaGives::Anything && value == 0;
             c.dateFormat = isDateFormat(xf);
-            c.shown = c.dateFormat ? QString() : shownByFormat(value, formatCode(xf));
+            if (!c.dateFormat) {
+                if (const std::optional<QString> shown = shownByFormat(value, formatCode(xf))) {
+                    c.formatted = true;
+                    c.shown = *shown;
+                }
+            }
             return;
         }
         switch (b.u8(6)) {
@@ -529,7 +576,32 @@ private:
 
     int formatId(quint16 xf) const { return xf < m_xfFormats.size() ? m_xfFormats[xf] : 0; }
 
-    QString formatCode(quint16 xf) const { return m_formats.value(formatId(xf)); }
+    QString formatCode(quint16 xf) const
+    {
+        const int id = formatId(xf);
+        const auto custom = m_formats.constFind(id);
+        return custom != m_formats.constEnd() ? *custom : builtinFormatCode(id);
+    }
+
+    // What the formula at the current record gives. A filled-down (shared)
+    // or array formula holds only the cell its tokens are kept with; they
+    // follow that cell's formula, in a record of their own.
+    FormulaGives gives(Records& records)
+    {
+        const Bytes tokens = tokensAt(records.body, 22);
+        if (tokens.size() != 5 || tokens.u8(0) != 0x01)
+            return tokensGive(tokens);
+        const quint32 anchor = quint32(tokens.u16(1)) << 16 | tokens.u16(3);
+        if (records.peek() == kSharedFormula || records.peek() == kArray) {
+            records.next();
+            const Bytes& shared = records.body;
+            const FormulaGives given = tokensGive(tokensAt(shared, records.type == kSharedFormula ? 10 : 14));
+            if (m_shared.size() >= m_limits.maxListed)
+                tooLarge(QStringLiteral("共享公式超过 %1 个").arg(count(m_limits.maxListed)));
+            m_shared.insert(anchor, given);
+        }
+        return m_shared.value(anchor, FormulaGives::Anything);
+    }
 
     bool isDateFormat(quint16 xf) const
     {
@@ -583,6 +655,7 @@ private:
     int m_columns;
     const ReadLimits& m_limits;
     Extras& m_out;
+    QHash<quint32, FormulaGives> m_shared;  // by the row and column of the cell they are kept with
 };
 
 Extras readStream(const QByteArray& stream, const QString& sheetName, int columns, const ReadLimits& limits)
@@ -666,7 +739,7 @@ Extras readStream(const QByteArray& stream, const QString& sheetName, int column
                 reader.number(b.u16(0), b.u16(2), b.u16(4), rkNumber(b.u32(6)));
                 break;
             case kMulRk:
-                for (qint64 at = 4, column = b.u16(2); at + 6 <= b.size() - 2; at += 6, ++column)
+                for (qint64 at = 4, column = b.u16(2); at + 6 <= b.size() - 2 && column <= 0xFF; at += 6, ++column)
                     reader.number(b.u16(0), quint16(column), b.u16(at), rkNumber(b.u32(at + 2)));
                 break;
             case kFormula:
@@ -681,6 +754,11 @@ Extras readStream(const QByteArray& stream, const QString& sheetName, int column
 }
 
 }  // namespace
+
+FormulaGives formulaGives(const QByteArray& tokens)
+{
+    return tokensGive(Bytes(tokens.constData(), tokens.size()));
+}
 
 Extras readExtras(const QString& path, const QString& sheetName, int columns, const ReadLimits& limits)
 {

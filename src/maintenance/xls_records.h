@@ -16,7 +16,7 @@ namespace maintenance::xls {
 struct ExtraCell {
     enum class Kind {
         Formatted,  // a number cell whose format shows other digits: `shown`
-        Number,     // a formula's number: `number`, `dateFormat`, `shown`
+        Number,     // a formula's number: `number`, `dateFormat`, `formatted` and `shown`, `unsure`
         Text,       // a formula's text, an error ("#N/A") or TRUE/FALSE: `text`
         Empty,      // a formula that gives an empty text
     };
@@ -25,6 +25,8 @@ struct ExtraCell {
     Kind kind = Kind::Empty;
     double number = 0;
     bool dateFormat = false;
+    bool formatted = false;
+    bool unsure = false;  // a 0 of a formula that may give text (see Cell::unsure)
     QString shown;
     QString text;
 };
@@ -43,6 +45,12 @@ struct RecordError {
     quint32 row = 0;
     quint16 column = 0;
 };
+
+// What a BIFF8 formula gives, told by its tokens (reverse Polish, so the
+// last one that computes decides): a number, text, or anything (a
+// reference, IF, a lookup, a shared formula not yet seen).
+enum class FormulaGives { Number, Text, Anything };
+FormulaGives formulaGives(const QByteArray& tokens);
 
 // Reads the extras of the worksheet named `sheetName` (the first worksheet
 // when no sheet has that name). A file that is not BIFF5 or BIFF8, or that

@@ -113,7 +113,10 @@ void readAndCheckWorkbook(const QString& path, int columns)
                         "a date cell that is no date");
                 break;
             }
-            require(c.kind == Cell::Kind::Number || c.shown.isEmpty(), "shown digits on a cell that is no number");
+            require(c.kind == Cell::Kind::Number || (!c.formatted && !c.unsure && c.shown.isEmpty()),
+                    "shown digits on a cell that is no number");
+            require(c.formatted || c.shown.isEmpty(), "shown digits on a cell without a format");
+            require(c.text.size() <= 32767 && c.shown.size() <= 32767, "a cell's text past the bound");
             lastHasCell = lastHasCell || !c.isEmpty();
         }
     }

@@ -29,12 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::require(c.column < columns, "a cell outside the asked columns");
         switch (c.kind) {
         case ExtraCell::Kind::Formatted:
-            fuzzing::require(!c.shown.isEmpty() && std::isfinite(c.number), "formatted digits without digits");
+            fuzzing::require(c.formatted && c.shown.size() <= 255 && std::isfinite(c.number), "formatted digits out of shape");
             break;
         case ExtraCell::Kind::Text:
             fuzzing::require(!c.text.isEmpty(), "a text result without text");
             break;
         case ExtraCell::Kind::Number:
+            fuzzing::require(c.formatted || c.shown.isEmpty(), "shown digits without a format");
+            fuzzing::require(c.shown.size() <= 255, "shown digits past a format's length");
+            break;
         case ExtraCell::Kind::Empty:
             break;
         }

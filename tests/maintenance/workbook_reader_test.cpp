@@ -1,4 +1,5 @@
 #include "maintenance/workbook_reader.h"
+#include "maintenance/xls_records.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,8 @@ Row describe(const std::vector<Cell>& row)
             out << QStringLiteral("T ") + c.text;
             break;
         case Cell::Kind::Number:
-            out << QStringLiteral("N ") + c.text + (c.shown.isEmpty() ? QString() : QStringLiteral(" shown ") + c.shown);
+            out << QStringLiteral("N ") + c.text + (c.formatted ? QStringLiteral(" shown ") + c.shown : QString())
+                    + (c.unsure ? QStringLiteral(" unsure") : QString());
             break;
         case Cell::Kind::Date:
             out << QStringLiteral("D ") + c.text;
@@ -159,7 +161,7 @@ QByteArray xlsxSheet(const QByteArray& sheetData)
 }
 
 // Cell styles 0.. with the given number formats: a built-in id ("14") or a
-// code ("000000"); custom ones get ids from 164.
+// code ("000000", "0"); custom ones get ids from 164.
 QByteArray xlsxStyles(const QStringList& formats)
 {
     QByteArray numFmts;
@@ -168,7 +170,7 @@ QByteArray xlsxStyles(const QStringList& formats)
     for (const QString& f : formats) {
         bool number = false;
         const int id = f.toInt(&number);
-        if (number && f.size() <= 3) {
+        if (number && !f.startsWith(u'0')) {
             xfs += "<xf numFmtId=\"" + QByteArray::number(id) + "\" applyNumberFormat=\"1\"/>";
         } else {
             QString code = f.toHtmlEscaped();
@@ -319,6 +321,40 @@ TEST_F(WorkbookReader, FormulasGivingTextAreReadOrTheFileIsRefusedNamingTheCell)
     EXPECT_EQ(describe(read(dataFile("formula_names.xls"), 1)), (std::vector<Row>{{"T 编码"}, {"N 2001"}}));
 }
 
+// What an .xls formula gives, from its tokens: only a formula that surely
+// gives text is refused when LibreOffice stored 0 for it; one that may give
+// anything marks its 0 as unsure.
+TEST(XlsFormulaTokens, TheLastComputingTokenTellsWhatTheFormulaGives)
+{
+    using maintenance::xls::FormulaGives;
+    struct Case {
+        const char* what;
+        QByteArray tokens;
+        FormulaGives gives;
+    };
+    const QByteArray ref = QByteArray::fromHex("2401000000");          // B2
+    const QByteArray area = QByteArray::fromHex("250100030000000000");  // A2:A4
+    const QByteArray text = QByteArray::fromHex("17010078");           // "x"
+    const QByteArray one = QByteArray::fromHex("1e0100");              // 1
+    const Case cases[] = {
+        {"a reference", ref, FormulaGives::Anything},
+        {"1+1", one + one + "\x03", FormulaGives::Number},
+        {"a text", text, FormulaGives::Text},
+        {"B2&\"x\"", ref + text + "\x08", FormulaGives::Text},
+        {"(B2&\"x\")", ref + text + "\x08\x15", FormulaGives::Text},
+        {"LEFT(B2)", ref + QByteArray::fromHex("42017300"), FormulaGives::Text},
+        {"IF(1,\"x\",B2)", one + text + ref + QByteArray::fromHex("42030100"), FormulaGives::Anything},
+        {"SUM(A2:A4)", area + QByteArray::fromHex("19100000"), FormulaGives::Number},
+        {"DATE(1,1,1)", one + one + one + QByteArray::fromHex("414100"), FormulaGives::Number},
+        {"a shared formula's cell", QByteArray::fromHex("0101000000"), FormulaGives::Anything},
+        {"a text cut short", QByteArray::fromHex("170500"), FormulaGives::Anything},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(maintenance::xls::formulaGives(c.tokens), c.gives);
+    }
+}
+
 TEST_F(WorkbookReader, ColumnsBeyondTheAskedOnesAreLeftOut)
 {
     writeMembers(file("members.xlsx"));
@@ -451,6 +487,12 @@ TEST_F(WorkbookReader, XlsxDateSerialsAndFormats)
         {"[$¥-804]0", "12", "N 12 shown ¥12"},
         {"00", "12345", "N 12345"},  // more digits than places: all of them, as plain
         {"0", "126", "N 126"},
+        {"0", "12.5", "N 12.5 shown 13"},
+        {"1", "12.5", "N 12.5 shown 13"},  // the built-in "0"
+        {"#", "0", "N 0 shown "},           // a place without a digit shows nothing
+        {"0;-0;;@", "0", "N 0 shown "},     // zeros hidden
+        {"000;-000;\"无\"", "0.3", "N 0.3 shown 000"},
+        {"000;-000;\"无\"", "0", "N 0"},  // literal text alone: no digits to take
         {"000000", "-5", "N -5"},
         {"000000.00", "126", "N 126"},
         {"@", "126", "N 126"},
@@ -464,6 +506,22 @@ TEST_F(WorkbookReader, XlsxDateSerialsAndFormats)
                      c.date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>");
         EXPECT_EQ(describe(read(path, 1)), std::vector<Row>{{QString::fromUtf8(c.expected)}});
     }
+}
+
+// A formula whose result the file does not hold (a generator that writes
+// formulas without computing them) is refused, naming its cell; one of a
+// column not asked for is of no concern.
+TEST_F(WorkbookReader, XlsxFormulaWithoutItsResultIsRefusedNamingTheCell)
+{
+    const QString path = handXlsx("<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"str\"><f>A3&amp;\"x\"</f></c></row>", {});
+    try {
+        readWorksheet(path, 2);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("第 3 行 B 列是公式，文件中没有保存它的计算结果，无法读取：")))
+            << e.what();
+    }
+    EXPECT_EQ(describe(read(path, 1)), (std::vector<Row>{{}, {}, {"N 1"}}));
 }
 
 // The forms a cell's value can take in the XML.

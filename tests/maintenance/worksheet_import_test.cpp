@@ -146,6 +146,55 @@ TEST_F(WorksheetImport, TheDataEndsAtTheFirstRowWithAnEmptyKeyCell)
     }
 }
 
+// A number under a format of digit places goes into a text column as the
+// sheet shows it and into an amount as the number; a formula's unsure 0
+// serves an amount but refuses a text; digits the format hides are empty.
+TEST_F(WorksheetImport, FormattedAndUnsureNumbersByColumn)
+{
+    const auto number = [](double v, const char* shown, bool unsure = false) {
+        Cell c;
+        c.kind = Cell::Kind::Number;
+        c.number = v;
+        c.text = QString::number(v);
+        c.formatted = shown != nullptr;
+        c.shown = shown ? s(shown) : QString();
+        c.unsure = unsure;
+        return c;
+    };
+    const auto text = [](const char* t) {
+        Cell c;
+        c.kind = Cell::Kind::Text;
+        c.text = s(t);
+        return c;
+    };
+    std::vector<Cell> row(19);
+    row[0] = number(126, "000126");
+    row[1] = text("张三");
+    row[2] = text("男");
+    row[10] = number(13800138000.0, "138-0013-8000");
+    row[16] = number(126, "000126");  // 消费
+    const std::vector<FieldValue> values = worksheetRowValues(WorksheetKind::Members, row, 2, kToday);
+    EXPECT_EQ(std::get<QString>(values[0]), s("000126"));
+    EXPECT_EQ(std::get<QString>(values[10]), s("138-0013-8000"));
+    EXPECT_EQ(std::get<Currency>(values[16]), Currency::fromUnits(1260000));
+
+    row[16] = number(0, nullptr, true);
+    EXPECT_EQ(std::get<Currency>(worksheetRowValues(WorksheetKind::Members, row, 2, kToday)[16]), Currency());
+    row[1] = number(0, nullptr, true);
+    try {
+        worksheetRowValues(WorksheetKind::Members, row, 7, kToday);
+        ADD_FAILURE() << "taken";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.message(), s("第 7 行 B 列（姓名）是公式，文件中没有保存它的计算结果。请用电子表格程序打开此文件，"
+                                 "另存为 .xlsx 或 .ods 文件后再导入"));
+    }
+
+    // A code whose format shows nothing for it ends the data.
+    Sheet sheet;
+    sheet.rows = {std::vector<Cell>(19), {number(0, ""), text("李四"), text("女")}};
+    EXPECT_EQ(worksheetData(WorksheetKind::Members, sheet).rows, 0);
+}
+
 // Sheets saved by LibreOffice: formula results, codes whose format pads
 // them with zeros and a missing code mid-sheet import as the sheet shows
 // them, whichever format the sheet was saved in.
