@@ -80,6 +80,11 @@ QString nextBillNumber(db::Database& db, const QDate& day, const QString& depart
     return QString();
 }
 
+Currency saleChange(Currency receivable, Currency received)
+{
+    return receivable.isNegative() ? -receivable : received - receivable;
+}
+
 bool billExists(db::Database& db, const QString& bill, const QString& department)
 {
     return db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售单表 WHERE 销单 = ? AND 部门 = ?)"), bill,
@@ -198,6 +203,8 @@ PostOutcome postSale(db::Database& db, const Sale& s)
     db::Transaction tx(db);
     if (billExists(db, s.bill, s.department))
         return PostOutcome::DuplicateBill;
+    if (db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 会员资料 WHERE 编码 = ?)"), s.member) == 0)
+        return PostOutcome::NoSuchMember;
     db.execute(QStringLiteral("INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                s.bill.trimmed(), s.remark, s.method.trimmed(), s.ratio.trimmed(), s.department, s.receivable,

@@ -59,6 +59,11 @@ QString creditLevel(const QString& stored);
 // receivable needs no credit.
 bool creditAllows(Currency receivable, Currency received, Currency limit);
 
+// What the till shows as 应返余款 (and prints as 找付金额) for a receivable R
+// and an amount received: what was paid beyond R, negative when less was
+// paid; for a refund (R negative) nothing is received and -R is returned.
+Currency saleChange(Currency receivable, Currency received);
+
 // One row of 会员资金 a posted sale writes.
 struct FundMovement {
     QString direction;  // 流向: "归还欠款" or "信用消费"
@@ -134,12 +139,13 @@ struct Sale {
     bool followUp = false;  // a 销售回访 contact three days on
 };
 
-enum class PostOutcome { Posted, DuplicateBill };
+enum class PostOutcome { Posted, DuplicateBill, NoSuchMember };
 
 // Writes the sale in one transaction: the bill header, its lines, the
 // account movements, the follow-up contact (skipped when the member has
 // one for that day already) and the member's points recomputed from all his
-// lines. A bill number the department has used already writes nothing.
+// lines. A bill number the department has used already, or a member code
+// that no member has, writes nothing: no money moves for nobody.
 // Throws db::Error, having written nothing.
 PostOutcome postSale(db::Database& db, const Sale& sale);
 

@@ -354,6 +354,9 @@ void FrmSpxs::Qpcls()
     m_quiet = true;
     m_arrears = m_balance = m_settled = Currency();
     m_line = m_col = m_listMode = 0;
+    m_member.clear();
+    m_posted.reset();
+    m_backup.reset();
     PinLsQd1();
     for (QLineEdit* e : {TxtKhmc, TxtKhbm, TxtXshm, TxtSrnr, TxtXssm, TxtLxdh, TxtLxdz})
         e->clear();
@@ -545,13 +548,16 @@ void FrmSpxs::loadAccount()
         c.clear();
     m_line = m_col = 0;
 
+    m_backup.reset();
     MemberStanding standing;
     try {
         standing = memberStanding(core::session().db(), member);
     } catch (const db::Error& e) {
+        m_member.clear();
         msgbox::error(e);
         return;
     }
+    m_member = member;
     LabHyxy->setText(standing.level);
     m_arrears = standing.arrears;
     m_balance = standing.balance;
@@ -638,8 +644,9 @@ void FrmSpxs::PinLsLb1()
 
 void FrmSpxs::PinLsQd0()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{CmdKhbm, TxtKhbm, TxtKhmc, CboXsBm, CboJbXm, CboXfFs, TxtXshm,
-                                                      TxtXssj, TxtZfje, CmdDele, CmdSave})
+    // A posted bill is shown as it was: nothing that would change it.
+    for (QWidget* w : std::initializer_list<QWidget*>{CmdKhbm, TxtKhbm, TxtKhmc, CboXsBm, CboJbXm, CboXfFs, CboSpZj,
+                                                      TxtXshm, TxtXssj, TxtZfje, CmdDele, CmdSave, CmdSpsr})
         w->setEnabled(false);
 }
 
@@ -709,12 +716,11 @@ void FrmSpxs::LabYsje_Change()
     const Currency receivable = amountOf(LabYsje->text());
     if (!receivable.isNegative()) {
         TxtZfje->setEnabled(true);
-        TxtYfyk->setText(shown(amountOf(TxtZfje->text()) - receivable));
     } else {
         TxtZfje->setEnabled(false);
         TxtZfje->setText(shown(Currency()));
-        TxtYfyk->setText(shown(-receivable));
     }
+    TxtYfyk->setText(shown(saleChange(receivable, amountOf(TxtZfje->text()))));
 }
 
 void FrmSpxs::TxtZfje_Change()
@@ -724,11 +730,7 @@ void FrmSpxs::TxtZfje_Change()
         TxtZfje->setText(shown(Currency()));
         TxtZfje->selectAll();
     }
-    const Currency receivable = amountOf(LabYsje->text());
-    if (!receivable.isNegative())
-        TxtYfyk->setText(shown(amountOf(TxtZfje->text()) - receivable));
-    else
-        TxtYfyk->setText(shown(-receivable));
+    TxtYfyk->setText(shown(saleChange(amountOf(LabYsje->text()), amountOf(TxtZfje->text()))));
 }
 
 bool FrmSpxs::TxtZfje_Enter()
@@ -739,7 +741,7 @@ bool FrmSpxs::TxtZfje_Enter()
         focusSelect(TxtZfje);
         return false;
     }
-    TxtYfyk->setText(shown(*paid - amountOf(LabYsje->text())));
+    TxtYfyk->setText(shown(saleChange(amountOf(LabYsje->text()), *paid)));
     TxtZfje->setText(shown(*paid));
     return true;
 }
@@ -800,7 +802,15 @@ void FrmSpxs::entryKey(int key)
 {
     if (key == Qt::Key_Escape) {
         hideBox();
-        removeLastLine();
+        if (m_backup && m_backup->line == m_line) {
+            // A correction given up: the line as it was.
+            for (int c = 0; c < int(m_backup->cells.size()); ++c)
+                MSFGrid->setText(m_line, c, m_backup->cells[c]);
+            m_codes[size_t(m_line)] = m_backup->code;
+        } else if (m_line == lines()) {
+            removeLastLine();  // the new line being typed
+        }
+        m_backup.reset();
         setTotal(linesTotal());
         focusSelect(TxtXssm);
         PinLsLb1();
@@ -841,11 +851,14 @@ void FrmSpxs::nextLine()
 {
     // The total follows every completed line, the fiftieth too.
     setTotal(linesTotal());
+    m_backup.reset();
     if (m_line < kBillLines) {
         ++m_line;
         m_col = 0;
         if (lines() < m_line)
             MSFGrid->setRows(m_line + 1);
+        else
+            keepLine(m_line);  // after a correction, the next line is one already there
         placeBox();
         return;
     }
@@ -909,6 +922,18 @@ void FrmSpxs::CmdSpsr_Click()
     showList(2, std::move(rows));
 }
 
+void FrmSpxs::keepLine(int line)
+{
+    if (line < 1 || line > lines() || line > kBillLines || m_codes[size_t(line)].isEmpty())
+        return;
+    LineBackup backup;
+    backup.line = line;
+    for (int c = 0; c < MSFGrid->cols(); ++c)
+        backup.cells << MSFGrid->text(line, c);
+    backup.code = m_codes[size_t(line)];
+    m_backup = std::move(backup);
+}
+
 void FrmSpxs::MSFGrid_Click(int row, int col)
 {
     TxtSrnr->clear();
@@ -929,12 +954,14 @@ void FrmSpxs::MSFGrid_Click(int row, int col)
         if (above) {
             m_line = row;
             m_col = 0;
+            keepLine(row);
             placeBox();
         }
     } else if (col == 3 || col == 4) {
         if (!MSFGrid->text(row, 0).trimmed().isEmpty()) {
             m_line = row;
             m_col = col;
+            keepLine(row);
             placeBox();
         }
     }
@@ -1001,6 +1028,7 @@ void FrmSpxs::CmdLsqd_Click()
     PostedBill bill;
     BillLookup found = BillLookup::NoBill;
     QString memberName, phone, address, employee, methodName;
+    MemberStanding standing;
     const bool read = guarded([&] {
         db::Database& d = core::session().db();
         const QString dept = masterdata::departmentCode(d, CboXsBm->currentText()).value_or(QString());
@@ -1016,6 +1044,7 @@ void FrmSpxs::CmdLsqd_Click()
         }
         employee = d.scalar<QString>(QStringLiteral("SELECT 姓名 FROM 员工资料 WHERE 编码 = ?"), bill.employee);
         methodName = db::lookup::FindZjName(d, bill.method);
+        standing = memberStanding(d, bill.member);
     });
     if (!read)
         return;
@@ -1049,12 +1078,22 @@ void FrmSpxs::CmdLsqd_Click()
     MSFGrid->setData(std::move(rows));
     m_quiet = false;
 
-    setTotal(bill.total);
-    setOpeningBalance(bill.balanceBefore);
+    // The stored bill as it was posted: its amounts as stored, nothing
+    // computed again; the member's level and points as he stands now.
+    m_member = bill.member.trimmed();
+    m_arrears = bill.arrearsBefore;
+    m_balance = bill.balanceBefore;
+    m_backup.reset();
+    LabHyxy->setText(standing.level);
+    LabHyjd->setText(shown(standing.points));
+    LabXshj->setText(shown(bill.total));
+    LabZhjy->setText(shown(bill.balanceBefore));
     LabZhxy->setText(shown(bill.balanceAfter));
     LabXyye->setText(shown(bill.arrearsBefore));
+    LabYsje->setText(shown(bill.receivable));
     TxtZfje->setText(shown(bill.received));
-    setReceivable(bill.receivable);
+    TxtYfyk->setText(shown(saleChange(bill.receivable, bill.received)));
+    m_posted = std::move(bill);
 
     MSFGrid->setEnabled(false);
     PinLsQd0();
@@ -1193,6 +1232,14 @@ bool FrmSpxs::SrNrJy()
 void FrmSpxs::CmdSave_Click()
 {
     hideBox();
+    // A code typed over the chosen member's, without Enter: the totals and
+    // the credit are the loaded member's, so the code is looked up as Enter
+    // would, and the sale waits for the operator.
+    const QString typed = TxtKhbm->text().trimmed();
+    if (!typed.isEmpty() && typed != m_member) {
+        FindHyQk();
+        return;
+    }
     if (!SrNrJy())
         return;
     if (pickerDate(TxtXssj) != core::clock::today()) {
@@ -1260,7 +1307,7 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     }
     sale.remark = remark;
     sale.ratio = CboSpZj->currentText().trimmed();
-    sale.member = TxtKhbm->text().trimmed();
+    sale.member = m_member;
     sale.date = pickerDate(TxtXssj);
     sale.receivable = amountOf(LabYsje->text());
     sale.received = amountOf(TxtZfje->text());
@@ -1278,10 +1325,18 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     {
         WaitCursor wait;
         try {
-            if (postSale(d, sale) == PostOutcome::DuplicateBill) {
+            const PostOutcome outcome = postSale(d, sale);
+            if (outcome == PostOutcome::DuplicateBill) {
                 wait.release();
                 msgbox::info(QStringLiteral("商品销单重复，重新输入"));
                 focusSelect(TxtXshm);
+                return false;
+            }
+            if (outcome == PostOutcome::NoSuchMember) {
+                // Deleted in another window since he was chosen.
+                wait.release();
+                msgbox::warning(QStringLiteral("输入内容错误"));
+                TxtKhbm->setFocus();
                 return false;
             }
         } catch (const db::Error& e) {
@@ -1328,6 +1383,8 @@ int FrmSpxs::billWidth()
 
 PrintedBill FrmSpxs::printedBill() const
 {
+    if (m_posted)
+        return storedBill();
     PrintedBill b;
     b.memberCode = TxtKhbm->text().trimmed();
     b.memberName = TxtKhmc->text().trimmed();
@@ -1347,6 +1404,29 @@ PrintedBill FrmSpxs::printedBill() const
     b.total = amountOf(LabXshj->text());
     b.received = amountOf(TxtZfje->text());
     b.change = amountOf(TxtYfyk->text());
+    return b;
+}
+
+PrintedBill FrmSpxs::storedBill() const
+{
+    const PostedBill& p = *m_posted;
+    PrintedBill b;
+    b.memberCode = p.member.trimmed();
+    b.memberName = TxtKhmc->text().trimmed();
+    b.memberPhone = TxtLxdh->text().trimmed();
+    b.memberAddress = TxtLxdz->text().trimmed();
+    b.saleDate = p.date.toString(kDateFormat);
+    b.billNumber = TxtXshm->text().trimmed();
+    b.shopName = LabXdmc->text();
+    b.shopAddress = LabJydz->text();
+    b.shopPhone = LabLxdh->text();
+    b.employeeName = CboJbXm->currentText();
+    for (const PostedLine& l : p.lines)
+        b.lines.push_back({l.name.trimmed(), l.guige.trimmed(), l.unit.trimmed(), l.quantity, l.price, l.amount});
+    b.remark = p.remark.trimmed();
+    b.total = p.total;
+    b.received = p.received;
+    b.change = saleChange(p.receivable, p.received);
     return b;
 }
 
@@ -1378,7 +1458,8 @@ void FrmSpxs::CmdPrin_Click()
         return;
     }
     hideBox();
-    if (!SrNrJy())
+    // A bill brought back prints as stored; the window's own sale is checked first.
+    if (!m_posted && !SrNrJy())
         return;
     const int width = billWidth();
     if (width == 0)

@@ -2,11 +2,13 @@
 
 #include "db/currency.h"
 #include "sales/print_layouts.h"
+#include "sales/till_data.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -128,6 +130,8 @@ private:
     // warning when it is neither.
     int billWidth();
     PrintedBill printedBill() const;
+    // The bill brought back, as stored.
+    PrintedBill storedBill() const;
     void PrintBill(int paperWidth);
 
     bool onEnter(QWidget* control);
@@ -172,6 +176,20 @@ private:
     QPushButton* CmdDele = nullptr;
     QFrame* Fram = nullptr;
     ui::HighlightList* m_list = nullptr;
+
+    // The member whose account the window shows: loaded by his code, and
+    // the only one a sale is posted for.
+    QString m_member;
+    // The stored bill brought back by 查询历史清单内容; reprinted as stored.
+    std::optional<PostedBill> m_posted;
+    // The line being corrected as it was, for Esc to put back.
+    struct LineBackup {
+        int line = 0;
+        QStringList cells;
+        QString code;
+    };
+    std::optional<LineBackup> m_backup;
+    void keepLine(int line);
 
     Currency m_limitA, m_limitB, m_limitC;
     Currency m_arrears;

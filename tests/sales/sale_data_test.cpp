@@ -232,6 +232,17 @@ TEST_F(Posting, BillNumbersCountPerDayAndDepartmentAndRepeatNever)
     EXPECT_EQ(sales::postSale(db(), other), sales::PostOutcome::Posted);
 }
 
+// A code no member has (typed over, or the member deleted meanwhile)
+// moves no money: the posting writes nothing.
+TEST_F(Posting, AMemberCodeNoMemberHasWritesNothing)
+{
+    Sale s = sale("XS2026-12-13/00000", "10", "0", "0");
+    s.member = QStringLiteral("100019");
+    EXPECT_EQ(sales::postSale(db(), s), sales::PostOutcome::NoSuchMember);
+    for (const char* table : {"销售单表", "商品销售", "会员资金"})
+        EXPECT_EQ(rows(table), 0) << table;
+}
+
 TEST_F(Posting, AFailureHalfWayLeavesNoRowOfTheSale)
 {
     openWith("100");

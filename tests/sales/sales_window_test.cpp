@@ -302,24 +302,46 @@ TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
     line("S0001", "1");
     line("S0002", "1");
     line("S0003", "1");
-    // Correcting line 1's quantity, then Esc: the bill's last line goes.
+    // Esc on the new line removes it; Esc while correcting a line puts
+    // that line back as it was and keeps every other.
     endLines();
     ASSERT_EQ(lines(), 3);
+    const QString total = label("LabXshj");
     clickCell(1, 3);
     EXPECT_TRUE(box()->isVisible());
     EXPECT_EQ(box()->text(), QStringLiteral("1.00"));
     EXPECT_FALSE(button("CmdSave")->isEnabled());
+    box()->selectAll();
+    QTest::keyClicks(box(), QStringLiteral("5"));
+    enter(box());  // on to the price
     endLines();
-    EXPECT_EQ(lines(), 2);
-    EXPECT_EQ(w->lineCode(3), QString());
-    EXPECT_EQ(label("LabXshj"), QStringLiteral("15.20"));  // 9.50 + 5.70
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(cell(1, 3), QStringLiteral("1.00"));
+    EXPECT_EQ(cell(1, 5), QStringLiteral("9.50"));
+    EXPECT_EQ(w->lineCode(3), QStringLiteral("S0003"));
+    EXPECT_EQ(label("LabXshj"), total);
+    // A correction carried through moves on to line 2, which Esc keeps.
+    clickCell(1, 3);
+    box()->selectAll();
+    QTest::keyClicks(box(), QStringLiteral("2"));
+    enter(box());
+    enter(box());
+    EXPECT_EQ(w->currentLine(), 2);
+    endLines();
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(cell(1, 5), QStringLiteral("19.00"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("香蕉"));
+    EXPECT_EQ(w->lineCode(2), QStringLiteral("S0002"));
 
     // 删除一行 removes the last line whatever is selected, never the only one.
     grid()->setRow(1);
     w->CmdDele_Click();
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(label("LabXshj"), QStringLiteral("24.70"));  // 19.00 + 5.70
+    w->CmdDele_Click();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 0), QStringLiteral("苹果"));
-    EXPECT_EQ(label("LabXshj"), QStringLiteral("9.50"));
+    EXPECT_EQ(label("LabXshj"), QStringLiteral("19.00"));
     w->CmdDele_Click();
     EXPECT_EQ(lines(), 1);
 
@@ -549,6 +571,112 @@ TEST_F(Till, APostedBillShownAgainReadOnly)
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("输入要查询的销售销售单据号码"));
         w->CmdLsqd_Click();
+    }
+}
+
+// The sale goes to the member whose account is shown. A code typed over
+// his without Enter is looked up as Enter would, and nothing is posted:
+// an unknown code is refused, another member's loads his account.
+TEST_F(Till, ACodeTypedOverTheChosenMembersIsLookedUpNotCharged)
+{
+    chooseMember("10001");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    QTest::keyClicks(edit("TxtKhbm"), QStringLiteral("9"));  // 100019, no Enter
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("输入内容错误"));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品销售")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资金")), 0);
+
+    chooseMember("10001");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    edit("TxtKhbm")->setText(QStringLiteral("10002"));
+    w->CmdSave_Click();  // no question: the lookup only
+    EXPECT_EQ(edit("TxtKhmc")->text(), QStringLiteral("李四"));
+    EXPECT_EQ(label("LabHyxy"), QStringLiteral("B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品销售")), 0);
+    startLines();
+    line("S0001", "1");
+    endLines();
+    save(true);
+    EXPECT_EQ(account("10002"), money("-9.50"));
+    EXPECT_EQ(account("10001"), Currency());
+}
+
+// A bill brought back shows its own member's level and points, and a
+// reprint is the paper of the first print, whatever the account did since:
+// a balance, arrears settled with change given, a refund.
+TEST_F(Till, ALookedUpBillShowsItsMemberAndReprintsAsFirstPrinted)
+{
+    core::session().printToPdf = true;
+    struct Case {
+        const char* what;
+        const char* member;
+        const char* deposit;  // before the sale; negative: arrears
+        const char* quantity;
+        const char* paid;     // nullptr: nothing typed
+    };
+    const Case cases[] = {
+        {"a balance that covers the sale", "10002", "100", "3", nullptr},
+        {"arrears settled, change given", "10001", "-4.90", "10", "103.86"},
+        {"arrears with goods returned", "10001", "-100", "-3", "70"},
+    };
+    int bill = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM 会员资金"));
+        const QString member = QString::fromLatin1(c.member);
+        if (c.deposit[0] == '-')
+            owe(c.member, c.deposit + 1);
+        else
+            deposit(c.member, c.deposit);
+        w->CmdQcls_Click();
+        chooseMember(c.member);
+        startLines();
+        line("S0001", c.quantity);
+        endLines();
+        edit("TxtXssm")->setText(QStringLiteral("x"));
+        if (c.paid)
+            pay(c.paid);
+        const QString number = QStringLiteral("XS2026-12-13/%1").arg(bill++, 5, 10, QLatin1Char('0'));
+        const QString first = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString(number).replace(u'/', u'_')));
+        {
+            MsgBoxScript script;
+            script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+            script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+            script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
+            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + first);
+            w->CmdSave_Click();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_TRUE(QFileInfo::exists(first));
+
+        // Another member on screen, then the bill looked up.
+        chooseMember(c.member == QLatin1String("10001") ? "10003" : "10001");
+        edit("TxtXshm")->setText(number);
+        w->CmdLsqd_Click();
+        ASSERT_EQ(edit("TxtKhbm")->text(), member);
+        EXPECT_EQ(label("LabHyxy"), c.member == QLatin1String("10001") ? QStringLiteral("A") : QStringLiteral("B"));
+        if (c.member == QLatin1String("10002")) {
+            EXPECT_EQ(label("LabHyjd"), QStringLiteral("2.85"));  // 28.50 spent, one point per 10 yuan
+        }
+        EXPECT_FALSE(list("CboSpZj")->isEnabled());
+        {
+            MsgBoxScript script;
+            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QString(first).replace(".pdf", "-2.pdf"));
+            w->CmdPrin_Click();
+            EXPECT_TRUE(script.done());
+        }
+        EXPECT_EQ(pdfText(QString(first).replace(".pdf", "-2.pdf")), pdfText(first));
     }
 }
 
