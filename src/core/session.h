@@ -37,6 +37,8 @@ struct Session {
     // Every printed document goes to a PDF in the data folder instead of
     // the printer.
     bool printToPdf = false;
+    // The printer documents go to; empty: the system's default printer.
+    QString printerName;
     std::unique_ptr<db::Database> database;
 
     // The open connection; throws db::Error when there is none.

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "ui/desktop.h"
 #include "ui/msgbox.h"
+#include "ui/wait_cursor.h"
 #include "ui/window_name.h"
 
 #include <QDir>
@@ -17,18 +18,24 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cups/cups.h>
 
 #include <algorithm>
 
 namespace ui {
 
-PainterSurface::PainterSurface(QPrinter& printer) : m_printer(printer), m_painter(std::make_unique<QPainter>())
+PainterSurface::PainterSurface(QPrinter& printer, QPointF origin)
+    : m_printer(printer), m_painter(std::make_unique<QPainter>())
 {
-    if (!m_painter->begin(&m_printer))
+    if (!m_painter->begin(&m_printer)) {
         m_painter.reset();
-    else
-        setFont({});
+        return;
+    }
+    m_painter->translate(toDevice(origin.x()), toDevice(origin.y()));
+    setFont({});
 }
 
 PainterSurface::~PainterSurface()
@@ -101,7 +108,7 @@ void PainterSurface::newPage()
 void PainterSurface::end()
 {
     if (active())
-        m_painter->end();
+        m_finished = m_painter->end();
 }
 
 QString pdfPath(const QString& name)
@@ -133,13 +140,94 @@ void setPaper(QPrinter& printer, const sales::PageSize& paper)
     printer.setFullPage(true);
 }
 
-bool draw(QPrinter& printer, const std::function<void(sales::PrintSurface&)>& layout)
+bool draw(QPrinter& printer, const std::function<void(sales::PrintSurface&)>& layout, QPointF origin = {})
 {
-    PainterSurface surface(printer);
+    PainterSurface surface(printer, origin);
     if (!surface.active())
         return false;
     layout(surface);
     surface.end();
+    return surface.finished();
+}
+
+// A PDF counts as written when it reads back whole: its header, and the end
+// mark in its last kilobyte (a full disk leaves a file cut short, or none).
+bool pdfWrittenWhole(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || f.read(5) != "%PDF-")
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 1024));
+    return f.readAll().contains("%%EOF");
+}
+
+// Draws the document into a PDF of the paper's size, its positions measured
+// from the printable area the printer's driver reports, and hands it to
+// CUPS. False with what went wrong, in the print system's words.
+bool printOn(const QString& printerName, const PrintJob& job,
+             const std::function<void(sales::PrintSurface&)>& layout, QString& failure)
+{
+    const QByteArray printer = printerName.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(), nullptr);
+    if (!dest) {
+        failure = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    const QString state = QString::fromUtf8(cupsGetOption("printer-state", dest->num_options, dest->options));
+    const QString accepting =
+        QString::fromUtf8(cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options));
+    const QString reason = QString::fromUtf8(cupsGetOption("printer-state-reasons", dest->num_options, dest->options));
+    cupsFreeDests(1, dest);
+    if (accepting == u"false") {
+        failure = QStringLiteral("打印机不接受打印任务") + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+        return false;
+    }
+    if (state == u"5") {
+        failure = QStringLiteral("打印机已停止") + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason));
+        return false;
+    }
+
+    QPointF origin;
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+        if (!info.isNull()) {
+            QPrinter native(info, QPrinter::HighResolution);
+            setPaper(native, job.paper);
+            // In millimetres, the units setPaper() gives the layout.
+            const QMarginsF m = native.pageLayout().minimumMargins();
+            origin = QPointF(m.left(), m.top());
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(job.name);
+        setPaper(pdf, job.paper);
+        if (!dir.isValid() || !draw(pdf, layout, origin) || !pdfWrittenWhole(path)) {
+            failure = QStringLiteral("打印内容无法生成");
+            return false;
+        }
+    }
+    // The paper the layout is made for, as the driver names a custom size.
+    const QByteArray media = QStringLiteral("Custom.%1x%2mm")
+                                 .arg(std::min(job.paper.width, job.paper.height))
+                                 .arg(std::max(job.paper.width, job.paper.height))
+                                 .toLatin1();
+    cups_option_t* options = nullptr;
+    int optionCount = cupsAddOption("media", media.constData(), 0, &options);
+    // Millimetres as laid out: a driver that shrinks the page to fit would
+    // move every line of a receipt.
+    optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
+    const int id = cupsPrintFile(printer.constData(), QFile::encodeName(path).constData(), job.name.toUtf8().constData(),
+                                 optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (id == 0) {
+        failure = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
     return true;
 }
 
@@ -154,31 +242,39 @@ QString paperOf(const PrintJob& job)
 
 bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& layout)
 {
-    const bool toPdf = core::session().printToPdf || QPrinterInfo::defaultPrinter().isNull();
-    if (!toPdf) {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(job.name);
-        setPaper(printer, job.paper);
-        if (draw(printer, layout))
-            return true;
-        // The printer refused the job: the document is kept as a PDF.
-        core::log::warning(activeWindowName(), QStringLiteral("打印机“%1”无法打印（纸张 %2），改存为 PDF 文件")
-                                                   .arg(printer.printerName(), paperOf(job)));
+    const core::Session& session = core::session();
+    const QString printer =
+        session.printerName.isEmpty() ? QPrinterInfo::defaultPrinter().printerName() : session.printerName;
+    if (!session.printToPdf && !printer.isEmpty()) {
+        QString failure;
+        {
+            WaitCursor wait;
+            if (printOn(printer, job, layout, failure))
+                return true;
+        }
+        core::log::error(activeWindowName(), QStringLiteral("打印机“%1”无法打印（纸张 %2）：%3")
+                                                 .arg(printer, paperOf(job), failure));
+        if (!msgbox::question(QStringLiteral("打印机“%1”无法打印：%2\n\n将打印内容保存为PDF文件吗？").arg(printer, failure)))
+            return false;
     }
     const QString path = pdfPath(job.name);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    bool written = false;
     {
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
         pdf.setOutputFileName(path);
         pdf.setDocName(job.name);
         setPaper(pdf, job.paper);
-        if (!draw(pdf, layout) || !QFileInfo::exists(path)) {
-            core::log::error(activeWindowName(), QStringLiteral("打印失败：PDF 文件无法写入（纸张 %1），文件夹 %2")
-                                                     .arg(paperOf(job), QFileInfo(path).absolutePath()));
-            msgbox::warning(QStringLiteral("打印文件无法写入：") + path);
-            return false;
-        }
+        written = draw(pdf, layout);
+    }
+    if (!written || !pdfWrittenWhole(path)) {
+        // A file cut short is no copy of the bill: it goes.
+        QFile::remove(path);
+        core::log::error(activeWindowName(), QStringLiteral("打印失败：PDF 文件无法写入（纸张 %1），文件夹 %2")
+                                                 .arg(paperOf(job), QFileInfo(path).absolutePath()));
+        msgbox::warning(QStringLiteral("打印文件无法写入：") + path);
+        return false;
     }
     msgbox::info(QStringLiteral("打印内容已保存为PDF文件：") + path);
     openWithDefaultProgram(path);

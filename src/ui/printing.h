@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <QPointF>
+
 class QPainter;
 class QPrinter;
 class QPushButton;
@@ -19,12 +21,13 @@ namespace ui {
 inline const QString kPrintFontFamily = QStringLiteral("Noto Sans CJK SC");
 
 // A print surface over a painter on a printer (or a PDF writer): millimetres
-// from the paper's top left corner.
+// from `origin` (mm from the paper's top left corner: the printable area's
+// corner on a printer, the paper's own on a PDF).
 class PainterSurface : public sales::PrintSurface {
 public:
     // Paints on the printer from here on; false from active() when the
     // printer cannot be opened.
-    explicit PainterSurface(QPrinter& printer);
+    explicit PainterSurface(QPrinter& printer, QPointF origin = {});
     ~PainterSurface() override;
     PainterSurface(const PainterSurface&) = delete;
     PainterSurface& operator=(const PainterSurface&) = delete;
@@ -38,6 +41,8 @@ public:
     void newPage() override;
     void end() override;
     double currentY() const override { return m_currentY; }
+    // After end(): whether the painter finished the document without error.
+    bool finished() const { return m_finished; }
 
 private:
     double toDevice(double mm) const;
@@ -46,6 +51,7 @@ private:
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
     double m_currentY = 0;
+    bool m_finished = false;
 };
 
 // One document to print: its paper, and the name its PDF gets.
@@ -54,11 +60,15 @@ struct PrintJob {
     sales::PageSize paper;
 };
 
-// Prints the document on the default printer. Without a printer, or when
-// printing goes to PDF, the document is written under <data dir>/prints/
-// (never over an earlier file), the operator is told where, and the
-// desktop opens it. False when nothing could be printed or written (the
-// operator has been told).
+// Prints the document on the session's printer (the system's default
+// unless one is named), handed to CUPS by the program: a printer that is
+// stopped or refuses the job is said, naming it and why, logged, and the
+// operator may keep the document as a PDF instead. Without a printer, or
+// when printing goes to PDF, the document is written under
+// <data dir>/prints/ (never over an earlier file) and counts as saved only
+// when it reads back whole; the operator is told where, and the desktop
+// opens it. False when nothing was printed or written (the operator has
+// been told).
 bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& draw);
 
 // The path a PDF of that name gets: under <data dir>/prints/, the name's

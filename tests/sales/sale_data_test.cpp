@@ -226,6 +226,7 @@ TEST_F(Posting, BillNumbersCountPerDayAndDepartmentAndRepeatNever)
 
     const int lines = rows("商品销售");
     EXPECT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "10", "0", "10")), sales::PostOutcome::DuplicateBill);
+    EXPECT_EQ(sales::postSale(db(), sale("xs2026-12-13/00000", "10", "0", "10")), sales::PostOutcome::DuplicateBill);
     EXPECT_EQ(rows("商品销售"), lines);
     Sale other = sale("XS2026-12-13/00000", "10", "0", "10");
     other.department = QStringLiteral("0002");

@@ -42,9 +42,9 @@ MsgBoxScript& MsgBoxScript::expectTitled(ui::msgbox::Icon icon, const QString& t
     return *this;
 }
 
-MsgBoxScript& MsgBoxScript::expectPrefix(ui::msgbox::Icon icon, const QString& prefix)
+MsgBoxScript& MsgBoxScript::expectPrefix(ui::msgbox::Icon icon, const QString& prefix, ui::msgbox::Answer answer)
 {
-    m_expected.push_back({icon, prefix, ui::msgbox::Answer::Ok, true, {}});
+    m_expected.push_back({icon, prefix, answer, true, {}});
     return *this;
 }
 

@@ -30,8 +30,9 @@ public:
     MsgBoxScript& expectTitled(ui::msgbox::Icon icon, const QString& text, const QString& title,
                                ui::msgbox::Answer answer = ui::msgbox::Answer::Ok);
     // Accepts any box whose text starts with the prefix (error boxes whose
-    // description is the engine's).
-    MsgBoxScript& expectPrefix(ui::msgbox::Icon icon, const QString& prefix);
+    // description is the engine's or the print system's).
+    MsgBoxScript& expectPrefix(ui::msgbox::Icon icon, const QString& prefix,
+                               ui::msgbox::Answer answer = ui::msgbox::Answer::Ok);
 
     // Every box shown so far.
     const std::vector<ui::msgbox::Box>& shown() const { return m_shown; }

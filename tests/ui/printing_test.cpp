@@ -46,6 +46,34 @@ TEST_F(Printing, AStatementGoesToAPdfNamedByMemberAndDayAndPausesTheButton)
                     .contains(QStringLiteral("会员资金使用对帐单(2)")));
 }
 
+// A printer the print system cannot take the job for (here one that does
+// not exist): the operator is told, naming it, and the document becomes a
+// PDF only when he says so.
+TEST_F(Printing, AJobThePrinterRefusesIsSaidAndBecomesAPdfOnlyWhenWanted)
+{
+    core::session().printToPdf = false;
+    core::session().printerName = QStringLiteral("chengji-no-such-printer");
+    const auto draw = [](sales::PrintSurface& s) { s.text(10, 10, QStringLiteral("收款")); };
+    const QString question = QStringLiteral("打印机“chengji-no-such-printer”无法打印：");
+    {
+        MsgBoxScript script;
+        script.expectPrefix(ui::msgbox::Icon::Question, question, ui::msgbox::Answer::No);
+        EXPECT_FALSE(ui::printDocument({QStringLiteral("XS2026-12-13/00000"), sales::kShortBillPaper}, draw));
+        EXPECT_TRUE(script.done());
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_TRUE(script.shown().front().text.endsWith(QStringLiteral("\n\n将打印内容保存为PDF文件吗？")));
+    }
+    EXPECT_FALSE(QDir(prints({})).exists());
+    {
+        MsgBoxScript script;
+        script.expectPrefix(ui::msgbox::Icon::Question, question, ui::msgbox::Answer::Yes);
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + prints(QStringLiteral("XS2026-12-13_00000.pdf")));
+        EXPECT_TRUE(ui::printDocument({QStringLiteral("XS2026-12-13/00000"), sales::kShortBillPaper}, draw));
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(testing_support::pdfText(prints(QStringLiteral("XS2026-12-13_00000.pdf"))).contains(QStringLiteral("收款")));
+}
+
 TEST_F(Printing, ThePauseLeavesTheWindowLiveAndSurvivesTheButton)
 {
     QPushButton button;
