@@ -64,6 +64,18 @@ bool creditAllows(Currency receivable, Currency received, Currency limit);
 // paid; for a refund (R negative) nothing is received and -R is returned.
 Currency saleChange(Currency receivable, Currency received);
 
+// The amounts of the sale on the till, kept as numbers: the member's
+// account before the sale, the goods and what was received. Everything else
+// the till shows, posts and prints is derived here, in one place.
+struct TillAmounts {
+    Currency balance;   // the stored balance before the sale
+    Currency arrears;   // the arrears before the sale
+    Currency total;     // the goods of the bill
+    Currency received;  // 实收 as entered; nothing for a refund
+    SaleTotals totals() const { return saleTotals(total, arrears, balance); }
+    Currency change() const { return saleChange(totals().receivable, received); }
+};
+
 // One row of 会员资金 a posted sale writes.
 struct FundMovement {
     QString direction;  // 流向: "归还欠款" or "信用消费"

@@ -352,7 +352,7 @@ QString FrmSpxs::lineCode(int line) const
 void FrmSpxs::Qpcls()
 {
     m_quiet = true;
-    m_arrears = m_balance = m_settled = Currency();
+    m_amounts = {};
     m_line = m_col = m_listMode = 0;
     m_member.clear();
     m_posted.reset();
@@ -559,10 +559,8 @@ void FrmSpxs::loadAccount()
     }
     m_member = member;
     LabHyxy->setText(standing.level);
-    m_arrears = standing.arrears;
-    m_balance = standing.balance;
-    LabXyye->setText(shown(m_arrears));
-    LabZhjy->setText(shown(m_balance));
+    m_amounts.arrears = standing.arrears;
+    m_amounts.balance = standing.balance;
     LabHyjd->setText(shown(standing.points));
     // With no goods yet the receivable is the member's arrears.
     setTotal(Currency());
@@ -639,7 +637,7 @@ void FrmSpxs::PinLsLb1()
                                                       CmdQcls, CmdHylx})
         w->setEnabled(true);
     // A refund keeps the amount received closed.
-    TxtZfje->setEnabled(!amountOf(LabYsje->text()).isNegative());
+    TxtZfje->setEnabled(!m_amounts.totals().receivable.isNegative());
 }
 
 void FrmSpxs::PinLsQd0()
@@ -669,68 +667,39 @@ Currency FrmSpxs::linesTotal() const
 
 void FrmSpxs::setTotal(Currency total)
 {
-    LabXshj->setText(shown(total));
-    LabXshj_Change();
+    m_amounts.total = total;
+    showAmounts();
 }
 
-void FrmSpxs::LabXshj_Change()
+void FrmSpxs::showAmounts()
 {
-    const auto total = Currency::parse(LabXshj->text());
-    if (!total)
-        return;
-    const SaleTotals t = saleTotals(*total, m_arrears, m_balance);
-    LabZhxy->setText(shown(t.balanceAfter));
-    m_settled = t.settled;
-    setReceivable(t.receivable);
-}
-
-void FrmSpxs::setOpeningBalance(Currency balance)
-{
-    LabZhjy->setText(shown(balance));
-    const Currency total = amountOf(LabXshj->text());
-    if (!CmdSave->isEnabled() || total <= Currency())
-        return;
-    const Currency e = balance - total - amountOf(LabXyye->text());
-    if (e > Currency()) {
-        LabZhxy->setText(e.format(money::kGrouped));
-        setReceivable(Currency());
-    } else if (e.isZero()) {
-        LabZhxy->setText(shown(Currency()));
-        setReceivable(Currency());
-    } else {
-        LabZhxy->setText(shown(Currency()));
-        setReceivable(-e);
+    const SaleTotals t = m_amounts.totals();
+    // A refund pays out: nothing is received.
+    TxtZfje->setEnabled(!t.receivable.isNegative());
+    if (t.receivable.isNegative() && !m_amounts.received.isZero()) {
+        m_amounts.received = Currency();
+        TxtZfje->setText(shown(Currency()));
     }
-}
-
-void FrmSpxs::setReceivable(Currency receivable)
-{
-    LabYsje->setText(shown(receivable));
-    LabYsje_Change();
-}
-
-void FrmSpxs::LabYsje_Change()
-{
     if (!Currency::parse(TxtZfje->text()))
-        TxtZfje->setText(shown(Currency()));
-    const Currency receivable = amountOf(LabYsje->text());
-    if (!receivable.isNegative()) {
-        TxtZfje->setEnabled(true);
-    } else {
-        TxtZfje->setEnabled(false);
-        TxtZfje->setText(shown(Currency()));
-    }
-    TxtYfyk->setText(shown(saleChange(receivable, amountOf(TxtZfje->text()))));
+        TxtZfje->setText(shown(m_amounts.received));
+    LabXshj->setText(shown(m_amounts.total));
+    LabZhjy->setText(shown(m_amounts.balance));
+    LabXyye->setText(shown(m_amounts.arrears));
+    LabZhxy->setText(shown(t.balanceAfter));
+    LabYsje->setText(shown(t.receivable));
+    TxtYfyk->setText(shown(m_amounts.change()));
 }
 
 void FrmSpxs::TxtZfje_Change()
 {
-    if (!Currency::parse(TxtZfje->text())) {
+    const auto paid = Currency::parse(TxtZfje->text());
+    if (!paid) {
         msgbox::info(QStringLiteral("购货支付金额输入错误"));
         TxtZfje->setText(shown(Currency()));
         TxtZfje->selectAll();
     }
-    TxtYfyk->setText(shown(saleChange(amountOf(LabYsje->text()), amountOf(TxtZfje->text()))));
+    m_amounts.received = paid.value_or(Currency());
+    TxtYfyk->setText(shown(m_amounts.change()));
 }
 
 bool FrmSpxs::TxtZfje_Enter()
@@ -741,8 +710,9 @@ bool FrmSpxs::TxtZfje_Enter()
         focusSelect(TxtZfje);
         return false;
     }
-    TxtYfyk->setText(shown(saleChange(amountOf(LabYsje->text()), *paid)));
+    m_amounts.received = *paid;
     TxtZfje->setText(shown(*paid));
+    TxtYfyk->setText(shown(m_amounts.change()));
     return true;
 }
 
@@ -1081,8 +1051,7 @@ void FrmSpxs::CmdLsqd_Click()
     // The stored bill as it was posted: its amounts as stored, nothing
     // computed again; the member's level and points as he stands now.
     m_member = bill.member.trimmed();
-    m_arrears = bill.arrearsBefore;
-    m_balance = bill.balanceBefore;
+    m_amounts = {bill.balanceBefore, bill.arrearsBefore, bill.total, bill.received};
     m_backup.reset();
     LabHyxy->setText(standing.level);
     LabHyjd->setText(shown(standing.points));
@@ -1193,7 +1162,7 @@ bool FrmSpxs::SrNrJy()
     entry.employee = CboJbXm->currentText();
     entry.received = TxtZfje->text();
     entry.change = TxtYfyk->text();
-    entry.receivable = amountOf(LabYsje->text());
+    entry.receivable = m_amounts.totals().receivable;
     for (int r = 1; r <= lines(); ++r)
         entry.lines.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 3), MSFGrid->text(r, 4), MSFGrid->text(r, 5)});
     if (const auto failure = checkSale(entry)) {
@@ -1210,8 +1179,7 @@ bool FrmSpxs::SrNrJy()
         return false;
     }
 
-    LabXshj->setText(linesTotal().format(money::kGrouped));
-    LabXshj_Change();
+    setTotal(linesTotal());
 
     const int n = lines();
     if (n < 1 || m_codes[size_t(std::min(n, kBillLines))].isEmpty()) {
@@ -1255,8 +1223,8 @@ void FrmSpxs::CmdSave_Click()
         remark = QStringLiteral(" ");
     }
 
-    const Currency paid = amountOf(TxtZfje->text());
-    const Currency receivable = amountOf(LabYsje->text());
+    const Currency paid = m_amounts.received;
+    const Currency receivable = m_amounts.totals().receivable;
     if (paid < receivable) {
         const QString level = creditLevel(LabHyxy->text());
         LabHyxy->setText(level);
@@ -1266,7 +1234,7 @@ void FrmSpxs::CmdSave_Click()
             focusSelect(TxtZfje);
             return;
         }
-        if (amountOf(LabXshj->text()) > Currency() &&
+        if (m_amounts.total > Currency() &&
             !msgbox::question(QStringLiteral("用户支付金额少于应收金额，所欠款项如不更正将自动转入客户帐户的消费支出中，确认吗？"))) {
             focusSelect(TxtZfje);
             return;
@@ -1309,15 +1277,16 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     sale.ratio = CboSpZj->currentText().trimmed();
     sale.member = m_member;
     sale.date = pickerDate(TxtXssj);
-    sale.receivable = amountOf(LabYsje->text());
-    sale.received = amountOf(TxtZfje->text());
-    sale.total = amountOf(LabXshj->text());
-    sale.balanceBefore = amountOf(LabZhjy->text());
-    sale.balanceAfter = amountOf(LabZhxy->text());
-    sale.arrearsBefore = amountOf(LabXyye->text());
-    sale.change = amountOf(TxtYfyk->text());
-    sale.settled = m_settled;
-    sale.balance = m_balance;
+    const SaleTotals totals = m_amounts.totals();
+    sale.receivable = totals.receivable;
+    sale.received = m_amounts.received;
+    sale.total = m_amounts.total;
+    sale.balanceBefore = m_amounts.balance;
+    sale.balanceAfter = totals.balanceAfter;
+    sale.arrearsBefore = m_amounts.arrears;
+    sale.change = m_amounts.change();
+    sale.settled = totals.settled;
+    sale.balance = m_amounts.balance;
     for (int r = 1; r <= lines() && r <= kBillLines; ++r)
         sale.lines.push_back({m_codes[size_t(r)], amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
                               amountOf(MSFGrid->text(r, 5))});
@@ -1401,9 +1370,9 @@ PrintedBill FrmSpxs::printedBill() const
                            amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
                            amountOf(MSFGrid->text(r, 5))});
     b.remark = TxtXssm->text().trimmed();
-    b.total = amountOf(LabXshj->text());
-    b.received = amountOf(TxtZfje->text());
-    b.change = amountOf(TxtYfyk->text());
+    b.total = m_amounts.total;
+    b.received = m_amounts.received;
+    b.change = m_amounts.change();
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/currency.h"
 #include "sales/print_layouts.h"
+#include "sales/sale_data.h"
 #include "sales/till_data.h"
 
 #include <QStringList>
@@ -67,7 +68,7 @@ public:
     int currentColumn() const { return m_col; }
     int listMode() const { return m_listMode; }
     QString lineCode(int line) const;
-    Currency arrearsSettled() const { return m_settled; }
+    Currency arrearsSettled() const { return m_amounts.totals().settled; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,12 +97,9 @@ private:
     void PinLsQd0();
     void PinLsQd1();
 
-    // Totals.
+    // Totals: the amounts are kept in m_amounts and shown from there.
     void setTotal(Currency total);
-    void LabXshj_Change();
-    void setOpeningBalance(Currency balance);
-    void setReceivable(Currency receivable);
-    void LabYsje_Change();
+    void showAmounts();
     void TxtZfje_Change();
     bool TxtZfje_Enter();
     Currency linesTotal() const;
@@ -192,9 +190,7 @@ private:
     void keepLine(int line);
 
     Currency m_limitA, m_limitB, m_limitC;
-    Currency m_arrears;
-    Currency m_balance;
-    Currency m_settled;
+    TillAmounts m_amounts;
     int m_listMode = 0;
     int m_line = 0;
     int m_col = 0;
