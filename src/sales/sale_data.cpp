@@ -202,6 +202,20 @@ Currency memberPoints(db::Database& db, const QString& member)
     return perPoint.isZero() ? Currency() : masterdata::pointsByAmount(spent, perPoint);
 }
 
+void setSaleAmounts(Sale& sale, const TillAmounts& amounts)
+{
+    const SaleTotals totals = amounts.totals();
+    sale.receivable = totals.receivable;
+    sale.received = amounts.received;
+    sale.total = amounts.total;
+    sale.balanceBefore = amounts.balance;
+    sale.balanceAfter = totals.balanceAfter;
+    sale.arrearsBefore = amounts.arrears;
+    sale.change = amounts.change();
+    sale.settled = totals.settled;
+    sale.balance = amounts.balance;
+}
+
 PostOutcome postSale(db::Database& db, const Sale& s)
 {
     db::Transaction tx(db);

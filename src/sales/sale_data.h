@@ -151,6 +151,10 @@ struct Sale {
     bool followUp = false;  // a 销售回访 contact three days on
 };
 
+// The sale's amounts from the till's: received, receivable, total, the
+// balances before and after, the arrears before and settled, the change.
+void setSaleAmounts(Sale& sale, const TillAmounts& amounts);
+
 enum class PostOutcome { Posted, DuplicateBill, NoSuchMember };
 
 // Writes the sale in one transaction: the bill header, its lines, the

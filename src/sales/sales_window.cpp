@@ -1277,16 +1277,7 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     sale.ratio = CboSpZj->currentText().trimmed();
     sale.member = m_member;
     sale.date = pickerDate(TxtXssj);
-    const SaleTotals totals = m_amounts.totals();
-    sale.receivable = totals.receivable;
-    sale.received = m_amounts.received;
-    sale.total = m_amounts.total;
-    sale.balanceBefore = m_amounts.balance;
-    sale.balanceAfter = totals.balanceAfter;
-    sale.arrearsBefore = m_amounts.arrears;
-    sale.change = m_amounts.change();
-    sale.settled = totals.settled;
-    sale.balance = m_amounts.balance;
+    setSaleAmounts(sale, m_amounts);
     for (int r = 1; r <= lines() && r <= kBillLines; ++r)
         sale.lines.push_back({m_codes[size_t(r)], amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
                               amountOf(MSFGrid->text(r, 5))});

@@ -55,21 +55,16 @@ sales::Sale fiftyLineSale(db::Database& d)
     s.remark = QStringLiteral(" ");
     s.date = kToday;
     s.bill = sales::nextBillNumber(d, kToday, s.department);
+    const sales::MemberStanding standing = sales::memberStanding(d, s.member);
+    sales::TillAmounts amounts{standing.balance, standing.arrears, {}, {}};
     for (int i = 0; i < kSaleLines; ++i) {
         const Currency quantity = Currency::fromInt(1 + i % 3);
         const Currency price = Currency::fromInt(5 + i);
         s.lines.push_back({QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')), quantity, price, price * quantity});
-        s.total += price * quantity;
+        amounts.total += price * quantity;
     }
-    const sales::MemberStanding standing = sales::memberStanding(d, s.member);
-    const sales::SaleTotals totals = sales::saleTotals(s.total, standing.arrears, standing.balance);
-    s.receivable = totals.receivable;
-    s.received = totals.receivable;
-    s.balanceBefore = standing.balance;
-    s.balanceAfter = totals.balanceAfter;
-    s.arrearsBefore = standing.arrears;
-    s.settled = totals.settled;
-    s.balance = standing.balance;
+    amounts.received = amounts.totals().receivable;  // paid in full
+    sales::setSaleAmounts(s, amounts);
     s.followUp = true;
     return s;
 }
