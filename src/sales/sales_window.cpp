@@ -338,6 +338,7 @@ void FrmSpxs::Qpcls()
     m_amounts = {};
     m_line = m_col = m_listMode = 0;
     m_member.clear();
+    m_level.clear();
     m_posted.reset();
     m_backup.reset();
     PinLsQd1();

@@ -178,6 +178,7 @@ private:
     // The member whose account the window shows: loaded by his code, and
     // the only one a sale is posted for.
     QString m_member;
+    QString m_level;  // his level as stored, upper case
     // The stored bill brought back by 查询历史清单内容; reprinted as stored.
     std::optional<PostedBill> m_posted;
     // The line being corrected as it was, for Esc to put back.

@@ -120,6 +120,7 @@ void FrmSpxs::CmdLsqd_Click()
     m_member = bill.member.trimmed();
     m_amounts = {bill.balanceBefore, bill.arrearsBefore, bill.total, bill.received};
     m_backup.reset();
+    m_level = standing.level;
     LabHyxy->setText(standing.level);
     LabHyjd->setText(shown(standing.points));
     LabXshj->setText(shown(bill.total));

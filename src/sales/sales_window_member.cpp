@@ -128,6 +128,7 @@ void FrmSpxs::loadAccount()
         return;
     }
     m_member = member;
+    m_level = standing.level;
     LabHyxy->setText(standing.level);
     m_amounts.arrears = standing.arrears;
     m_amounts.balance = standing.balance;

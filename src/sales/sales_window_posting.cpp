@@ -194,7 +194,7 @@ void FrmSpxs::CmdSave_Click()
     const Currency paid = m_amounts.received;
     const Currency receivable = m_amounts.totals().receivable;
     if (paid < receivable) {
-        const QString level = creditLevel(LabHyxy->text());
+        const QString level = creditLevel(m_level);
         LabHyxy->setText(level);
         const Currency limit = level == u"A" ? m_limitA : level == u"B" ? m_limitB : m_limitC;
         if (!creditAllows(receivable, paid, limit)) {

@@ -181,28 +181,28 @@ TEST_F(Posting, TheFourWorkedAccountResults)
         const char* before;  // balance, negative for arrears
         const char* total;
         const char* paid;
-        int movements;
+        const char* rows;  // the 会员资金 rows written: 流向 增加 减少, in order
         const char* after;
     };
     const Case cases[] = {
-        {"500", "300", "0", 1, "200"},
-        {"100", "300", "150", 2, "-50"},
-        {"-80", "300", "300", 2, "-80"},
-        {"0", "300", "400", 0, "0"},
+        {"500", "300", "0", "信用消费 0.00 300.00", "200"},
+        {"100", "300", "150", "信用消费 0.00 50.00|信用消费 0.00 100.00", "-50"},
+        {"-80", "300", "300", "归还欠款 80.00 0.00|信用消费 0.00 80.00", "-80"},
+        {"0", "300", "400", "", "0"},
         // A member in debt who pays the whole receivable owes nothing after.
-        {"-80", "300", "380", 1, "0"},
+        {"-80", "300", "380", "归还欠款 80.00 0.00", "0"},
         // Goods returned: a balance stays, the refund is cash.
-        {"200", "-50", "0", 0, "200"},
+        {"200", "-50", "0", "", "200"},
         // Returned goods worth more than the arrears clear them.
-        {"-50", "-80", "0", 1, "0"},
+        {"-50", "-80", "0", "归还欠款 50.00 0.00", "0"},
         // Returned goods worth less than the arrears: what is paid towards
         // the rest counts too.
-        {"-100", "-30", "0", 1, "-70"},
-        {"-100", "-30", "20", 1, "-50"},
-        {"-100", "-30", "70", 1, "0"},
-        {"-100", "-30", "90", 1, "0"},
+        {"-100", "-30", "0", "归还欠款 30.00 0.00", "-70"},
+        {"-100", "-30", "20", "归还欠款 50.00 0.00", "-50"},
+        {"-100", "-30", "70", "归还欠款 100.00 0.00", "0"},
+        {"-100", "-30", "90", "归还欠款 100.00 0.00", "0"},
         // Goods worth nothing: the unpaid arrears stay owed.
-        {"-100", "0", "40", 2, "-60"},
+        {"-100", "0", "40", "归还欠款 100.00 0.00|信用消费 0.00 60.00", "-60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " " + c.total + " " + c.paid);
@@ -210,7 +210,12 @@ TEST_F(Posting, TheFourWorkedAccountResults)
         openWith(c.before);
         const int before = rows("会员资金");
         ASSERT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", c.total, c.before, c.paid)), sales::PostOutcome::Posted);
-        EXPECT_EQ(rows("会员资金") - before, c.movements);
+        auto st = db().prepare(QStringLiteral("SELECT 流向, 增加, 减少 FROM 会员资金 ORDER BY rowid LIMIT -1 OFFSET ?"));
+        st.bind(1, QString::number(before));
+        QStringList written;
+        while (st.step())
+            written << st.text(0) + u' ' + st.currency(1).format(u"0.00") + u' ' + st.currency(2).format(u"0.00");
+        EXPECT_EQ(written.join(u'|'), QString::fromUtf8(c.rows));
         EXPECT_EQ(account(), money(c.after));
     }
 }

@@ -680,6 +680,98 @@ TEST_F(Till, ALookedUpBillShowsItsMemberAndReprintsAsFirstPrinted)
     }
 }
 
+// The messages of the lines and of posting: a quantity or price that is no
+// number, a last line without goods, a line without its code (said, and
+// the sale goes on), no remark (answered Cancel: posted with none), and no
+// print setting (the bill stays on screen).
+TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
+{
+    chooseMember("10002");
+    startLines();
+    QTest::keyClicks(box(), QStringLiteral("S0001"));
+    enter(box());
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("商品数量输入错误"));
+        QTest::keyClicks(box(), QStringLiteral("a"));
+        enter(box());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(w->currentColumn(), 3);
+    box()->selectAll();
+    QTest::keyClicks(box(), QStringLiteral("2"));
+    enter(box());
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("商品价格输入错误"));
+        box()->selectAll();
+        QTest::keyClicks(box(), QStringLiteral("x"));
+        enter(box());
+        EXPECT_TRUE(script.done());
+    }
+    box()->selectAll();
+    QTest::keyClicks(box(), QStringLiteral("10"));
+    enter(box());
+    endLines();
+    ASSERT_EQ(lines(), 1);
+
+    // A complete last line that has no goods code behind it.
+    grid()->setRows(3);
+    for (int c = 0; c < 6; ++c)
+        grid()->setText(2, c, QStringList{"香蕉", "中", "斤", "1.00", "5.70", "5.70"}[c]);
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("商品错误，重新输入"));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售单表")), 0);
+
+    // An earlier line without its code: said once, and the sale goes on, to
+    // the database's refusal of a sale line without goods: nothing written.
+    grid()->setRows(4);
+    for (int c = 0; c < 6; ++c)
+        grid()->setText(2, c, QStringList{"香蕉", "中", "斤", "1.00", "5.70", "5.70"}[c]);
+    clickCell(3, 0);
+    line("S0002", "1");
+    endLines();
+    ASSERT_EQ(lines(), 3);
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("商品编码发生错误,请与开发商联系."));
+        script.expectQuestion(QStringLiteral("用户支付金额少于应收金额，所欠款项如不更正将自动转入客户帐户的消费支出中，确认吗？"), true);
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expectPrefix(Icon::Warning, QStringLiteral("错误号码："));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售单表")), 0);
+
+    // No remark, answered Cancel: posted with none. No print setting: said,
+    // and the posted bill stays on screen.
+    w->CmdQcls_Click();
+    chooseMember("10002");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    db().exec(QStringLiteral("DELETE FROM 用户设置"));
+    {
+        MsgBoxScript script;
+        script.expect(Icon::Question, QStringLiteral("商品销售说明没有输入，输入吗？"), Answer::Cancel);
+        script.expectQuestion(QStringLiteral("用户支付金额少于应收金额，所欠款项如不更正将自动转入客户帐户的消费支出中，确认吗？"), true);
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expectWarning(QStringLiteral("打印设置异常，不能打印"));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(db().scalar<QString>(QStringLiteral("SELECT 摘要 FROM 销售单表")), QStringLiteral(" "));
+    EXPECT_EQ(edit("TxtKhbm")->text(), QStringLiteral("10002"));
+}
+
 TEST_F(Till, FiftyLinesAtMost)
 {
     chooseMember("10002");
