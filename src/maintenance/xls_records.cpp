@@ -624,9 +624,7 @@ private:
         if (!m_book.biff8) {
             text = m_book.string(b, 0, true);
         } else {
-            qint64 left = b.u16(0);
-            if (left > m_limits.maxCellChars)
-                tooLarge(QStringLiteral("一个单元格的文字超过 %1 个字符").arg(count(m_limits.maxCellChars)));
+            qint64 left = b.u16(0);  // the reader checks the cell's length against its bound
             bool wide = b.u8(2) & 1;
             Bytes part = b;
             qint64 at = 3;

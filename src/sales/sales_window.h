@@ -100,6 +100,9 @@ private:
     // Totals: the amounts are kept in m_amounts and shown from there.
     void setTotal(Currency total);
     void showAmounts();
+    // The amount labels from a sale's amounts: the one on the till, or a
+    // bill's as stored.
+    void showAmountLabels(const Sale& amounts);
     void TxtZfje_Change();
     bool TxtZfje_Enter();
     Currency linesTotal() const;
@@ -127,9 +130,8 @@ private:
     // The bill width of the system parameters, 58 or 100; 0 after the
     // warning when it is neither.
     int billWidth();
+    // The bill to print: the window's sale, or the bill brought back as stored.
     PrintedBill printedBill() const;
-    // The bill brought back, as stored.
-    PrintedBill storedBill() const;
     void PrintBill(int paperWidth);
 
     bool onEnter(QWidget* control);

@@ -123,13 +123,15 @@ void FrmSpxs::CmdLsqd_Click()
     m_level = standing.level;
     LabHyxy->setText(standing.level);
     LabHyjd->setText(shown(standing.points));
-    LabXshj->setText(shown(bill.total));
-    LabZhjy->setText(shown(bill.balanceBefore));
-    LabZhxy->setText(shown(bill.balanceAfter));
-    LabXyye->setText(shown(bill.arrearsBefore));
-    LabYsje->setText(shown(bill.receivable));
+    Sale stored;
+    stored.total = bill.total;
+    stored.balanceBefore = bill.balanceBefore;
+    stored.balanceAfter = bill.balanceAfter;
+    stored.arrearsBefore = bill.arrearsBefore;
+    stored.receivable = bill.receivable;
+    stored.change = saleChange(bill.receivable, bill.received);
+    showAmountLabels(stored);
     TxtZfje->setText(shown(bill.received));
-    TxtYfyk->setText(shown(saleChange(bill.receivable, bill.received)));
     m_posted = std::move(bill);
 
     MSFGrid->setEnabled(false);
@@ -138,19 +140,30 @@ void FrmSpxs::CmdLsqd_Click()
 
 PrintedBill FrmSpxs::printedBill() const
 {
-    if (m_posted)
-        return storedBill();
     PrintedBill b;
-    b.memberCode = TxtKhbm->text().trimmed();
     b.memberName = TxtKhmc->text().trimmed();
     b.memberPhone = TxtLxdh->text().trimmed();
     b.memberAddress = TxtLxdz->text().trimmed();
-    b.saleDate = pickerDate(TxtXssj).toString(kDateFormat);
     b.billNumber = TxtXshm->text().trimmed();
     b.shopName = LabXdmc->text();
     b.shopAddress = LabJydz->text();
     b.shopPhone = LabLxdh->text();
     b.employeeName = CboJbXm->currentText();
+    if (m_posted) {
+        // A bill brought back prints as stored.
+        const PostedBill& p = *m_posted;
+        b.memberCode = p.member.trimmed();
+        b.saleDate = p.date.toString(kDateFormat);
+        for (const PostedLine& l : p.lines)
+            b.lines.push_back({l.name.trimmed(), l.guige.trimmed(), l.unit.trimmed(), l.quantity, l.price, l.amount});
+        b.remark = p.remark.trimmed();
+        b.total = p.total;
+        b.received = p.received;
+        b.change = saleChange(p.receivable, p.received);
+        return b;
+    }
+    b.memberCode = TxtKhbm->text().trimmed();
+    b.saleDate = pickerDate(TxtXssj).toString(kDateFormat);
     for (int r = 1; r <= lines(); ++r)
         b.lines.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 1), MSFGrid->text(r, 2),
                            amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
@@ -159,29 +172,6 @@ PrintedBill FrmSpxs::printedBill() const
     b.total = m_amounts.total;
     b.received = m_amounts.received;
     b.change = m_amounts.change();
-    return b;
-}
-
-PrintedBill FrmSpxs::storedBill() const
-{
-    const PostedBill& p = *m_posted;
-    PrintedBill b;
-    b.memberCode = p.member.trimmed();
-    b.memberName = TxtKhmc->text().trimmed();
-    b.memberPhone = TxtLxdh->text().trimmed();
-    b.memberAddress = TxtLxdz->text().trimmed();
-    b.saleDate = p.date.toString(kDateFormat);
-    b.billNumber = TxtXshm->text().trimmed();
-    b.shopName = LabXdmc->text();
-    b.shopAddress = LabJydz->text();
-    b.shopPhone = LabLxdh->text();
-    b.employeeName = CboJbXm->currentText();
-    for (const PostedLine& l : p.lines)
-        b.lines.push_back({l.name.trimmed(), l.guige.trimmed(), l.unit.trimmed(), l.quantity, l.price, l.amount});
-    b.remark = p.remark.trimmed();
-    b.total = p.total;
-    b.received = p.received;
-    b.change = saleChange(p.receivable, p.received);
     return b;
 }
 

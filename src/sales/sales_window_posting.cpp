@@ -73,12 +73,19 @@ void FrmSpxs::showAmounts()
     }
     if (!Currency::parse(TxtZfje->text()))
         TxtZfje->setText(shown(m_amounts.received));
-    LabXshj->setText(shown(m_amounts.total));
-    LabZhjy->setText(shown(m_amounts.balance));
-    LabXyye->setText(shown(m_amounts.arrears));
-    LabZhxy->setText(shown(t.balanceAfter));
-    LabYsje->setText(shown(t.receivable));
-    TxtYfyk->setText(shown(m_amounts.change()));
+    Sale sale;
+    setSaleAmounts(sale, m_amounts);
+    showAmountLabels(sale);
+}
+
+void FrmSpxs::showAmountLabels(const Sale& s)
+{
+    LabXshj->setText(shown(s.total));
+    LabZhjy->setText(shown(s.balanceBefore));
+    LabXyye->setText(shown(s.arrearsBefore));
+    LabZhxy->setText(shown(s.balanceAfter));
+    LabYsje->setText(shown(s.receivable));
+    TxtYfyk->setText(shown(s.change));
 }
 
 void FrmSpxs::TxtZfje_Change()
