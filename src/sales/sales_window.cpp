@@ -327,7 +327,17 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
 
 QString FrmSpxs::lineCode(int line) const
 {
-    return line >= 1 && line <= kBillLines ? m_codes[size_t(line)] : QString();
+    return line >= 1 && line <= m_bill.count() ? m_bill.line(line).code : QString();
+}
+
+void FrmSpxs::setLine(int line, const TillLine& content)
+{
+    if (line < 1 || line > kBillLines)
+        return;
+    if (m_bill.count() < line)
+        m_bill.resize(line);
+    m_bill.setLine(line, content);
+    showLines();
 }
 
 // ---- Filling and resetting ----
@@ -354,17 +364,15 @@ void FrmSpxs::Qpcls()
     hideBox();
     hideList();
     setPickerDate(TxtXssj, core::clock::today());
-    MSFGrid->setRows(2);
-    for (int c = 0; c < MSFGrid->cols(); ++c)
-        MSFGrid->setText(1, c, QString());
+    m_bill = {};
+    m_bill.resize(1);
+    showLines();
 
     AddXsBm();
     AddJbXm();
     AddXsdd();
     AddDwmc();
     AddXyXe();
-    for (QString& c : m_codes)
-        c.clear();
 
     CboSpZj->clear();
     for (int i = 0; i <= 99; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "sales/bill_data.h"
 #include "sales/print_layouts.h"
 #include "sales/sale_data.h"
 #include "sales/till_data.h"
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 
 class QComboBox;
@@ -68,6 +68,9 @@ public:
     int currentColumn() const { return m_col; }
     int listMode() const { return m_listMode; }
     QString lineCode(int line) const;
+    // Puts a line on the bill as it stands, adding lines up to it, for
+    // tests of states the entry itself does not reach.
+    void setLine(int line, const TillLine& content);
     Currency arrearsSettled() const { return m_amounts.totals().settled; }
 
 protected:
@@ -107,14 +110,16 @@ private:
     bool TxtZfje_Enter();
     Currency linesTotal() const;
 
-    // The bill lines.
+    // The bill lines: kept in m_bill, shown from there.
     int lines() const;
+    void showLine(int line);
+    void showLines();
     void placeBox();
     void hideBox();
     void entryKey(int key);
     void FindSpNr(const QString& typed);
     void fillLine(const QString& code, const QString& name, const QString& guige, const QString& unit,
-                  const QString& price);
+                  Currency price);
     void nextLine();
     void endEntry();
     void MSFGrid_Click(int row, int col);
@@ -186,8 +191,7 @@ private:
     // The line being corrected as it was, for Esc to put back.
     struct LineBackup {
         int line = 0;
-        QStringList cells;
-        QString code;
+        TillLine was;
     };
     std::optional<LineBackup> m_backup;
     void keepLine(int line);
@@ -197,7 +201,7 @@ private:
     int m_listMode = 0;
     int m_line = 0;
     int m_col = 0;
-    std::array<QString, kBillLines + 1> m_codes;  // [1] … [50]
+    TillLines m_bill;
     bool m_quiet = false;  // filling: no re-pricing on the ratio's change
 };
 

@@ -104,15 +104,14 @@ void FrmSpxs::CmdLsqd_Click()
     TxtLxdh->setText(phone);
     TxtLxdz->setText(address);
     setComboText(CboJbXm, employee.trimmed());
-    std::vector<QStringList> rows;
+    m_bill = {};
+    m_bill.resize(int(bill.lines.size()));
     for (size_t i = 0; i < bill.lines.size(); ++i) {
         const PostedLine& l = bill.lines[i];
-        rows.push_back({l.name.trimmed(), l.guige.trimmed(), l.unit.trimmed(), shown(l.quantity), shown(l.price),
-                        shown(l.amount)});
-        if (i + 1 <= size_t(kBillLines))
-            m_codes[i + 1] = l.goods;
+        m_bill.setLine(int(i) + 1, {l.goods, l.name.trimmed(), l.guige.trimmed(), l.unit.trimmed(), l.quantity,
+                                    l.price, l.amount});
     }
-    MSFGrid->setData(std::move(rows));
+    showLines();
     m_quiet = false;
 
     // The stored bill as it was posted: its amounts as stored, nothing
@@ -164,10 +163,11 @@ PrintedBill FrmSpxs::printedBill() const
     }
     b.memberCode = TxtKhbm->text().trimmed();
     b.saleDate = pickerDate(TxtXssj).toString(kDateFormat);
-    for (int r = 1; r <= lines(); ++r)
-        b.lines.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 1), MSFGrid->text(r, 2),
-                           amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
-                           amountOf(MSFGrid->text(r, 5))});
+    for (int r = 1; r <= lines(); ++r) {
+        const TillLine& l = m_bill.line(r);
+        b.lines.push_back({l.name, l.guige, l.unit, l.quantity.value_or(Currency()), l.price.value_or(Currency()),
+                           l.amount.value_or(Currency())});
+    }
     b.remark = TxtXssm->text().trimmed();
     b.total = m_amounts.total;
     b.received = m_amounts.received;

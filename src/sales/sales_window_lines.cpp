@@ -50,7 +50,43 @@ using namespace till;
 
 int FrmSpxs::lines() const
 {
-    return MSFGrid->rows() - 1;
+    return m_bill.count();
+}
+
+namespace {
+
+// What the grid shows in a column of a line: quantity, price and amount
+// as "###,##0.00", nothing where the line has none yet.
+QString cellText(const TillLine& l, int col)
+{
+    auto amount = [](const std::optional<Currency>& v) { return v ? shown(*v) : QString(); };
+    switch (col) {
+    case 0: return l.name;
+    case 1: return l.guige;
+    case 2: return l.unit;
+    case 3: return amount(l.quantity);
+    case 4: return amount(l.price);
+    case 5: return amount(l.amount);
+    default: return QString();
+    }
+}
+
+}  // namespace
+
+void FrmSpxs::showLine(int line)
+{
+    if (line < 1 || line > lines())
+        return;
+    const TillLine& l = m_bill.line(line);
+    for (int c = 0; c < MSFGrid->cols(); ++c)
+        MSFGrid->setText(line, c, cellText(l, c));
+}
+
+void FrmSpxs::showLines()
+{
+    MSFGrid->setRows(lines() + 1);
+    for (int r = 1; r <= lines(); ++r)
+        showLine(r);
 }
 
 void FrmSpxs::placeBox()
@@ -73,7 +109,7 @@ void FrmSpxs::placeBox()
         TxtSrnr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     TxtSrnr->setGeometry(cell);
-    TxtSrnr->setText(MSFGrid->text(m_line, m_col).trimmed());
+    TxtSrnr->setText(m_line >= 1 && m_line <= lines() ? cellText(m_bill.line(m_line), m_col).trimmed() : QString());
     TxtSrnr->show();
     TxtSrnr->raise();
     TxtSrnr->selectAll();
@@ -91,8 +127,10 @@ void FrmSpxs::startEntry()
     if (!CmdSave->isEnabled() || CboXsBm->currentText().isEmpty())
         return;
     PinLsLb0();
-    if (lines() < 1)
-        MSFGrid->setRows(2);
+    if (lines() < 1) {
+        m_bill.resize(1);
+        showLines();
+    }
     m_line = 1;
     m_col = 0;
     placeBox();
@@ -104,9 +142,8 @@ void FrmSpxs::entryKey(int key)
         hideBox();
         if (m_backup && m_backup->line == m_line) {
             // A correction given up: the line as it was.
-            for (int c = 0; c < int(m_backup->cells.size()); ++c)
-                MSFGrid->setText(m_line, c, m_backup->cells[c]);
-            m_codes[size_t(m_line)] = m_backup->code;
+            m_bill.setLine(m_line, m_backup->was);
+            showLine(m_line);
         } else if (m_line == lines()) {
             removeLastLine();  // the new line being typed
         }
@@ -130,7 +167,9 @@ void FrmSpxs::entryKey(int key)
             focusSelect(TxtSrnr);
             return;
         }
-        MSFGrid->setText(m_line, 3, shown(*quantity));
+        m_bill.setQuantity(m_line, *quantity);
+        showLine(m_line);
+        setTotal(linesTotal());  // a corrected line's amount follows its quantity
         m_col = 4;
         placeBox();
     } else if (m_col == 4) {
@@ -140,9 +179,8 @@ void FrmSpxs::entryKey(int key)
             focusSelect(TxtSrnr);
             return;
         }
-        MSFGrid->setText(m_line, 4, shown(*price));
-        const Currency amount = lineAmount(amountOf(MSFGrid->text(m_line, 3)), amountOf(MSFGrid->text(m_line, 4)));
-        MSFGrid->setText(m_line, 5, shown(amount));
+        m_bill.setPrice(m_line, *price);
+        showLine(m_line);
         nextLine();
     }
 }
@@ -155,10 +193,12 @@ void FrmSpxs::nextLine()
     if (m_line < kBillLines) {
         ++m_line;
         m_col = 0;
-        if (lines() < m_line)
-            MSFGrid->setRows(m_line + 1);
-        else
+        if (lines() < m_line) {
+            m_bill.resize(m_line);
+            showLines();
+        } else {
             keepLine(m_line);  // after a correction, the next line is one already there
+        }
         placeBox();
         return;
     }
@@ -181,7 +221,7 @@ void FrmSpxs::FindSpNr(const QString& typed)
     if (hits.size() == 1) {
         const db::GoodsHit& h = hits.front();
         const Currency price = discountedPrice(h.price, ratioOf(CboSpZj->currentText()));
-        fillLine(h.code, h.name, h.guige, h.unit, price.format(u"######0.00"));
+        fillLine(h.code, h.name, h.guige, h.unit, price);
         return;
     }
     std::vector<QStringList> rows;
@@ -192,15 +232,12 @@ void FrmSpxs::FindSpNr(const QString& typed)
 }
 
 void FrmSpxs::fillLine(const QString& code, const QString& name, const QString& guige, const QString& unit,
-                       const QString& price)
+                       Currency price)
 {
-    if (m_line < 1 || m_line > kBillLines)
+    if (m_line < 1 || m_line > lines())
         return;
-    m_codes[size_t(m_line)] = code.trimmed();
-    MSFGrid->setText(m_line, 0, name.trimmed());
-    MSFGrid->setText(m_line, 1, guige.trimmed());
-    MSFGrid->setText(m_line, 2, unit.trimmed());
-    MSFGrid->setText(m_line, 4, price);
+    m_bill.setGoods(m_line, code, name, guige, unit, price);
+    showLine(m_line);
     m_col = 3;
     CmdSpsr->hide();
     placeBox();
@@ -224,14 +261,9 @@ void FrmSpxs::CmdSpsr_Click()
 
 void FrmSpxs::keepLine(int line)
 {
-    if (line < 1 || line > lines() || line > kBillLines || m_codes[size_t(line)].isEmpty())
+    if (line < 1 || line > lines() || m_bill.line(line).code.isEmpty())
         return;
-    LineBackup backup;
-    backup.line = line;
-    for (int c = 0; c < MSFGrid->cols(); ++c)
-        backup.cells << MSFGrid->text(line, c);
-    backup.code = m_codes[size_t(line)];
-    m_backup = std::move(backup);
+    m_backup = LineBackup{line, m_bill.line(line)};
 }
 
 void FrmSpxs::MSFGrid_Click(int row, int col)
@@ -241,16 +273,17 @@ void FrmSpxs::MSFGrid_Click(int row, int col)
     if (row < 1 || row > lines() || col < 0 || col >= MSFGrid->cols())
         return;
     PinLsLb0();
-    if (row >= 2 && MSFGrid->text(row - 1, 0).trimmed().isEmpty()) {
+    if (row >= 2 && !m_bill.line(row - 1).hasGoods()) {
         m_line = row - 1;
         m_col = 0;
-        MSFGrid->setText(m_line, 0, QString());
+        m_bill.clearName(m_line);
+        showLine(m_line);
         placeBox();
         return;
     }
     if (col == 0) {
-        const bool above = row == 1 || (Currency::parse(MSFGrid->text(row - 1, 3)) &&
-                                        Currency::parse(MSFGrid->text(row - 1, 4)));
+        const TillLine& before = m_bill.line(std::max(row - 1, 1));
+        const bool above = row == 1 || (before.quantity && before.price);
         if (above) {
             m_line = row;
             m_col = 0;
@@ -258,7 +291,7 @@ void FrmSpxs::MSFGrid_Click(int row, int col)
             placeBox();
         }
     } else if (col == 3 || col == 4) {
-        if (!MSFGrid->text(row, 0).trimmed().isEmpty()) {
+        if (m_bill.line(row).hasGoods()) {
             m_line = row;
             m_col = col;
             keepLine(row);
@@ -272,8 +305,7 @@ void FrmSpxs::removeLastLine()
     const int last = lines();
     if (last < 1)
         return;
-    if (last <= kBillLines)
-        m_codes[size_t(last)].clear();
+    m_bill.resize(last - 1);
     MSFGrid->setRows(last);
     m_line = std::min(m_line, last - 1);
 }
@@ -294,18 +326,16 @@ void FrmSpxs::SpJgXg()
     const std::optional<Currency> ratio = ratioOf(CboSpZj->currentText());
     try {
         db::Database& d = core::session().db();
-        for (int r = 1; r <= lines() && r <= kBillLines; ++r) {
-            if (MSFGrid->text(r, 0).trimmed().isEmpty())
+        for (int r = 1; r <= lines(); ++r) {
+            if (!m_bill.line(r).hasGoods())
                 break;
-            const Currency price = discountedPrice(goodsPrice(d, m_codes[size_t(r)]), ratio);
-            MSFGrid->setText(r, 4, shown(price));
-            // A line still waiting for its quantity gets its amount then.
-            if (const auto quantity = Currency::parse(MSFGrid->text(r, 3)))
-                MSFGrid->setText(r, 5, lineAmount(*quantity, price).format(money::kGrouped));
+            // A line still waiting for its quantity gets its amount later.
+            m_bill.reprice(r, discountedPrice(goodsPrice(d, m_bill.line(r).code), ratio));
         }
     } catch (const db::Error&) {
         msgbox::info(QStringLiteral("商品销售表单中内容有错误"));
     }
+    showLines();
     setTotal(linesTotal());
 }
 

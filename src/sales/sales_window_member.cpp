@@ -111,11 +111,9 @@ void FrmSpxs::loadAccount()
     if (!CboXfFs->currentText().isEmpty())
         FindSpzj();
     m_quiet = false;
-    MSFGrid->setRows(2);
-    for (int c = 0; c < MSFGrid->cols(); ++c)
-        MSFGrid->setText(1, c, QString());
-    for (QString& c : m_codes)
-        c.clear();
+    m_bill = {};
+    m_bill.resize(1);
+    showLines();
     m_line = m_col = 0;
 
     m_backup.reset();
@@ -151,8 +149,10 @@ void FrmSpxs::showList(int mode, std::vector<QStringList>&& rows)
         const int w[] = {2500, 2200, 1400, 1100, 1200};
         for (int c = 0; c < 5; ++c)
             g->setColWidth(c, w[c]);
-        if (m_line >= 1)
-            MSFGrid->setText(m_line, 0, QString());
+        if (m_line >= 1 && m_line <= lines()) {
+            m_bill.clearName(m_line);
+            showLine(m_line);
+        }
     }
     g->setData(std::move(rows));
     PinLsLb0();
@@ -188,7 +188,7 @@ void FrmSpxs::listChosen(int row, bool byClick)
     if (byClick)
         PinLsLb1();
     const Currency price = discountedPrice(amountOf(cells.value(4)), ratioOf(CboSpZj->currentText()));
-    fillLine(cells.value(0), cells.value(1), cells.value(2), cells.value(3), shown(price));
+    fillLine(cells.value(0), cells.value(1), cells.value(2), cells.value(3), price);
 }
 
 }  // namespace sales

@@ -50,10 +50,7 @@ using namespace till;
 
 Currency FrmSpxs::linesTotal() const
 {
-    std::vector<QString> amounts;
-    for (int r = 1; r <= lines(); ++r)
-        amounts.push_back(MSFGrid->text(r, 5));
-    return billTotal(amounts);
+    return m_bill.total();
 }
 
 void FrmSpxs::setTotal(Currency total)
@@ -120,10 +117,9 @@ bool FrmSpxs::SrNrJy()
 {
     // Only the lines before the first line without goods count.
     for (int r = 1; r <= lines(); ++r) {
-        if (MSFGrid->text(r, 0).trimmed().isEmpty()) {
-            for (int k = r; k <= std::min(lines(), kBillLines); ++k)
-                m_codes[size_t(k)].clear();
-            MSFGrid->setRows(r);
+        if (!m_bill.line(r).hasGoods()) {
+            m_bill.resize(r - 1);
+            showLines();
             break;
         }
     }
@@ -136,10 +132,9 @@ bool FrmSpxs::SrNrJy()
     entry.bill = TxtXshm->text();
     entry.employee = CboJbXm->currentText();
     entry.received = TxtZfje->text();
-    entry.change = TxtYfyk->text();
+    entry.change = shown(m_amounts.change());
     entry.receivable = m_amounts.totals().receivable;
-    for (int r = 1; r <= lines(); ++r)
-        entry.lines.push_back({MSFGrid->text(r, 0), MSFGrid->text(r, 3), MSFGrid->text(r, 4), MSFGrid->text(r, 5)});
+    entry.lines = m_bill.cells();
     if (const auto failure = checkSale(entry)) {
         msgbox::show({failure->warning ? msgbox::Icon::Warning : msgbox::Icon::Information, msgbox::Buttons::Ok,
                       failure->message, {}});
@@ -157,14 +152,14 @@ bool FrmSpxs::SrNrJy()
     setTotal(linesTotal());
 
     const int n = lines();
-    if (n < 1 || m_codes[size_t(std::min(n, kBillLines))].isEmpty()) {
+    if (n < 1 || m_bill.line(n).code.isEmpty()) {
         msgbox::warning(QStringLiteral("商品错误，重新输入"));
         if (n >= 1)
             removeLastLine();
         return false;
     }
     for (int r = 1; r <= n; ++r) {
-        if (m_codes[size_t(r)].isEmpty()) {
+        if (m_bill.line(r).code.isEmpty()) {
             msgbox::warning(QStringLiteral("商品编码发生错误,请与开发商联系."));
             break;
         }
@@ -253,9 +248,7 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     sale.member = m_member;
     sale.date = pickerDate(TxtXssj);
     setSaleAmounts(sale, m_amounts);
-    for (int r = 1; r <= lines() && r <= kBillLines; ++r)
-        sale.lines.push_back({m_codes[size_t(r)], amountOf(MSFGrid->text(r, 3)), amountOf(MSFGrid->text(r, 4)),
-                              amountOf(MSFGrid->text(r, 5))});
+    sale.lines = m_bill.saleLines();
 
     {
         WaitCursor wait;

@@ -48,6 +48,55 @@ TEST(BillLines, PricesAmountsAndTotalFromWhatTheGridShows)
               money("1227.84"));
 }
 
+TEST(BillLines, TheTillsLinesKeepWhatIsShownAndTheAmountFollowsIt)
+{
+    sales::TillLines bill;
+    bill.resize(3);
+    // Typed values are kept at the two decimals the grid shows; the amount
+    // comes with the price, from the shown values.
+    bill.setGoods(1, QStringLiteral(" S0001 "), QStringLiteral("苹果"), QString(), QString(), money("9.995"));
+    bill.setQuantity(1, money("1.005"));
+    EXPECT_EQ(bill.line(1).code, u"S0001");
+    EXPECT_EQ(bill.line(1).price, money("10.00"));
+    EXPECT_EQ(bill.line(1).quantity, money("1.01"));
+    EXPECT_FALSE(bill.line(1).amount.has_value());
+    bill.setPrice(1, money("3.333"));
+    EXPECT_EQ(bill.line(1).amount, money("3.36"));  // 1.01 × 3.33
+
+    // A quantity corrected without confirming the price again: the amount
+    // follows, and with it the total.
+    bill.setQuantity(1, money("5"));
+    EXPECT_EQ(bill.line(1).amount, money("16.65"));
+
+    // Re-pricing gives an amount only to a line that has its quantity.
+    bill.setGoods(2, QStringLiteral("S0002"), QStringLiteral("香蕉"), QString(), QString(), money("2"));
+    bill.reprice(1, money("2.5"));
+    bill.reprice(2, money("4"));
+    EXPECT_EQ(bill.line(1).amount, money("12.50"));
+    EXPECT_FALSE(bill.line(2).amount.has_value());
+    EXPECT_EQ(bill.total(), money("12.50"));
+
+    // The check before posting reads the lines as the grid shows them.
+    const auto cells = bill.cells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].quantity, u"5.00");
+    EXPECT_EQ(cells[0].amount, u"12.50");
+    EXPECT_TRUE(cells[1].quantity.isEmpty());
+    EXPECT_EQ(cells[1].price, u"4.00");
+    EXPECT_TRUE(cells[2].name.isEmpty());
+    EXPECT_EQ(sales::billLineFault(cells).value_or(QString()).section(u'\n', 0, 0),
+              QStringLiteral("商品销售单据中第三栏，第 2 行的数量没有输入"));
+
+    bill.setQuantity(2, money("-1"));
+    bill.setPrice(2, money("4"));
+    bill.resize(2);
+    const auto lines = bill.saleLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].goods, u"S0002");
+    EXPECT_EQ(lines[1].amount, money("-4.00"));
+    EXPECT_EQ(bill.total(), money("8.50"));
+}
+
 TEST(BillLines, TheGoodsSearchGivesWhatALineNeedsOncePerItem)
 {
     testing_support::TempDatabase t;

@@ -314,6 +314,7 @@ TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
     box()->selectAll();
     QTest::keyClicks(box(), QStringLiteral("5"));
     enter(box());  // on to the price
+    EXPECT_EQ(cell(1, 5), QStringLiteral("47.50"));  // the amount shown follows the quantity at once
     endLines();
     EXPECT_EQ(lines(), 3);
     EXPECT_EQ(cell(1, 3), QStringLiteral("1.00"));
@@ -346,7 +347,7 @@ TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
     EXPECT_EQ(lines(), 1);
 
     // A click below the first empty line starts on that empty line.
-    grid()->setRows(4);
+    w->setLine(3, {});
     clickCell(3, 0);
     EXPECT_TRUE(box()->isVisible());
     EXPECT_EQ(w->currentLine(), 2);
@@ -355,9 +356,7 @@ TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
 
     // The name of line 3 while line 2 has no price: nothing opens, but
     // the other controls are closed until an editable cell is clicked.
-    grid()->setRows(4);
-    grid()->setText(2, 0, QStringLiteral("香蕉"));
-    grid()->setText(2, 3, QStringLiteral("1.00"));
+    w->setLine(2, {QString(), QStringLiteral("香蕉"), {}, {}, Currency::fromInt(1), {}, {}});
     clickCell(3, 0);
     EXPECT_FALSE(box()->isVisible());
     EXPECT_FALSE(button("CmdSave")->isEnabled());
@@ -367,6 +366,16 @@ TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
     clickCell(1, 4);
     EXPECT_TRUE(box()->isVisible());
     EXPECT_EQ(w->currentColumn(), 4);
+
+    // A quantity corrected and then left for another cell: its amount and
+    // the total follow it, so what is posted is what is shown.
+    clickCell(1, 3);
+    box()->selectAll();
+    QTest::keyClicks(box(), QStringLiteral("3"));
+    enter(box());
+    clickCell(1, 0);
+    EXPECT_EQ(cell(1, 5), QStringLiteral("28.50"));
+    EXPECT_EQ(label("LabXshj"), QStringLiteral("28.50"));
 }
 
 TEST_F(Till, ANewRatioPricesTheLinesAgain)
@@ -716,9 +725,10 @@ TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
     ASSERT_EQ(lines(), 1);
 
     // A complete last line that has no goods code behind it.
-    grid()->setRows(3);
-    for (int c = 0; c < 6; ++c)
-        grid()->setText(2, c, QStringList{"香蕉", "中", "斤", "1.00", "5.70", "5.70"}[c]);
+    const Currency price = *Currency::parse(u"5.70");
+    const sales::TillLine noCode{QString(), QStringLiteral("香蕉"), QStringLiteral("中"), QStringLiteral("斤"),
+                                 Currency::fromInt(1), price, price};
+    w->setLine(2, noCode);
     {
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("商品错误，重新输入"));
@@ -730,9 +740,8 @@ TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
 
     // An earlier line without its code: said once, and the sale goes on, to
     // the database's refusal of a sale line without goods: nothing written.
-    grid()->setRows(4);
-    for (int c = 0; c < 6; ++c)
-        grid()->setText(2, c, QStringList{"香蕉", "中", "斤", "1.00", "5.70", "5.70"}[c]);
+    w->setLine(3, {});
+    w->setLine(2, noCode);
     clickCell(3, 0);
     line("S0002", "1");
     endLines();
