@@ -201,3 +201,15 @@ QString Currency::toPlainString() const
         s = QStringLiteral("0");
     return s;
 }
+
+namespace money {
+
+std::optional<Currency> typed(QStringView text)
+{
+    const std::optional<Currency> value = Currency::parse(text);
+    if (!value)
+        return std::nullopt;
+    return value->round2();
+}
+
+}  // namespace money

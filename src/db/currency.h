@@ -76,4 +76,9 @@ namespace money {
 inline constexpr QStringView kGrouped = u"###,###,##0.00";
 inline constexpr QStringView kGroupedShort = u"###,##0.00";
 inline constexpr QStringView kPlain = u"0.00";
+
+// An amount of money typed into a box: parsed as Currency::parse does and
+// rounded half away from zero to the cent once, so that the box shows what
+// is stored ("10.005" is 10.01 on screen and on record).
+std::optional<Currency> typed(QStringView text);
 }  // namespace money

@@ -16,7 +16,7 @@ enum class Rule { Positive, NotNegative };
 
 std::optional<QString> check(const QString& text, Rule rule, const char* notNumeric, const char* outOfRange)
 {
-    const auto value = Currency::parse(text);
+    const auto value = money::typed(text);
     if (!value)
         return QString::fromUtf8(notNumeric);
     const bool bad = rule == Rule::Positive ? *value <= Currency() : value->isNegative();

@@ -241,7 +241,7 @@ void FrmHwds::amountEnter(ParamBox b)
         refuse(e, *message);
         return;
     }
-    e->setText(shown(*Currency::parse(e->text())));
+    e->setText(shown(*money::typed(e->text())));
     QWidget* next = nullptr;
     switch (b) {
     case ParamBox::Hwxs: next = TxtHwzj; break;
@@ -259,12 +259,12 @@ Parameters FrmHwds::fromControls() const
     p.contactDays = CboYhlx->currentText().toInt();
     p.preorderDays = CboYhyd->currentText().toInt();
     p.birthdayDays = CboYhsr->currentText().toInt();
-    p.limitA = Currency::parse(TxtAkje->text()).value_or(Currency());
-    p.limitB = Currency::parse(TxtBkje->text()).value_or(Currency());
-    p.limitC = Currency::parse(TxtCkje->text()).value_or(Currency());
-    p.amountPerPoint = Currency::parse(TxtHwxs->text()).value_or(Currency());
-    p.pointsPerPercent = Currency::parse(TxtHwzj->text()).value_or(Currency());
-    p.maxDiscount = Currency::parse(TxtZjxe->text()).value_or(Currency()) / Currency::fromInt(100);
+    p.limitA = money::typed(TxtAkje->text()).value_or(Currency());
+    p.limitB = money::typed(TxtBkje->text()).value_or(Currency());
+    p.limitC = money::typed(TxtCkje->text()).value_or(Currency());
+    p.amountPerPoint = money::typed(TxtHwxs->text()).value_or(Currency());
+    p.pointsPerPercent = money::typed(TxtHwzj->text()).value_or(Currency());
+    p.maxDiscount = money::typed(TxtZjxe->text()).value_or(Currency()) / Currency::fromInt(100);
     p.byGoods = OptSpjs->isChecked() ? 1 : 0;
     p.billWidth = CboPjkd->currentText().toInt();
     p.freeRatio = ChkSpzj->isChecked() ? 1 : 0;

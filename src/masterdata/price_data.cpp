@@ -6,7 +6,7 @@ namespace masterdata {
 
 AmountFault readAmount(const QString& text, Currency* value)
 {
-    const auto parsed = Currency::parse(text);
+    const auto parsed = money::typed(text);
     if (!parsed)
         return AmountFault::NotNumeric;
     if (*parsed <= Currency())

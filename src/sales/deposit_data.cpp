@@ -27,7 +27,7 @@ std::optional<DepositFailure> checkDeposit(DepositEntry& e, const QDate& today)
         return DepositFailure{QStringLiteral("会员输入错误"), DepositField::Member};
     if (e.date > today)
         return DepositFailure{QStringLiteral("会员存款时间不能大于系统时间"), DepositField::Date};
-    const auto amount = Currency::parse(e.amount);
+    const auto amount = money::typed(e.amount);
     if (!amount)
         return DepositFailure{QStringLiteral("存款金额输入错误"), DepositField::Amount};
     if (amount->isZero())

@@ -147,6 +147,7 @@ void FrmHyzj::Qpcls()
     TxtHymc->clear();
     TxtBqfs->setText(QStringLiteral("0.00"));
     TxtZjye->setText(QStringLiteral("0.00"));
+    m_balance = Currency();
     setPickerDate(TxtCzsj, core::clock::today());
     CboZjlx->clear();
     CboZjlx->addItems({kDeposit, kRefund});
@@ -156,8 +157,10 @@ void FrmHyzj::Qpcls()
 void FrmHyzj::showBalance(const QString& member)
 {
     Currency balance;
-    if (guarded([&] { balance = db::lookup::balance(core::session().db(), member); }))
-        TxtZjye->setText(balanceText(balance));
+    if (!guarded([&] { balance = db::lookup::balance(core::session().db(), member); }))
+        return;
+    m_balance = balance;
+    TxtZjye->setText(balanceText(balance));
 }
 
 void FrmHyzj::MSFGrid_Click(int row)
@@ -203,7 +206,7 @@ bool FrmHyzj::onEnter(QWidget* control)
         else
             focusSelect(TxtBqfs);
     } else if (control == TxtBqfs) {
-        const auto amount = Currency::parse(TxtBqfs->text());
+        const auto amount = money::typed(TxtBqfs->text());
         if (!amount) {
             msgbox::info(QStringLiteral("存款金额输入错误"));
             focusSelect(TxtBqfs);
@@ -233,12 +236,11 @@ void FrmHyzj::CmdSave_Click()
         showFailure(failure->message, false, field, failure->select);
         return;
     }
-    const Currency amount = *Currency::parse(e.amount);
+    const Currency amount = *money::typed(e.amount);
     TxtBqfs->setText(balanceText(amount));
     const QString refused = QStringLiteral("退款后余额小于零,退款业务不能保存");
     if (e.direction == kRefund) {
-        const Currency shown = Currency::parse(TxtZjye->text()).value_or(Currency());
-        if ((shown - amount).isNegative()) {
+        if ((m_balance - amount).isNegative()) {
             msgbox::warning(refused);
             CboZjlx->setFocus();
             return;

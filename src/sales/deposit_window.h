@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/currency.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -50,6 +52,8 @@ private:
     QPushButton* mdQcls = nullptr;
     QPushButton* CmdExit = nullptr;
     bool m_shown = false;
+    // The balance shown, of the member shown: a refund is held to it.
+    Currency m_balance;
 };
 
 }  // namespace sales

@@ -120,7 +120,7 @@ std::optional<SaleFailure> checkSale(SaleEntry& e)
         return SaleFailure{QStringLiteral("请输入五位以上商品销售票据号码"), SaleField::Bill, false, 5};
     if (e.employee.trimmed().isEmpty())
         return SaleFailure{QStringLiteral("请选择输入经办人员姓名"), SaleField::Employee};
-    const std::optional<Currency> received = Currency::parse(e.received);
+    const std::optional<Currency> received = money::typed(e.received);
     if (!received)
         return SaleFailure{QStringLiteral("会员、客户支付金额输入错误"), SaleField::Received};
     const std::optional<Currency> change = Currency::parse(e.change);

@@ -627,7 +627,7 @@ bool FrmSpxs::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusOut && watched == TxtZfje) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && TxtZfje->isEnabled() &&
-            Currency::parse(TxtZfje->text()))
+            money::typed(TxtZfje->text()))
             TxtZfje_Enter();
     }
     return QWidget::eventFilter(watched, event);

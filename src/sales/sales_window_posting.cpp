@@ -68,7 +68,7 @@ void FrmSpxs::showAmounts()
         m_amounts.received = Currency();
         TxtZfje->setText(shown(Currency()));
     }
-    if (!Currency::parse(TxtZfje->text()))
+    if (!money::typed(TxtZfje->text()))
         TxtZfje->setText(shown(m_amounts.received));
     Sale sale;
     setSaleAmounts(sale, m_amounts);
@@ -87,7 +87,7 @@ void FrmSpxs::showAmountLabels(const Sale& s)
 
 void FrmSpxs::TxtZfje_Change()
 {
-    const auto paid = Currency::parse(TxtZfje->text());
+    const auto paid = money::typed(TxtZfje->text());
     if (!paid) {
         msgbox::info(QStringLiteral("购货支付金额输入错误"));
         TxtZfje->setText(shown(Currency()));
@@ -99,7 +99,7 @@ void FrmSpxs::TxtZfje_Change()
 
 bool FrmSpxs::TxtZfje_Enter()
 {
-    const auto paid = Currency::parse(TxtZfje->text());
+    const auto paid = money::typed(TxtZfje->text());
     if (!paid) {
         msgbox::warning(QStringLiteral("收款金额输入错误"));
         focusSelect(TxtZfje);
@@ -125,6 +125,9 @@ bool FrmSpxs::SrNrJy()
     }
     for (QLineEdit* e : {TxtKhbm, TxtKhmc, TxtXshm, TxtXssm, TxtZfje})
         e->setText(e->text().trimmed());
+    // The amount received as it is taken: to the cent.
+    if (const auto paid = money::typed(TxtZfje->text()))
+        TxtZfje->setText(shown(*paid));
 
     SaleEntry entry;
     entry.member = TxtKhbm->text();

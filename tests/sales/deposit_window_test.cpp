@@ -253,6 +253,29 @@ TEST_F(Deposits, RefusalsInTheirOrder)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资金 WHERE 会员 = '10009'")), 0);
 }
 
+TEST_F(Deposits, WhatIsStoredIsWhatTheBoxShows)
+{
+    // Saved without Enter: the amount is taken to the cent, as the box then
+    // shows it, and a refund of that shown amount empties the account.
+    member("10001");
+    edit("TxtBqfs")->setText(QStringLiteral("10.005"));
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认吗"), false);
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(edit("TxtBqfs")->text(), QStringLiteral("10.01"));
+    move("10001", "存款", "10.005");
+    EXPECT_EQ(account("10001"), money("10.01"));
+    EXPECT_EQ(edit("TxtZjye")->text(), QStringLiteral("0.00"));
+    member("10001");
+    EXPECT_EQ(edit("TxtZjye")->text(), QStringLiteral("10.01"));
+    move("10001", "退款", "10.01");
+    EXPECT_EQ(account("10001"), Currency());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资金 WHERE 增加 + 减少 <> 100100")), 0);
+}
+
 TEST_F(Deposits, WithoutCardMembersACodeCanStillBeTyped)
 {
     db().exec(QStringLiteral("DELETE FROM 折价会员"));

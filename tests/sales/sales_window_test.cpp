@@ -295,6 +295,21 @@ TEST_F(Till, TheAccountShownForMembersInCreditAndInDebt)
     }
 }
 
+TEST_F(Till, TheAmountReceivedIsTakenToTheCentAsShown)
+{
+    chooseMember("10002");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    // Typed and posted without Enter: stored as the box shows it.
+    focusSelectAll(edit("TxtZfje"));
+    QTest::keyClicks(edit("TxtZfje"), QStringLiteral("20.005"));
+    EXPECT_EQ(edit("TxtYfyk")->text(), QStringLiteral("10.51"));  // 20.01 − 9.50
+    save(false);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售单表 WHERE 实收 = 200100 AND 应收 = 95000")), 1);
+}
+
 TEST_F(Till, EscDeleteAndTheMouseRulesOfTheLines)
 {
     chooseMember("10002");
