@@ -27,10 +27,16 @@ NamedContacts contactsOfName(db::Database& db, const QString& name)
     auto st = db.prepare(QStringLiteral("SELECT l.联系, l.登录, l.内容, l.情况, l.结果, l.会员 FROM 联系情况 l "
                                         "JOIN 会员资料 h ON l.会员 = h.编码 WHERE h.姓名 = ? ORDER BY l.rowid"));
     st.bind(1, name);
+    bool several = false;
     while (st.step()) {
         out.rows.push_back(gridRow(st, QStringLiteral("没联系"), QStringLiteral("已联系")));
-        out.lastMember = st.text(5).trimmed();
+        const QString member = st.text(5).trimmed();
+        out.members.push_back(member);
+        several = several || (!out.member.isEmpty() && member != out.member);
+        out.member = member;
     }
+    if (several)
+        out.member.clear();
     return out;
 }
 

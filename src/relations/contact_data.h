@@ -24,10 +24,13 @@ struct Contact {
 };
 
 // The grid rows of the contacts of every member with that name, and the
-// code of the member of the last row (empty when there is none).
+// code of the member they belong to: empty when there is none, or when
+// members of the same name share the rows, so that none is picked by a
+// name alone.
 struct NamedContacts {
     std::vector<QStringList> rows;
-    QString lastMember;
+    std::vector<QString> members;  // the member of each row
+    QString member;
 };
 NamedContacts contactsOfName(db::Database& db, const QString& name);
 // The member's contacts: contact date, entry date, content, result, done.

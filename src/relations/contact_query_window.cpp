@@ -126,6 +126,7 @@ void FrmFdlx::Qpcls()
     TxtLxnr->clear();
     TxtLxqk->clear();
     MSFGrid->clearRows();
+    m_clicked.reset();
 }
 
 bool FrmFdlx::onEnter(QWidget* control)
@@ -153,6 +154,8 @@ void FrmFdlx::chosen(const QString& code, const QString& name)
 {
     TxtHybm->setText(code.trimmed());
     TxtHymc->setText(name.trimmed());
+    // A member chosen to search by is no contact to correct.
+    m_clicked.reset();
     TxtHymc->setFocus();
 }
 
@@ -192,11 +195,13 @@ void FrmFdlx::CmdSeek_Click()
         return;
     if (rows.empty()) {
         MSFGrid->clearRows();
+        m_clicked.reset();
         msgbox::info(QStringLiteral("没有符合查询内容的记录"));
         return;
     }
     WaitCursor wait;
     MSFGrid->setData(std::move(rows));
+    m_clicked.reset();
 }
 
 void FrmFdlx::MSFGrid_Click(int row)
@@ -206,6 +211,7 @@ void FrmFdlx::MSFGrid_Click(int row)
     TxtHybm->setText(MSFGrid->text(row, 0).trimmed());
     TxtHymc->setText(MSFGrid->text(row, 1).trimmed());
     const QDate date = QDate::fromString(MSFGrid->text(row, 2).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    m_clicked = Clicked{TxtHybm->text(), date};
     setPickerDate(TxtQssj, date);
     setPickerDate(TxtJzsj, date);
     setMemoText(TxtLxnr, MSFGrid->text(row, 3).trimmed());
@@ -214,7 +220,9 @@ void FrmFdlx::MSFGrid_Click(int row)
 
 void FrmFdlx::CmdEdit_Click()
 {
-    const QString member = TxtHybm->text().trimmed();
+    // Only the contact clicked in the grid is corrected, never one the
+    // search boxes happen to name.
+    const QString member = m_clicked ? m_clicked->member : QString();
     if (member.size() < 3) {
         msgbox::info(QStringLiteral("请用鼠标点击窗口下方的内容，进行修改"));
         return;
@@ -229,7 +237,7 @@ void FrmFdlx::CmdEdit_Click()
     }
     Contact c;
     c.member = member;
-    c.date = pickerDate(TxtQssj);
+    c.date = m_clicked->date;
     c.content = TxtLxnr->toPlainText();
     c.done = done;
     c.result = done ? TxtLxqk->toPlainText() : QStringLiteral(" ");
@@ -250,13 +258,13 @@ void FrmFdlx::CmdDele_Click()
 {
     if (!msgbox::question(QStringLiteral("确认删除吗？")))
         return;
-    const QString member = TxtHybm->text().trimmed();
+    const QString member = m_clicked ? m_clicked->member : QString();
     if (member.size() < 3) {
         msgbox::info(QStringLiteral("请用鼠标点击窗口下方的内容，进行修改"));
         return;
     }
     ContactWrite outcome = ContactWrite::Missing;
-    if (!guardedWaiting([&] { outcome = deleteContact(core::session().db(), member, pickerDate(TxtQssj)); }))
+    if (!guardedWaiting([&] { outcome = deleteContact(core::session().db(), member, m_clicked->date); }))
         return;
     if (outcome == ContactWrite::Missing) {
         msgbox::info(QStringLiteral("系统中没有登录此会员联系资料，不能删除"));

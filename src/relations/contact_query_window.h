@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QDateEdit;
 class QLineEdit;
@@ -60,6 +64,12 @@ private:
     QPushButton* CmdDele = nullptr;
     QPushButton* CmdExit = nullptr;
     bool m_shown = false;
+    // The contact clicked in the grid: the one 修改 and 删除 act on.
+    struct Clicked {
+        QString member;
+        QDate date;
+    };
+    std::optional<Clicked> m_clicked;
 };
 
 }  // namespace relations

@@ -144,12 +144,17 @@ void FrmHylx::Qpcls()
     LabHybm->clear();
     ChkHylx->setChecked(false);
     MSFGrid->clearRows();
+    m_rowMembers.clear();
     CmdSend->setEnabled(false);
 }
 
 void FrmHylx::nameTyped()
 {
     MSFGrid->clearRows();
+    // A new name is no longer the member chosen before: nothing is filed
+    // under him until a member is picked again.
+    LabHybm->clear();
+    m_rowMembers.clear();
     const QString name = TxtHymc->text().trimmed();
     if (name.size() < 2)
         return;
@@ -157,7 +162,8 @@ void FrmHylx::nameTyped()
     if (!guarded([&] { found = contactsOfName(core::session().db(), name); }) || found.rows.empty())
         return;
     MSFGrid->setData(std::move(found.rows));
-    LabHybm->setText(found.lastMember);
+    m_rowMembers = std::move(found.members);
+    LabHybm->setText(found.member);
 }
 
 void FrmHylx::MsfAdd()
@@ -165,6 +171,7 @@ void FrmHylx::MsfAdd()
     std::vector<QStringList> rows;
     guarded([&] { rows = contactsOfMember(core::session().db(), LabHybm->text().trimmed()); });
     MSFGrid->setData(std::move(rows));
+    m_rowMembers.clear();
 }
 
 void FrmHylx::takeMember(const QString& code, const QString& name)
@@ -202,7 +209,9 @@ void FrmHylx::MSFGrid_Click(int row)
 {
     if (!isDataRow(MSFGrid, row))
         return;
-    const QString member = LabHybm->text().trimmed();
+    // Rows found by a name shared by several members carry their own member.
+    const QString member =
+        size_t(row) <= m_rowMembers.size() ? m_rowMembers[size_t(row) - 1] : LabHybm->text().trimmed();
     const QDate date = QDate::fromString(MSFGrid->text(row, 0).trimmed(), kDateFormat);
     std::optional<Contact> c;
     QString name;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -65,6 +68,8 @@ private:
     QPushButton* CmdSend = nullptr;
     QPushButton* CmdExit = nullptr;
     bool m_shown = false;
+    // The member of each grid row when the rows were found by a name.
+    std::vector<QString> m_rowMembers;
 };
 
 }  // namespace relations

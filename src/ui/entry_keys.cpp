@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,7 +34,10 @@ bool EntryKeys::eventFilter(QObject* watched, QEvent* event)
         parentCombo && parentCombo->lineEdit() == w)
         w = parentCombo;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && !m_keepBlanks.contains(w))
+    // Blanks are discarded where text is typed; Space still ticks a check
+    // box or picks an option.
+    const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+    if (key->key() == Qt::Key_Space && !button && !m_keepBlanks.contains(w))
         return true;
     if (isEnter(key))
         return m_onEnter(w);

@@ -119,24 +119,47 @@ TEST_F(ContactQuery, CorrectAndDeleteTheClickedContact)
     w->CmdEdit_Click();
     EXPECT_EQ(stored("2026-12-13"), QStringLiteral("再次回访|1|已电话|2026-12-01"));
 
-    // Another date after the click: no such contact.
+    // The contact acted on is the one clicked, whatever the date boxes say
+    // afterwards.
+    find<QRadioButton>("OptYlx")->setChecked(true);
     w->CmdSeek_Click();
-    w->MSFGrid_Click(1);
-    ui::setPickerDate(find<QDateEdit>("TxtQssj"), QDate(2026, 12, 14));
-    {
-        MsgBoxScript script;
-        script.expectQuestion(QStringLiteral("确认删除吗？"), true);
-        script.expectInfo(QStringLiteral("系统中没有登录此会员联系资料，不能删除"));
-        w->CmdDele_Click();
-    }
+    const int row = int(listed().indexOf(QStringLiteral("10001/2026-12-13"))) + 1;
+    ASSERT_GE(row, 1);
+    w->MSFGrid_Click(row);
     ui::setPickerDate(find<QDateEdit>("TxtQssj"), QDate(2026, 12, 20));
     {
         MsgBoxScript script;
         script.expectQuestion(QStringLiteral("确认删除吗？"), true);
         w->CmdDele_Click();
+        EXPECT_TRUE(script.done());
     }
-    EXPECT_TRUE(stored("2026-12-20").isEmpty());
-    EXPECT_FALSE(stored("2026-12-13").isEmpty());
+    EXPECT_TRUE(stored("2026-12-13").isEmpty());
+    EXPECT_FALSE(stored("2026-12-20").isEmpty());
+
+    // A member named in the search boxes, and a new search after a click,
+    // leave nothing to correct.
+    ui::setPickerDate(find<QDateEdit>("TxtQssj"), QDate(2026, 12, 20));
+    find<QLineEdit>("TxtHybm")->setText(QStringLiteral("10001"));
+    ui::setMemoText(find<QPlainTextEdit>("TxtLxnr"), QStringLiteral("改"));
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("请用鼠标点击窗口下方的内容，进行修改"));
+        w->CmdEdit_Click();
+        EXPECT_TRUE(script.done());
+    }
+    find<QPlainTextEdit>("TxtLxnr")->clear();
+    ui::setPickerDate(find<QDateEdit>("TxtJzsj"), QDate(2027, 1, 31));
+    w->CmdSeek_Click();
+    ASSERT_GE(w->grid()->rows(), 2);
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认删除吗？"), true);
+        script.expectInfo(QStringLiteral("请用鼠标点击窗口下方的内容，进行修改"));
+        w->CmdDele_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_FALSE(stored("2026-12-20").isEmpty());
+    EXPECT_EQ(stored("2026-12-20"), QStringLiteral("送货|0| |2026-12-01"));
 }
 
 TEST_F(ContactQuery, MailNeedsAnAddressAmongTheListedMembers)

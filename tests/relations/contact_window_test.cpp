@@ -111,9 +111,34 @@ TEST_F(Contacts, TypingANameListsItsContactsAndANameAloneIsNoMember)
                              "('10001', '2026-12-01', '甲', '0', ' ', '2026-12-01'), "
                              "('10002', '2026-12-02', '乙', '1', '好', '2026-12-01')"));
     name()->setText(QStringLiteral("张三"));
-    // Both namesakes' contacts; the code of the last one listed.
+    // Both namesakes' contacts, and neither is picked by the name alone; a
+    // row clicked loads the contact of its own member.
     EXPECT_EQ(grid()->rows(), 3);
-    EXPECT_EQ(code(), QStringLiteral("10002"));
+    EXPECT_EQ(code(), QString());
+    for (int row : {1, 2}) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(row - 1, 0)).center());
+        EXPECT_EQ(code(), row == 1 ? QStringLiteral("10001") : QStringLiteral("10002"));
+        EXPECT_EQ(find<QPlainTextEdit>("TxtLxnr")->toPlainText(), row == 1 ? u"甲" : u"乙");
+        name()->setText(QStringLiteral("张三"));
+    }
+
+    // A name typed over the chosen member is no member until one is picked:
+    // nothing is filed under the one before.
+    choose("3333");
+    EXPECT_EQ(code(), QStringLiteral("10003"));
+    name()->setFocus();
+    name()->selectAll();
+    QTest::keyClicks(name(), QStringLiteral("wang"));
+    EXPECT_EQ(code(), QString());
+    content("y");
+    {
+        MsgBoxScript script;
+        script.expect(Icon::Information, QStringLiteral("确认保存吗？"), Answer::Yes);
+        script.expectInfo(QStringLiteral("请选择输入正确的会员"));
+        w->CmdSave_Click();
+    }
+    EXPECT_EQ(stored("10003"), QString());
 
     w->CmdQcls_Click();
     name()->setText(QStringLiteral("王"));

@@ -4,6 +4,7 @@
 #include "ui/lookups.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,13 +52,18 @@ TEST(Controls, EnterGoesToTheChainAndBlanksAreSwallowed)
     QLineEdit* line = lineEdit(&w, "TxtKhbm", 20);
     QComboBox* box = combo(&w, "CboKhmz", true);
     QPlainTextEdit* notes = memo(&w, "TxtBcsm", 100);
+    auto* done = new QCheckBox(&w);
     std::vector<QWidget*> entered;
     EntryKeys keys(&w, [&](QWidget* c) {
         entered.push_back(c);
         return c != notes;  // the memo takes its Enter as a new line
     });
-    keys.watch({line, box, notes});
+    keys.watch({line, box, notes, done});
     keys.keepBlanks(notes);
+
+    // Space still ticks a check box.
+    QTest::keyClick(done, Qt::Key_Space);
+    EXPECT_TRUE(done->isChecked());
 
     QTest::keyClicks(line, QStringLiteral("a b"));
     QTest::keyClicks(box->lineEdit(), QStringLiteral("c d"));
