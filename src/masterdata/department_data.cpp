@@ -14,6 +14,15 @@ QStringList departmentNames(db::Database& db)
     return names;
 }
 
+std::vector<std::pair<QString, QString>> departmentList(db::Database& db)
+{
+    std::vector<std::pair<QString, QString>> departments;
+    auto st = db.prepare(QStringLiteral("SELECT 部门, 编码 FROM 销售部门 ORDER BY 部门 COLLATE zh, 编码"));
+    while (st.step())
+        departments.emplace_back(st.text(0), st.text(1));
+    return departments;
+}
+
 std::optional<QString> departmentCode(db::Database& db, const QString& name)
 {
     auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 销售部门 WHERE 部门 = ?"));

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Database;
@@ -16,6 +18,10 @@ namespace masterdata {
 
 // Every department name, in Chinese order.
 QStringList departmentNames(db::Database& db);
+// Every department, name and code, in Chinese order of the names: for a
+// list whose entries carry their codes, so that a department chosen is
+// never looked up by the name shown.
+std::vector<std::pair<QString, QString>> departmentList(db::Database& db);
 // The code of a department by its name.
 std::optional<QString> departmentCode(db::Database& db, const QString& name);
 bool departmentNameExists(db::Database& db, const QString& name);

@@ -30,7 +30,7 @@ QStringList preorderSortKeys()
 namespace {
 
 const char* const kSelect =
-    "SELECT s.号码, b.部门, s.登记, s.交货, h.姓名, p.名称, s.数量, y.姓名, s.完成 FROM 销售订单 s "
+    "SELECT s.号码, b.部门, s.登记, s.交货, h.姓名, p.名称, s.数量, y.姓名, s.完成, s.部门, s.会员, s.商品 FROM 销售订单 s "
     "JOIN 销售部门 b ON b.编码 = s.部门 JOIN 会员资料 h ON h.编码 = s.会员 JOIN 商品资料 p ON p.编码 = s.商品 "
     "JOIN 员工资料 y ON y.编码 = s.员工 ";
 
@@ -53,7 +53,7 @@ QString shortDate(const QDate& d)
 
 }  // namespace
 
-std::vector<QStringList> preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending)
+PreorderList preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending)
 {
     const QDate lastMonth = today.addMonths(-1);
     const QDate from(lastMonth.year(), lastMonth.month(), 1);
@@ -61,24 +61,28 @@ std::vector<QStringList> preorderRows(db::Database& db, const QDate& today, cons
     auto st = db.prepare(QString::fromUtf8(kSelect) + QStringLiteral("WHERE s.登记 BETWEEN ? AND ? ORDER BY ") +
                          orderColumn(sortKey) + (descending ? QStringLiteral(" DESC") : QString()));
     st.bindAll(from, today);
-    std::vector<QStringList> rows;
+    PreorderList list;
     int n = 0;
-    while (st.step())
-        rows.push_back({QString::number(++n), st.text(0).trimmed(), st.text(1).trimmed(), shortDate(st.date(2)),
-                        shortDate(st.date(3)), st.text(4).trimmed(), st.text(5).trimmed(),
-                        st.currency(6).format(u"###,###,##0.00"), st.text(7).trimmed(),
-                        st.integer(8) == 1 ? QStringLiteral("已付货") : QStringLiteral("未交货")});
-    return rows;
+    while (st.step()) {
+        list.rows.push_back({QString::number(++n), st.text(0).trimmed(), st.text(1).trimmed(), shortDate(st.date(2)),
+                             shortDate(st.date(3)), st.text(4).trimmed(), st.text(5).trimmed(),
+                             st.currency(6).format(u"###,###,##0.00"), st.text(7).trimmed(),
+                             st.integer(8) == 1 ? QStringLiteral("已付货") : QStringLiteral("未交货")});
+        // The stored number and codes, untrimmed, so they find the row again.
+        list.keys.push_back({st.text(0), st.text(9), st.text(10)});
+    }
+    return list;
 }
 
-std::optional<PreorderView> findPreorder(db::Database& db, const QString& number)
+std::optional<PreorderView> findPreorder(db::Database& db, const QString& number, const QString& departmentCode)
 {
-    auto st = db.prepare(QString::fromUtf8(kSelect) + QStringLiteral("WHERE s.号码 = ? LIMIT 1"));
-    st.bind(1, number);
+    auto st = db.prepare(QString::fromUtf8(kSelect) + QStringLiteral("WHERE s.号码 = ? AND s.部门 = ?"));
+    st.bindAll(number, departmentCode);
     if (!st.step())
         return std::nullopt;
-    return PreorderView{st.text(0).trimmed(), st.text(1).trimmed(), st.date(2), st.date(3), st.text(4).trimmed(),
-                        st.text(5).trimmed(), st.currency(6), st.text(7).trimmed(), st.integer(8) == 1};
+    return PreorderView{st.text(0).trimmed(), st.text(1).trimmed(), st.date(2),    st.date(3),
+                        st.text(4).trimmed(), st.text(5).trimmed(), st.currency(6), st.text(7).trimmed(),
+                        st.integer(8) == 1,   st.text(9),           st.text(10),    st.text(11)};
 }
 
 std::optional<PreorderFailure> checkPreorder(PreorderEntry& e, bool withQuantity)
@@ -109,8 +113,9 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
     auto code = [&](const char* sql, const QString& value) {
         return db.scalar<QString>(QString::fromUtf8(sql), value);
     };
-    const QString department = code("SELECT 编码 FROM 销售部门 WHERE 部门 = ? LIMIT 1", e.department);
-    if (department.isEmpty())
+    const QString& department = e.departmentCode;
+    if (department.isEmpty() ||
+        db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售部门 WHERE 编码 = ?)"), department) == 0)
         return PreorderOutcome::UnknownDepartment;
     const bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
                                        e.number, department) != 0;
@@ -123,13 +128,22 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
         tx.commit();
         return PreorderOutcome::Written;
     }
-    // The member and goods picked from a list keep their own codes; a name
-    // typed is looked up.
+    // The member and goods picked from a list or loaded with the order keep
+    // their own codes; a name typed is looked up. Members share names, so a
+    // name several have is left for the operator to pick.
     QString member = e.memberCode;
-    if (member.isEmpty() || code("SELECT 姓名 FROM 会员资料 WHERE 编码 = ?", member).trimmed() != e.member)
-        member = code("SELECT 编码 FROM 会员资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 1", e.member);
-    if (member.isEmpty())
-        return PreorderOutcome::UnknownMember;
+    if (member.isEmpty() || code("SELECT 姓名 FROM 会员资料 WHERE 编码 = ?", member).trimmed() != e.member) {
+        QStringList named;
+        auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 会员资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 2"));
+        st.bind(1, e.member);
+        while (st.step())
+            named << st.text(0);
+        if (named.isEmpty())
+            return PreorderOutcome::UnknownMember;
+        if (named.size() > 1)
+            return PreorderOutcome::AmbiguousMember;
+        member = named.front();
+    }
     QString goods = e.goodsCode;
     if (goods.isEmpty() || code("SELECT 名称 FROM 商品资料 WHERE 编码 = ?", goods).trimmed() != e.goods)
         goods = code("SELECT 编码 FROM 商品资料 WHERE 名称 = ? ORDER BY rowid LIMIT 1", e.goods);
@@ -155,7 +169,7 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
     return PreorderOutcome::Written;
 }
 
-std::vector<QStringList> preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy)
+PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy)
 {
     queries::Criteria where;
     where.raw(QStringLiteral("s.完成 = %1").arg(q.done ? 1 : 0))
@@ -166,18 +180,21 @@ std::vector<QStringList> preorderQueryRows(db::Database& db, const PreorderQuery
         .like(QStringLiteral("s.号码"), q.number)
         .dateRange(QStringLiteral("s.交货"), q.from, q.to)
         .amountRange(QStringLiteral("s.数量"), q.fewest, q.most);
-    auto st = db.prepare(QStringLiteral("SELECT s.交货, h.姓名, p.名称, s.数量, s.号码, b.部门, y.姓名 FROM 销售订单 s "
+    auto st = db.prepare(QStringLiteral("SELECT s.交货, h.姓名, p.名称, s.数量, s.号码, b.部门, y.姓名, s.部门, s.会员 "
+                                        "FROM 销售订单 s "
                                         "JOIN 商品资料 p ON s.商品 = p.编码 JOIN 员工资料 y ON y.编码 = s.员工 "
                                         "JOIN 会员资料 h ON s.会员 = h.编码 JOIN 销售部门 b ON s.部门 = b.编码") +
                          where.where() + orderBy);
     where.bind(st);
-    std::vector<QStringList> rows;
+    PreorderList list;
     int n = 0;
-    while (st.step())
-        rows.push_back({QString::number(++n), st.date(0).toString(QStringLiteral("yyyy-MM-dd")), st.text(1).trimmed(),
-                        st.text(2).trimmed(), st.currency(3).format(money::kGrouped), st.text(4).trimmed(),
-                        st.text(5).trimmed(), st.text(6).trimmed()});
-    return rows;
+    while (st.step()) {
+        list.rows.push_back({QString::number(++n), st.date(0).toString(QStringLiteral("yyyy-MM-dd")),
+                             st.text(1).trimmed(), st.text(2).trimmed(), st.currency(3).format(money::kGrouped),
+                             st.text(4).trimmed(), st.text(5).trimmed(), st.text(6).trimmed()});
+        list.keys.push_back({st.text(4), st.text(7), st.text(8)});
+    }
+    return list;
 }
 
 std::vector<QStringList> preorderNumbers(db::Database& db)

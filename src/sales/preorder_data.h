@@ -24,6 +24,19 @@ namespace sales {
 // taken. Throws db::Error.
 QString nextOrderNumber(db::Database& db, const QDate& today, const QString& department);
 
+// Which pre-order a listed row is: each department numbers its own orders,
+// so the number alone does not say. Codes, not the names the grid shows.
+struct PreorderKey {
+    QString number;
+    QString department;  // code
+    QString member;      // code
+};
+// The grid's rows and, row for row, the pre-order each one is.
+struct PreorderList {
+    std::vector<QStringList> rows;
+    std::vector<PreorderKey> keys;
+};
+
 // The list's sort keys, as the key list names them.
 QStringList preorderSortKeys();
 // The pre-orders registered from the first day of the previous month to
@@ -31,9 +44,10 @@ QStringList preorderSortKeys();
 // department, order date, delivery date, member, goods, quantity, employee,
 // state. Orders whose department, member, goods or employee is gone are
 // left out.
-std::vector<QStringList> preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending);
+PreorderList preorderRows(db::Database& db, const QDate& today, const QString& sortKey, bool descending);
 
-// A pre-order as the window's fields show it (names, not codes).
+// A pre-order as the window's fields show it: the names, and the codes the
+// fields keep behind them.
 struct PreorderView {
     QString number, department;
     QDate ordered, delivery;
@@ -41,18 +55,20 @@ struct PreorderView {
     Currency quantity;
     QString employee;
     bool done = false;
+    QString departmentCode, memberCode, goodsCode;
 };
-std::optional<PreorderView> findPreorder(db::Database& db, const QString& number);
+std::optional<PreorderView> findPreorder(db::Database& db, const QString& number, const QString& departmentCode);
 
 // The window's fields when 保存, 修改 or 删除 is pressed.
 struct PreorderEntry {
     QString number;
-    QString department;  // name
+    QString department;  // name, for the checks
+    QString departmentCode;
     QDate ordered, delivery;
     QString member;      // name
-    QString memberCode;  // the member picked, when the name still is his
+    QString memberCode;  // the member picked or loaded, while the name still is his
     QString goods;       // name
-    QString goodsCode;   // the goods picked, likewise
+    QString goodsCode;   // the goods picked or loaded, likewise
     QString quantity;
     QString employee;    // name
     bool done = false;
@@ -72,13 +88,16 @@ enum class PreorderOutcome {
     Exists,         // 保存 of a number the department has
     Missing,        // 修改 or 删除 of one it has not
     UnknownMember,  // a name the lookups cannot resolve: nothing written
+    AmbiguousMember,  // a name typed anew that several members have: to be picked
     UnknownGoods,
     UnknownEmployee,
     UnknownDepartment,
 };
 // Correct (the pre-order query's change) writes all but the order date.
 enum class PreorderWrite { Insert, Update, Delete, Correct };
-// Resolves the names and writes, in one transaction. Throws db::Error.
+// Resolves the names and writes, in one transaction. The department is
+// its code. The member and goods keep their codes while the names shown are
+// still theirs; a name typed anew is looked up. Throws db::Error.
 PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what);
 
 // 会员预订商品查询: the pre-orders delivered in [from, to] whose texts contain
@@ -93,7 +112,7 @@ struct PreorderQuery {
 };
 // Row number, delivery date, member, goods, quantity, number, department,
 // employee. `orderBy` from preorderQuerySorts().
-std::vector<QStringList> preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy);
+PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy);
 const std::vector<std::pair<QString, QString>>& preorderQuerySorts();
 // Every order number once, in order, for the number list button.
 std::vector<QStringList> preorderNumbers(db::Database& db);

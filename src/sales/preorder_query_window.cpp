@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/session.h"
-#include "db/search.h"
 #include "masterdata/department_data.h"
+#include "db/search.h"
 #include "masterdata/employee_data.h"
 #include "relations/mail_window.h"
 #include "relations/recipients.h"
@@ -63,6 +63,25 @@ void fillNames(QComboBox* box, const std::function<QStringList(db::Database&)>& 
         // The list stays empty.
     }
     fillWithAll(box, names, QString());
+}
+
+// The departments likewise, each entry with its code (the empty one has
+// none): a clicked pre-order's department is chosen, and sought, by code.
+void fillDepartments(QComboBox* box)
+{
+    std::vector<std::pair<QString, QString>> departments;
+    try {
+        departments = masterdata::departmentList(core::session().db());
+    } catch (const db::Error&) {
+        // The list stays empty.
+    }
+    box->clear();
+    if (departments.empty())
+        return;
+    box->addItem(QString(), QString());
+    for (const auto& [name, code] : departments)
+        box->addItem(name, code);
+    box->setCurrentIndex(0);
 }
 
 }  // namespace
@@ -180,9 +199,11 @@ void FrmFddd::Qpcls()
     const QDate today = core::clock::today();
     setPickerDate(TxtQsSj, QDate(today.year(), 1, 1));
     setPickerDate(TxtJzsj, today.addMonths(1));
+    m_memberCode.clear();
     MSFGrid->clearRows();
+    m_rows.clear();
     CmdPint->setEnabled(false);
-    fillNames(CboXsBm, [](db::Database& d) { return masterdata::departmentNames(d); });
+    fillDepartments(CboXsBm);
     fillNames(CboJbXm, [](db::Database& d) { return masterdata::employeeNames(d); });
 }
 
@@ -265,21 +286,29 @@ std::vector<QStringList> FrmFddd::rows(db::Database& db, const Criteria&, const 
     q.fewest = m_fewest;
     q.most = m_most;
     q.done = OptHwYf->isChecked();
-    return preorderQueryRows(db, q, orderBy);
+    PreorderList list = preorderQueryRows(db, q, orderBy);
+    m_rows = std::move(list.keys);
+    return std::move(list.rows);
 }
 
 void FrmFddd::rowClicked(int row)
 {
+    if (row > int(m_rows.size()))
+        return;
+    // The row's department and member by code: the names shown need not
+    // be theirs alone.
+    const PreorderKey& key = m_rows[size_t(row - 1)];
     const QDate delivery = QDate::fromString(MSFGrid->text(row, 1), QStringLiteral("yyyy-MM-dd"));
     setPickerDate(TxtQsSj, delivery);
     setPickerDate(TxtJzsj, delivery);
     TxtKhmc->setText(MSFGrid->text(row, 2).trimmed());
+    m_memberCode = key.member.trimmed();
     TxtSpmc->setText(MSFGrid->text(row, 3).trimmed());
     const QString quantity = Currency::parse(MSFGrid->text(row, 4)).value_or(Currency()).format(money::kGroupedShort);
     TxtSpql->setText(quantity);
     TxtSpzl->setText(quantity);
     TxtYdhm->setText(MSFGrid->text(row, 5).trimmed());
-    setComboText(CboXsBm, MSFGrid->text(row, 6).trimmed());
+    CboXsBm->setCurrentIndex(CboXsBm->findData(key.department));
     setComboText(CboJbXm, MSFGrid->text(row, 7).trimmed());
     ChkFhWc->setChecked(OptHwYf->isChecked());
 }
@@ -343,15 +372,19 @@ void FrmFddd::write(bool remove)
     PreorderEntry e;
     e.number = TxtYdhm->text();
     e.department = CboXsBm->currentText().trimmed();
+    e.departmentCode = CboXsBm->currentData().toString();
     e.delivery = pickerDate(TxtQsSj);
     e.member = TxtKhmc->text();
+    e.memberCode = m_memberCode;
     e.goods = TxtSpmc->text();
     e.quantity = TxtSpql->text();
     e.employee = CboJbXm->currentText().trimmed();
     e.done = ChkFhWc->isChecked();
-    // An unknown department shows its lookup's message, then the order is not found.
-    QString department = e.department;
-    FindBmCode(department);
+    // No department chosen: its lookup's message, then the order is not found.
+    if (e.departmentCode.isEmpty()) {
+        QString department = e.department;
+        FindBmCode(department);
+    }
     // An unknown employee: his lookup's message, and nothing is written.
     if (!remove) {
         QString employee = e.employee;
@@ -363,6 +396,15 @@ void FrmFddd::write(bool remove)
             outcome = writePreorder(core::session().db(), e, remove ? PreorderWrite::Delete : PreorderWrite::Correct);
         }))
         return;
+    // Several members have the name typed: picked from the list, then written.
+    if (outcome == PreorderOutcome::AmbiguousMember) {
+        QPointer<FrmFddd> self(this);
+        chooseMember([self, remove] {
+            if (self)
+                self->write(remove);
+        });
+        return;
+    }
     if (outcome != PreorderOutcome::Written) {
         msgbox::info(remove ? QStringLiteral("系统中没有登录此预订商品资料，不能删除")
                             : QStringLiteral("系统中没有登录此预订商品资料，不能修改"));
@@ -407,15 +449,23 @@ void FrmFddd::CmdXsdd_Click()
 
 void FrmFddd::CmdHymc_Click()
 {
+    chooseMember({});
+}
+
+void FrmFddd::chooseMember(std::function<void()> then)
+{
     QPointer<FrmFddd> self(this);
     pickMember(
         this, QStringLiteral("DHybm"), QStringLiteral("请选择会员和姓名"), QStringLiteral("会员资料尚未登录,不能使用"), CmdExit,
-        [self](const Choice& c) {
+        [self, then](const Choice& c) {
             if (!self)
                 return;
             self->LabHybm->setText(c.code());
+            self->m_memberCode = c.code();
             self->TxtKhmc->setText(c.name());
             self->TxtKhmc->setFocus();
+            if (then)
+                then();
         },
         QStringLiteral("会员姓名"));
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "queries/query_window.h"
+#include "sales/preorder_data.h"
+
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +32,8 @@ public:
     void CmdXsdd_Click();
     void CmdHymc_Click();
     void CmdSpmc_Click();
+    // The member list; `then` runs after the member is filled in.
+    void chooseMember(std::function<void()> then);
 
 protected:
     std::optional<queries::Criteria> criteria() override;
@@ -64,6 +70,11 @@ private:
     QLabel* LabSpbm = nullptr;
     QLabel* LabJbbm = nullptr;
     Currency m_fewest, m_most;
+    // The pre-order each grid row is, row for row.
+    std::vector<PreorderKey> m_rows;
+    // The code of the member in TxtKhmc, as clicked or picked; a change
+    // keeps it while the name is still his.
+    QString m_memberCode;
     bool m_placed = false;
 };
 

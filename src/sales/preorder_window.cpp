@@ -2,10 +2,10 @@
 
 #include "core/clock.h"
 #include "core/session.h"
+#include "masterdata/department_data.h"
 #include "db/database.h"
 #include "db/lookups.h"
 #include "db/search.h"
-#include "masterdata/department_data.h"
 #include "masterdata/employee_data.h"
 #include "queries/grid_widths.h"
 #include "sales/preorder_data.h"
@@ -178,7 +178,10 @@ void FrmHwyd::Qpcls()
     CboYdJb->clear();
     guarded([&] {
         db::Database& d = core::session().db();
-        CboXsDz->addItems(masterdata::departmentNames(d));
+        // Each entry carries its department's code, which is what the
+        // number, the seek and the write use.
+        for (const auto& [name, code] : masterdata::departmentList(d))
+            CboXsDz->addItem(name, code);
         CboYdJb->addItems(masterdata::employeeNames(d));
     });
     CboXsDz->setCurrentIndex(CboXsDz->count() > 0 ? 0 : -1);
@@ -192,56 +195,63 @@ void FrmHwyd::Qpcls()
 void FrmHwyd::XsddAdd()
 {
     guarded([&] {
-        db::Database& d = core::session().db();
-        const QString dept = masterdata::departmentCode(d, CboXsDz->currentText()).value_or(QString());
-        TxtDdhm->setText(nextOrderNumber(d, core::clock::today(), dept));
+        TxtDdhm->setText(nextOrderNumber(core::session().db(), core::clock::today(), CboXsDz->currentData().toString()));
     });
 }
 
 void FrmHwyd::MsfgridAdd()
 {
-    std::vector<QStringList> rows;
+    PreorderList list;
     setButtonsEnabled(false);
     guarded([&] {
-        rows = preorderRows(core::session().db(), core::clock::today(), CboPxNr->currentText(),
+        list = preorderRows(core::session().db(), core::clock::today(), CboPxNr->currentText(),
                             CboPxFs->currentText() == u"降序");
     });
-    MSFGrid->setData(std::move(rows));
+    m_rows = std::move(list.keys);
+    MSFGrid->setData(std::move(list.rows));
     setButtonsEnabled(true);
 }
 
 void FrmHwyd::MSFGrid_Click(int row)
 {
-    if (!isDataRow(MSFGrid, row))
+    if (!isDataRow(MSFGrid, row) || row > int(m_rows.size()))
         return;
+    // Each department numbers its own orders: the row's department code
+    // says which of the orders of that number it is.
+    const PreorderKey& key = m_rows[size_t(row - 1)];
     std::optional<PreorderView> v;
-    if (!guarded([&] { v = findPreorder(core::session().db(), MSFGrid->text(row, 1).trimmed()); }) || !v)
+    if (!guarded([&] { v = findPreorder(core::session().db(), key.number, key.department); }) || !v)
         return;
     setPickerDate(TxtDhsj, v->ordered);
     setPickerDate(TxtJhsj, v->delivery);
-    setComboText(CboXsDz, v->department);
+    CboXsDz->setCurrentIndex(CboXsDz->findData(v->departmentCode));
     TxtDdhm->setText(v->number);
+    // The codes stay with the names, so a change keeps the order's own
+    // member and goods where another has the same name.
     TxtHyxm->setText(v->member);
+    TxtKhbm->setText(v->memberCode.trimmed());
     TxtHWmc->setText(v->goods);
-    TxtKhbm->clear();
-    TxtHwbm->clear();
+    TxtHwbm->setText(v->goodsCode.trimmed());
     TxtDgsl->setText(v->quantity.format(u"###,###,##0.00"));
     setComboText(CboYdJb, v->employee);
     ChkHwdg->setChecked(v->done);
 }
 
-void FrmHwyd::FindHY()
+void FrmHwyd::FindHY(std::function<void()> then)
 {
     QPointer<FrmHwyd> self(this);
     SearchCall call{TxtHyxm->text(), TxtHyxm, this, QStringLiteral("Hybm"),
                     PickerLayout{QStringLiteral("选择会员"), QStringLiteral("<会员编码|<会员姓名|<联系电话"),
                                  {3000, 1500, 2000}}};
-    searchMembers(call, [self](const db::MemberHit& h) {
+    searchMembers(call, [self, then](const db::MemberHit& h) {
         if (!self)
             return;
         self->TxtKhbm->setText(h.code.trimmed());
         self->TxtHyxm->setText(h.name.trimmed());
-        self->TxtHWmc->setFocus();
+        if (then)
+            then();
+        else
+            self->TxtHWmc->setFocus();
     });
 }
 
@@ -345,9 +355,15 @@ void FrmHwyd::write(int what)
                                  QStringLiteral("确认删除所选中的内容吗？")};
     if (!msgbox::question(questions[what]))
         return;
-    PreorderEntry e{TxtDdhm->text(),  CboXsDz->currentText(), pickerDate(TxtDhsj), pickerDate(TxtJhsj),
-                    TxtHyxm->text(),  TxtKhbm->text(),         TxtHWmc->text(),     TxtHwbm->text(),
-                    TxtDgsl->text(),  CboYdJb->currentText(),  ChkHwdg->isChecked()};
+    store(what);
+}
+
+void FrmHwyd::store(int what)
+{
+    PreorderEntry e{TxtDdhm->text(),     CboXsDz->currentText(), CboXsDz->currentData().toString(),
+                    pickerDate(TxtDhsj), pickerDate(TxtJhsj),    TxtHyxm->text(),
+                    TxtKhbm->text(),     TxtHWmc->text(),        TxtHwbm->text(),
+                    TxtDgsl->text(),     CboYdJb->currentText(), ChkHwdg->isChecked()};
     const auto failure = checkPreorder(e, what != Delete);
     TxtDdhm->setText(e.number);
     TxtHyxm->setText(e.member);
@@ -386,6 +402,15 @@ void FrmHwyd::write(int what)
     case PreorderOutcome::UnknownMember:
         showFailure(db::lookup::notFoundMessage(Key::HyCode), false, TxtHyxm, -1);
         return;
+    // Several members have the name typed: picked as on Enter, then written.
+    case PreorderOutcome::AmbiguousMember: {
+        QPointer<FrmHwyd> self(this);
+        FindHY([self, what] {
+            if (self)
+                self->store(what);
+        });
+        return;
+    }
     case PreorderOutcome::UnknownGoods:
         showFailure(db::lookup::notFoundMessage(Key::SpCode), false, TxtHWmc, -1);
         return;

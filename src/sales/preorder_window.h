@@ -1,6 +1,11 @@
 #pragma once
 
+#include "sales/preorder_data.h"
+
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -42,9 +47,13 @@ protected:
 
 private:
     bool onEnter(QWidget* control);
-    void FindHY();
+    // The member search of Enter in TxtHyxm; `then` runs after the member is
+    // filled in, instead of moving on to the goods.
+    void FindHY(std::function<void()> then = {});
     void FindPS();
     void write(int what);
+    // The checks and the write, once the question is answered.
+    void store(int what);
     void setButtonsEnabled(bool on);
 
     QDateEdit* TxtDhsj = nullptr;
@@ -68,6 +77,8 @@ private:
     ui::FlexGrid* MSFGrid = nullptr;
     QLineEdit* TxtKhbm = nullptr;
     QLineEdit* TxtHwbm = nullptr;
+    // The pre-order each grid row is, row for row.
+    std::vector<PreorderKey> m_rows;
     bool m_filling = false;
     bool m_shown = false;
 };

@@ -228,6 +228,90 @@ TEST_F(PreorderQuery, AnUnknownEmployeeWritesNothingAndDeleteTakesTheOrder)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售订单")), 5);
 }
 
+// Two departments each have an order XSDD0001: the row clicked is the one
+// changed and deleted, also where the two departments bear one name.
+TEST_F(PreorderQuery, TheClickedRowIsTheOrderOfItsDepartment)
+{
+    auto order = [this](const char* department) {
+        return db().scalar<QString>(
+            QStringLiteral("SELECT 交货 || '|' || 会员 || '|' || 商品 || '|' || 数量 FROM 销售订单 WHERE 号码 = 'XSDD0001' AND 部门 = ?"),
+            QString::fromLatin1(department));
+    };
+    auto clickSecond = [this] {
+        w->Qpcls();
+        w->CmdFind_Click();
+        for (int r = 1; r < w->grid()->rows(); ++r)
+            if (w->grid()->text(r, 5) == u"XSDD0001" && w->grid()->text(r, 3) == u"香蕉")
+                return w->MSFGrid_Click(r);
+        ADD_FAILURE() << "no row of the second department";
+    };
+    const char16_t* const secondNames[] = {u"西店", u"东店"};
+    for (const char16_t* second : secondNames) {
+        SCOPED_TRACE(QString::fromUtf16(second).toStdString());
+        db().execute(QStringLiteral("UPDATE 销售部门 SET 部门 = ? WHERE 编码 = '0002'"), QString::fromUtf16(second));
+        db().exec(QStringLiteral("DELETE FROM 销售订单 WHERE 号码 = 'XSDD0001' AND 部门 = '0002';"
+                                 "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+                                 "('XSDD0001', '0002', '2026-12-05', '2026-12-22', '10003', 'S2', 30000, 'Y2', 0)"));
+
+        clickSecond();
+        EXPECT_EQ(find<QComboBox>("CboXsBm")->currentText(), QString::fromUtf16(second));
+        EXPECT_EQ(find<QLineEdit>("TxtKhmc")->text(), QStringLiteral("王五"));
+        find<QLineEdit>("TxtSpql")->setText(QStringLiteral("4"));
+        find<QLineEdit>("TxtSpzl")->setText(QStringLiteral("4"));
+        {
+            MsgBoxScript script;
+            script.expectQuestion(QStringLiteral("确认修改吗？"), true);
+            w->CmdEdit_Click();
+        }
+        EXPECT_EQ(order("0002"), QStringLiteral("2026-12-22|10003|S2|40000"));
+        EXPECT_EQ(order("0001"), QStringLiteral("2026-12-20|10001|S1|20000"));
+
+        clickSecond();
+        {
+            MsgBoxScript script;
+            script.expectQuestion(QStringLiteral("确认删除吗？"), true);
+            w->CmdDele_Click();
+        }
+        EXPECT_EQ(order("0002"), QString());
+        EXPECT_EQ(order("0001"), QStringLiteral("2026-12-20|10001|S1|20000"));
+    }
+}
+
+// A second 张三 orders: the change keeps the clicked order's member; a name
+// typed anew that two members have is picked from the member list, and the
+// change goes on with the one chosen.
+TEST_F(PreorderQuery, AMemberIsKeptOrPickedNeverTakenByName)
+{
+    db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 信箱) VALUES ('10004', '张三', ' ');"
+                             "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+                             "('XSDD0007', '0001', '2026-12-04', '2026-12-23', '10004', 'S1', 10000, 'Y1', 0)"));
+    auto change = [this](const char* quantity, const char16_t* member) {
+        find<QLineEdit>("TxtSpql")->setText(QString::fromLatin1(quantity));
+        find<QLineEdit>("TxtSpzl")->setText(QString::fromLatin1(quantity));
+        if (member)
+            find<QLineEdit>("TxtKhmc")->setText(QString::fromUtf16(member));
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认修改吗？"), true);
+        w->CmdEdit_Click();
+    };
+
+    rowOf("XSDD0007");
+    change("4", nullptr);
+    EXPECT_EQ(stored("XSDD0007"), QStringLiteral("2026-12-04|2026-12-23|10004|S1|40000|Y1|0"));
+
+    rowOf("XSDD0002");
+    change("5", u"张三");
+    EXPECT_EQ(stored("XSDD0002"), QStringLiteral("2026-12-02|2027-01-13|10002|S2|999990000|Y2|0"));
+    ui::FrmDlck* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->grid()->text(4, 0), QStringLiteral("10004"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(picker->highlight(), Qt::Key_Down);
+    QTest::keyClick(picker->highlight(), Qt::Key_Return);
+    EXPECT_EQ(stored("XSDD0002"), QStringLiteral("2026-12-02|2027-01-13|10004|S2|50000|Y2|0"));
+    EXPECT_TRUE(w->isEnabled());
+}
+
 TEST_F(PreorderQuery, ExportReadsBack)
 {
     w->CmdFind_Click();

@@ -6,6 +6,7 @@
 #include "support/window_test.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
+#include "ui/picker_window.h"
 #include "ui/window_host.h"
 
 #include <QCheckBox>
@@ -102,8 +103,8 @@ TEST_F(Preorders, EnterChangeCompleteAndDelete)
     find<QCheckBox>("ChkHwdg")->setChecked(true);
     edit("TxtDgsl")->setText(QStringLiteral("4"));
     answerYes("确认保存所修改的内容吗？", &FrmHwyd::CmdEdit_Click);
-    // Named only, the member is the first of that name.
-    EXPECT_EQ(stored(), QStringLiteral("XSDD2026-12/0000|0001|10001|S0002|40000|Y0001|1"));
+    // The loaded order keeps its member, though a namesake was entered first.
+    EXPECT_EQ(stored(), QStringLiteral("XSDD2026-12/0000|0001|10002|S0002|40000|Y0001|1"));
     EXPECT_EQ(grid->text(1, 9), QStringLiteral("已付货"));
 
     w->MSFGrid_Click(1);
@@ -151,6 +152,85 @@ TEST_F(Preorders, RefusalsAndUnknownNamesWriteNothing)
     answerYes("确认保存所修改的内容吗？", &FrmHwyd::CmdEdit_Click, u"系统中没有登记此笔商品预订信息，不能修改，请先保存");
 }
 
+// Each department numbers its own orders: the row clicked is the order
+// changed and deleted, whether the departments' names differ or not (names
+// are unique only by the department window's checks).
+TEST_F(Preorders, TheClickedRowIsTheOrderOfItsDepartment)
+{
+    const char16_t* const secondNames[] = {u"西店", u"东店"};
+    for (const char16_t* second : secondNames) {
+        SCOPED_TRACE(QString::fromUtf16(second).toStdString());
+        db().execute(QStringLiteral("UPDATE 销售部门 SET 部门 = ? WHERE 编码 = '0002'"), QString::fromUtf16(second));
+        db().exec(QStringLiteral("DELETE FROM 销售订单;"
+                                 "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+                                 "('XSDD2026-12/0000', '0001', '2026-12-01', '2026-12-20', '10003', 'S0001', 10000, 'Y0001', 0), "
+                                 "('XSDD2026-12/0000', '0002', '2026-12-02', '2026-12-21', '10003', 'S0002', 20000, 'Y0001', 0)"));
+        const QString first = QStringLiteral("XSDD2026-12/0000|0001|10003|S0001|10000|Y0001|0");
+        w = open<FrmHwyd>();
+        ui::FlexGrid* grid = find<ui::FlexGrid>("MSFGrid");
+        auto clickSecond = [&] {
+            for (int r = 1; r < grid->rows(); ++r)
+                if (grid->text(r, 6) == u"香蕉")
+                    return w->MSFGrid_Click(r);
+            ADD_FAILURE() << "no row of the second department";
+        };
+
+        clickSecond();
+        EXPECT_EQ(edit("TxtHWmc")->text(), QStringLiteral("香蕉"));
+        EXPECT_EQ(edit("TxtDgsl")->text(), QStringLiteral("2.00"));
+        EXPECT_EQ(ui::pickerDate(find<QDateEdit>("TxtDhsj")), QDate(2026, 12, 2));
+        edit("TxtDgsl")->setText(QStringLiteral("5"));
+        answerYes("确认保存所修改的内容吗？", &FrmHwyd::CmdEdit_Click);
+        EXPECT_EQ(stored(), first + QStringLiteral(";XSDD2026-12/0000|0002|10003|S0002|50000|Y0001|0"));
+
+        clickSecond();
+        answerYes("确认删除所选中的内容吗？", &FrmHwyd::CmdDele_Click);
+        EXPECT_EQ(stored(), first);
+    }
+}
+
+// Members share names: a loaded order stays with its own member through a
+// change; a name typed anew that several have is picked from the member
+// list, as on Enter, and the write goes on with the one chosen.
+TEST_F(Preorders, AMemberIsKeptOrPickedNeverTakenByName)
+{
+    db().exec(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+                             "('XSDD2026-12/0000', '0001', '2026-12-01', '2026-12-20', '10002', 'S0001', 10000, 'Y0001', 0), "
+                             "('XSDD2026-12/0001', '0001', '2026-12-01', '2026-12-20', '10003', 'S0001', 10000, 'Y0001', 0)"));
+    auto member = [this](const char* number) {
+        return db().scalar<QString>(QStringLiteral("SELECT 会员 || '|' || 数量 FROM 销售订单 WHERE 号码 = ?"),
+                                    QString::fromLatin1(number));
+    };
+    w->Qpcls();
+    ui::FlexGrid* grid = find<ui::FlexGrid>("MSFGrid");
+    auto click = [&](const char* number) {
+        for (int r = 1; r < grid->rows(); ++r)
+            if (grid->text(r, 1) == QString::fromLatin1(number))
+                return w->MSFGrid_Click(r);
+        ADD_FAILURE() << number;
+    };
+
+    click("XSDD2026-12/0000");
+    EXPECT_EQ(edit("TxtHyxm")->text(), QStringLiteral("张三"));
+    edit("TxtDgsl")->setText(QStringLiteral("4"));
+    answerYes("确认保存所修改的内容吗？", &FrmHwyd::CmdEdit_Click);
+    EXPECT_EQ(member("XSDD2026-12/0000"), QStringLiteral("10002|40000"));
+
+    click("XSDD2026-12/0001");
+    edit("TxtHyxm")->setText(QStringLiteral("张三"));
+    edit("TxtDgsl")->setText(QStringLiteral("6"));
+    answerYes("确认保存所修改的内容吗？", &FrmHwyd::CmdEdit_Click);
+    EXPECT_EQ(member("XSDD2026-12/0001"), QStringLiteral("10003|10000"));
+    ui::FrmDlck* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->grid()->rows(), 3);
+    EXPECT_EQ(picker->grid()->text(2, 0), QStringLiteral("10002"));
+    QTest::keyClick(picker->highlight(), Qt::Key_Down);
+    QTest::keyClick(picker->highlight(), Qt::Key_Return);
+    EXPECT_EQ(member("XSDD2026-12/0001"), QStringLiteral("10002|60000"));
+    EXPECT_TRUE(w->isEnabled());
+}
+
 TEST_F(Preorders, TheListShowsLastMonthAndThisMonthOnly)
 {
     db().exec(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
@@ -160,7 +240,7 @@ TEST_F(Preorders, TheListShowsLastMonthAndThisMonthOnly)
                              "('NEXT', '0001', '2026-12-14', '2026-12-15', '10003', 'S0001', 10000, 'Y0001', 0)"));
     const auto rows = sales::preorderRows(db(), QDate(2026, 12, 13), QStringLiteral("订单号码"), false);
     QStringList numbers;
-    for (const auto& r : rows)
+    for (const auto& r : rows.rows)
         numbers << r[1];
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("DEC"), QStringLiteral("NOV")}));
 }
