@@ -129,29 +129,60 @@ QString parametersMissing(Reminder which)
                                        : QStringLiteral("请先登录系统维护－用户参数设置，设置用户预订商品提醒天数");
 }
 
-std::vector<QStringList> contactReminderRows(db::Database& db)
+std::vector<ContactReminderRow> contactReminderRows(db::Database& db)
 {
-    std::vector<QStringList> rows;
-    auto st = db.prepare(QStringLiteral("SELECT 会员名称, 联系, 内容, 结果, 电话 FROM 事务提醒 ORDER BY 结果, 联系"));
+    // The done mark comes from the contact itself: the scratch table only
+    // knows it as it was at the build.
+    std::vector<ContactReminderRow> rows;
+    auto st = db.prepare(QStringLiteral(
+        "SELECT t.会员, l.联系, t.会员名称, t.内容, t.电话, trim(l.结果), trim(l.情况) "
+        "FROM 事务提醒 t JOIN 联系情况 l ON l.会员 = t.会员 AND l.联系 = t.联系 ORDER BY t.结果, t.联系, t.rowid"));
     while (st.step()) {
-        const QString flag = trimmed(st, 3);
-        const bool open = flag == u"0";
-        rows.push_back({open ? QStringLiteral("未联系") : QStringLiteral("已联系"), trimmed(st, 0), trimmed(st, 1),
-                        trimmed(st, 2), open ? QString() : flag, trimmed(st, 4)});
+        ContactReminderRow row{trimmed(st, 0), st.date(1), trimmed(st, 2), trimmed(st, 3), trimmed(st, 6),
+                               trimmed(st, 4), {}};
+        row.done.loaded = row.done.now = st.text(5) != u"0";
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
-std::vector<QStringList> deliveryReminderRows(db::Database& db)
+QStringList contactReminderCells(const ContactReminderRow& row)
 {
-    std::vector<QStringList> rows;
-    auto st = db.prepare(QStringLiteral("SELECT 完成状态, 号码, 销售地点, 交货, 会员姓名, 商品名称, 数量, 员工姓名, 电话 "
-                                        "FROM 预订提醒 ORDER BY 完成状态, 交货, 销售地点"));
-    while (st.step())
-        rows.push_back({st.integer(0) == 0 ? QStringLiteral("未付货") : QStringLiteral("已付货"), trimmed(st, 1),
-                        trimmed(st, 2), trimmed(st, 3), trimmed(st, 4), trimmed(st, 5),
-                        st.currency(6).format(u"###,###,##0.00"), trimmed(st, 7), trimmed(st, 8)});
+    return {row.done.now ? QStringLiteral("已联系") : QStringLiteral("未联系"), row.memberName,
+            row.date.toString(Qt::ISODate), row.content, row.done.loaded && row.done.now ? row.result : QString(),
+            row.telephone};
+}
+
+std::vector<DeliveryReminderRow> deliveryReminderRows(db::Database& db)
+{
+    // The scratch table names the department; the order's own row gives
+    // its code and whether it is delivered now.
+    std::vector<DeliveryReminderRow> rows;
+    auto st = db.prepare(QStringLiteral(
+        "SELECT y.号码, d.部门, y.销售地点, y.交货, y.会员姓名, y.商品名称, y.数量, y.员工姓名, y.电话, d.完成 "
+        "FROM 预订提醒 y JOIN 销售订单 d ON d.号码 = y.号码 "
+        "JOIN 销售部门 b ON b.编码 = d.部门 AND trim(b.部门) = y.销售地点 "
+        "ORDER BY y.完成状态, y.交货, y.销售地点, y.rowid"));
+    while (st.step()) {
+        DeliveryReminderRow row{trimmed(st, 0), st.text(1), trimmed(st, 2), trimmed(st, 3), trimmed(st, 4),
+                                trimmed(st, 5), st.currency(6), trimmed(st, 7), trimmed(st, 8), {}};
+        row.done.loaded = row.done.now = st.integer(9) != 0;
+        rows.push_back(std::move(row));
+    }
     return rows;
+}
+
+QStringList deliveryReminderCells(const DeliveryReminderRow& row)
+{
+    return {row.done.now ? QStringLiteral("已付货") : QStringLiteral("未付货"),
+            row.number,
+            row.department,
+            row.delivery,
+            row.memberName,
+            row.goods,
+            row.quantity.format(u"###,###,##0.00"),
+            row.employee,
+            row.telephone};
 }
 
 std::vector<QStringList> birthdayReminderRows(db::Database& db)
@@ -170,31 +201,33 @@ std::vector<QStringList> birthdayReminderRows(db::Database& db)
     return rows;
 }
 
-void saveContactMarks(db::Database& db, const std::vector<ContactMark>& marks)
+void saveContactMarks(db::Database& db, const std::vector<ContactReminderRow>& rows)
 {
     db::Transaction tx(db);
+    // The result text is the contact's own, read as it is written: the
+    // contact window may have filled it in since the reminder was read.
     auto update = db.prepare(QStringLiteral(
-        "UPDATE 联系情况 SET 结果 = ?, 情况 = ? WHERE 联系 = ? AND 会员 = (SELECT 编码 FROM 会员资料 WHERE 姓名 = ? LIMIT 1)"));
-    for (const ContactMark& m : marks) {
-        QString result = m.result.trimmed();
-        if (!m.done)
-            result = QStringLiteral(" ");
-        else if (result.isEmpty())
-            result = QStringLiteral("已联系");
-        update.bindAll(m.done ? QStringLiteral("1") : QStringLiteral("0"), result, m.date, m.memberName.trimmed());
+        "UPDATE 联系情况 SET 结果 = ?, 情况 = CASE WHEN ? = 0 THEN ' ' "
+        "WHEN trim(coalesce(情况, '')) = '' THEN '已联系' ELSE 情况 END WHERE 会员 = ? AND 联系 = ?"));
+    for (const ContactReminderRow& row : rows) {
+        if (!row.done.changed())
+            continue;
+        update.bindAll(row.done.now ? QStringLiteral("1") : QStringLiteral("0"), row.done.now ? 1 : 0, row.memberCode,
+                       row.date);
         update.exec();
         update.reset();
     }
     tx.commit();
 }
 
-void saveDeliveryMarks(db::Database& db, const std::vector<DeliveryMark>& marks)
+void saveDeliveryMarks(db::Database& db, const std::vector<DeliveryReminderRow>& rows)
 {
     db::Transaction tx(db);
-    auto update = db.prepare(QStringLiteral(
-        "UPDATE 销售订单 SET 完成 = ? WHERE 号码 = ? AND 部门 = (SELECT 编码 FROM 销售部门 WHERE 部门 = ? LIMIT 1)"));
-    for (const DeliveryMark& m : marks) {
-        update.bindAll(m.done ? 1 : 0, m.number, m.department.trimmed());
+    auto update = db.prepare(QStringLiteral("UPDATE 销售订单 SET 完成 = ? WHERE 号码 = ? AND 部门 = ?"));
+    for (const DeliveryReminderRow& row : rows) {
+        if (!row.done.changed())
+            continue;
+        update.bindAll(row.done.now ? 1 : 0, row.number, row.departmentCode);
         update.exec();
         update.reset();
     }

@@ -6,6 +6,7 @@
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
 #include "relations/mail_window.h"
+#include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,11 +65,20 @@ ReminderWindow::ReminderWindow(const Setup& setup, QWidget* parent) : QWidget(pa
         CboLxZt->installEventFilter(this);
     }
     resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    // Back from the contact, pre-order or mail window the rows are read
+    // again: what was done there shows here and is not written over.
+    onActivation(this, [this] { load(); });
 }
 
-void ReminderWindow::buttons(std::initializer_list<QPushButton*> list)
+void ReminderWindow::buttons(std::initializer_list<QPushButton*> list, QPushButton* defaultButton)
 {
     m_buttons = list;
+    m_default = defaultButton;
+    if (m_default) {
+        m_default->setDefault(true);
+        // The grid takes Enter for itself; here it belongs to the default button.
+        MSFGrid->installEventFilter(this);
+    }
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (QPushButton* b : list)
@@ -78,27 +89,28 @@ void ReminderWindow::buttons(std::initializer_list<QPushButton*> list)
     queries::ReadColW(MSFGrid, m_setup.windowNumber, int(m_setup.widths.size()));
 }
 
-void ReminderWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    load();
-}
-
 void ReminderWindow::load()
 {
+    // A choice still open belongs to the rows as they were.
+    commitStatus();
     for (QPushButton* b : m_buttons)
         b->setEnabled(false);
     std::vector<QStringList> data;
+    bool read = false;
     {
         WaitCursor wait;
-        guarded([&] { data = rows(); });
+        read = guarded([&] { data = rows(); });
     }
-    MSFGrid->setData(std::move(data));
+    // A failed read leaves the rows (and their marks) as they were.
+    if (read)
+        MSFGrid->setData(std::move(data));
     for (QPushButton* b : m_buttons)
         b->setEnabled(true);
+}
+
+QStringList ReminderWindow::mark(int, bool)
+{
+    return {};
 }
 
 bool ReminderWindow::hasRows() const
@@ -108,6 +120,7 @@ bool ReminderWindow::hasRows() const
 
 void ReminderWindow::MSFGrid_Click(int row, int col)
 {
+    commitStatus();
     m_row = row;
     if (!CboLxZt)
         return;
@@ -127,15 +140,45 @@ void ReminderWindow::MSFGrid_Click(int row, int col)
     CboLxZt->setFocus();
 }
 
+void ReminderWindow::commitStatus()
+{
+    if (!CboLxZt || !CboLxZt->isVisible())
+        return;
+    if (isDataRow(MSFGrid, m_row)) {
+        const QStringList cells = mark(m_row - 1, CboLxZt->currentText() == m_setup.statuses.value(0));
+        for (int c = 0; c < cells.size(); ++c)
+            MSFGrid->setText(m_row, c, cells[c]);
+    }
+    CboLxZt->hide();
+}
+
 bool ReminderWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == CboLxZt && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (isDataRow(MSFGrid, m_row))
-            MSFGrid->setText(m_row, 0, CboLxZt->currentText());
-        CboLxZt->hide();
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        commitStatus();
+    if (watched == MSFGrid && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        pressDefault();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Reaches here from the window and the status list; the command
+    // buttons take their own Enter.
+    if (m_default && isEnter(event)) {
+        pressDefault();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReminderWindow::pressDefault()
+{
+    if (m_default && m_default->isEnabled())
+        m_default->click();
 }
 
 void ReminderWindow::WriteColW()
@@ -194,12 +237,22 @@ FrmTxlx::FrmTxlx(QWidget* parent)
     connect(CmdPint, &QPushButton::clicked, this, &FrmTxlx::CmdPint_Click);
     connect(CmdSend, &QPushButton::clicked, this, &FrmTxlx::CmdSend_Click);
     connect(CmdExit, &QPushButton::clicked, this, &FrmTxlx::CmdExit_Click);
-    buttons({CmdHylx, CmdPint, CmdSend, CmdExit});
+    buttons({CmdHylx, CmdPint, CmdSend, CmdExit}, CmdExit);
 }
 
 std::vector<QStringList> FrmTxlx::rows()
 {
-    return contactReminderRows(core::session().db());
+    m_marks.reload(contactReminderRows(core::session().db()));
+    std::vector<QStringList> cells;
+    for (const ContactReminderRow& row : m_marks.rows())
+        cells.push_back(contactReminderCells(row));
+    return cells;
+}
+
+QStringList FrmTxlx::mark(int index, bool done)
+{
+    m_marks.setDone(index, done);
+    return contactReminderCells(m_marks.at(index));
 }
 
 void FrmTxlx::CmdHylx_Click()
@@ -229,13 +282,10 @@ void FrmTxlx::CmdSend_Click()
 void FrmTxlx::CmdExit_Click()
 {
     WriteColW();
+    commitStatus();
     if (msgbox::question(QStringLiteral("如果联系状态已经修改，退出窗口前保存已经修改的内容吗？"))) {
-        std::vector<ContactMark> marks;
-        for (int r = 1; r < MSFGrid->rows(); ++r)
-            marks.push_back({MSFGrid->text(r, 1), QDate::fromString(MSFGrid->text(r, 2).trimmed(), kDateFormat),
-                             MSFGrid->text(r, 0) == u"已联系", MSFGrid->text(r, 4)});
-        // Every mark, or none.
-        if (!guardedWaiting([&] { saveContactMarks(core::session().db(), marks); }))
+        // Every changed mark, or none.
+        if (!guardedWaiting([&] { saveContactMarks(core::session().db(), m_marks.rows()); }))
             return;
     }
     closeWindow();
@@ -258,12 +308,22 @@ FrmTxYd::FrmTxYd(QWidget* parent)
     connect(CmdPint, &QPushButton::clicked, this, &FrmTxYd::CmdPint_Click);
     connect(CmdSend, &QPushButton::clicked, this, &FrmTxYd::CmdSend_Click);
     connect(CmdExit, &QPushButton::clicked, this, &FrmTxYd::CmdExit_Click);
-    buttons({CmdYdtx, CmdPint, CmdSend, CmdExit});
+    buttons({CmdYdtx, CmdPint, CmdSend, CmdExit}, CmdExit);
 }
 
 std::vector<QStringList> FrmTxYd::rows()
 {
-    return deliveryReminderRows(core::session().db());
+    m_marks.reload(deliveryReminderRows(core::session().db()));
+    std::vector<QStringList> cells;
+    for (const DeliveryReminderRow& row : m_marks.rows())
+        cells.push_back(deliveryReminderCells(row));
+    return cells;
+}
+
+QStringList FrmTxYd::mark(int index, bool done)
+{
+    m_marks.setDone(index, done);
+    return deliveryReminderCells(m_marks.at(index));
 }
 
 void FrmTxYd::CmdYdtx_Click()
@@ -295,11 +355,9 @@ void FrmTxYd::CmdSend_Click()
 void FrmTxYd::CmdExit_Click()
 {
     WriteColW();
+    commitStatus();
     if (msgbox::question(QStringLiteral("如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？"))) {
-        std::vector<DeliveryMark> marks;
-        for (int r = 1; r < MSFGrid->rows(); ++r)
-            marks.push_back({MSFGrid->text(r, 1).trimmed(), MSFGrid->text(r, 2), MSFGrid->text(r, 0) == u"已付货"});
-        if (!guardedWaiting([&] { saveDeliveryMarks(core::session().db(), marks); }))
+        if (!guardedWaiting([&] { saveDeliveryMarks(core::session().db(), m_marks.rows()); }))
             return;
     }
     closeWindow();

@@ -15,7 +15,9 @@ namespace relations {
 
 // What the three reminder windows share: the grid of the built reminder
 // with its stored widths, and the status list over column 0 where the
-// operator marks a row done.
+// operator marks a row done. The rows are read when the window first shows
+// and again whenever it comes back from a window it opened, which may have
+// changed their records.
 class ReminderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -32,14 +34,22 @@ protected:
         int windowNumber;
         QString formatString;
         std::vector<int> widths;
-        QStringList statuses;  // empty: no status list
+        QStringList statuses;  // the done word, then the open one; empty: no status list
         bool tinted;           // the reminders' blue background
         QString tip;
     };
     ReminderWindow(const Setup& setup, QWidget* parent);
 
+    // The rows to show, read afresh.
     virtual std::vector<QStringList> rows() = 0;
-    void buttons(std::initializer_list<QPushButton*> list);
+    // The operator marks data row `index` (0-based) done or not; returns
+    // the row as it shows now.
+    virtual QStringList mark(int index, bool done);
+    // The buttons left to right; Enter anywhere but on another button
+    // presses the default one, when there is one.
+    void buttons(std::initializer_list<QPushButton*> list, QPushButton* defaultButton = nullptr);
+    // Puts a choice still in the status list into its row.
+    void commitStatus();
     void closeWindow();
     void WriteColW();
     bool hasRows() const;
@@ -52,13 +62,15 @@ protected:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void pressDefault();
+
     Setup m_setup;
     std::vector<QPushButton*> m_buttons;
+    QPushButton* m_default = nullptr;
     int m_row = 0;
-    bool m_shown = false;
 };
 
 // 客户联系提醒: the open contacts falling due.
@@ -74,8 +86,10 @@ public:
 
 protected:
     std::vector<QStringList> rows() override;
+    QStringList mark(int index, bool done) override;
 
 private:
+    ReminderMarks<ContactReminderRow> m_marks;
     QPushButton* CmdHylx = nullptr;
     QPushButton* CmdPint = nullptr;
     QPushButton* CmdSend = nullptr;
@@ -95,8 +109,10 @@ public:
 
 protected:
     std::vector<QStringList> rows() override;
+    QStringList mark(int index, bool done) override;
 
 private:
+    ReminderMarks<DeliveryReminderRow> m_marks;
     QPushButton* CmdYdtx = nullptr;
     QPushButton* CmdPint = nullptr;
     QPushButton* CmdSend = nullptr;

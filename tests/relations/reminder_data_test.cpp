@@ -24,6 +24,20 @@ protected:
             out << r.value(c);
         return out;
     }
+    template <typename Row, typename Cells>
+    std::vector<QStringList> shown(const std::vector<Row>& rows, Cells cells)
+    {
+        std::vector<QStringList> out;
+        for (const Row& r : rows)
+            out.push_back(cells(r));
+        return out;
+    }
+    // Each contact as member:结果情况, in member and date order.
+    QString contacts()
+    {
+        return db().scalar<QString>(QStringLiteral(
+            "SELECT group_concat(x, '|') FROM (SELECT 会员 || ':' || 结果 || 情况 AS x FROM 联系情况 ORDER BY 会员, 联系)"));
+    }
     testing_support::TempDatabase t;
 };
 
@@ -36,19 +50,58 @@ TEST_F(Reminders, OpenContactsFromTodayToTheLastDayAhead)
         "('10001', '2003-05-08', '已做', '1', '好', '2003-05-01'), ('10001', '2003-05-10', '第三天', '0', ' ', '2003-05-01'), "
         "('10001', '2003-05-11', '第四天', '0', ' ', '2003-05-01')"));
     ASSERT_EQ(relations::BuildLxTx(db(), QDate(2003, 5, 7)), 3);
-    const auto rows = relations::contactReminderRows(db());
-    EXPECT_EQ(column(rows, 3), (QStringList{QStringLiteral("今天"), QStringLiteral("第三天")}));
-    EXPECT_EQ(column(rows, 0), (QStringList{QStringLiteral("未联系"), QStringLiteral("未联系")}));
+    auto rows = relations::contactReminderRows(db());
+    const auto cells = shown(rows, relations::contactReminderCells);
+    EXPECT_EQ(column(cells, 3), (QStringList{QStringLiteral("今天"), QStringLiteral("第三天")}));
+    EXPECT_EQ(column(cells, 0), (QStringList{QStringLiteral("未联系"), QStringLiteral("未联系")}));
     EXPECT_EQ(relations::reminderCount(db(), relations::Reminder::Contacts), 2);
 
     // Marked done at the window's exit: 结果 1 and 情况 已联系; the next
     // build leaves it out. An unmarked row keeps its blank result.
-    relations::saveContactMarks(db(), {{QStringLiteral("张三"), QDate(2003, 5, 7), true, QString()},
-                                       {QStringLiteral("张三"), QDate(2003, 5, 10), false, QString()}});
+    rows[0].done.now = true;
+    relations::saveContactMarks(db(), rows);
     EXPECT_EQ(db().scalar<QString>(QStringLiteral("SELECT 结果 || 情况 FROM 联系情况 WHERE 联系 = '2003-05-07'")),
               QStringLiteral("1已联系"));
+    EXPECT_EQ(db().scalar<QString>(QStringLiteral("SELECT 结果 || 情况 FROM 联系情况 WHERE 联系 = '2003-05-10'")),
+              QStringLiteral("0 "));
     relations::BuildLxTx(db(), QDate(2003, 5, 7));
     EXPECT_EQ(relations::reminderCount(db(), relations::Reminder::Contacts), 1);
+}
+
+// The reminder's marks land on the contact of the member listed, and a
+// contact finished elsewhere after the rows were read is not undone.
+TEST_F(Reminders, ContactMarksWriteOnlyWhatTheOperatorChanged)
+{
+    db().exec(QStringLiteral(
+        "INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三'), ('10002', '张三'), ('10003', '李四');"
+        "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+        "('10001', '2026-12-14', '回访', '0', ' ', '2026-12-01'), ('10002', '2026-12-14', '回访', '0', ' ', '2026-12-01'), "
+        "('10003', '2026-12-14', '回访', '0', ' ', '2026-12-01')"));
+    relations::BuildLxTx(db(), QDate(2026, 12, 13));
+    relations::ReminderMarks<relations::ContactReminderRow> marks;
+    marks.reload(relations::contactReminderRows(db()));
+    ASSERT_EQ(marks.size(), 3);
+    ASSERT_EQ(marks.at(1).memberCode, QStringLiteral("10002"));
+
+    // The second 张三 marked done here; meanwhile, in the contact window,
+    // 李四's contact is finished with its result, and the first 张三's
+    // gets a result text without being ticked done.
+    marks.setDone(1, true);
+    db().exec(QStringLiteral("UPDATE 联系情况 SET 结果 = '1', 情况 = '已回访' WHERE 会员 = '10003';"
+                             "UPDATE 联系情况 SET 情况 = '改天再约' WHERE 会员 = '10001'"));
+
+    // Read again, the finished contact shows done with its result and the
+    // mark not yet saved stays on its member.
+    marks.reload(relations::contactReminderRows(db()));
+    const auto cells = shown(marks.rows(), relations::contactReminderCells);
+    EXPECT_EQ(column(cells, 0),
+              (QStringList{QStringLiteral("未联系"), QStringLiteral("已联系"), QStringLiteral("已联系")}));
+    EXPECT_EQ(column(cells, 4), (QStringList{QString(), QString(), QStringLiteral("已回访")}));
+
+    // Marked done, the first 张三 keeps the text he has.
+    marks.setDone(0, true);
+    relations::saveContactMarks(db(), marks.rows());
+    EXPECT_EQ(contacts(), QStringLiteral("10001:1改天再约|10002:1已联系|10003:1已回访"));
 }
 
 TEST_F(Reminders, BirthdaysAcrossNewYearAndLeapDays)
@@ -95,19 +148,29 @@ TEST_F(Reminders, DeliveriesDueAndTheirMarks)
         "INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三');"
         "INSERT INTO 商品资料 (编码, 名称) VALUES ('S1', '苹果');"
         "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y1', '赵六');"
-        "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店');"
+        "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店'), ('0002', '西店');"
         "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
         "('D1', '0001', '2026-12-01', '2026-12-15', '10001', 'S1', 20000, 'Y1', 0), "
         "('D2', '0001', '2026-12-01', '2026-12-14', '10001', 'S1', 10000, 'Y1', 1), "
-        "('D3', '0001', '2026-12-01', '2026-12-17', '10001', 'S1', 10000, 'Y1', 0)"));
+        "('D3', '0001', '2026-12-01', '2026-12-16', '10001', 'S1', 10000, 'Y1', 0), "
+        "('D1', '0002', '2026-12-01', '2026-12-30', '10001', 'S1', 10000, 'Y1', 0)"));
     ASSERT_EQ(relations::BuildYdTx(db(), QDate(2026, 12, 13)), 3);
-    const auto rows = relations::deliveryReminderRows(db());
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("未付货"), QStringLiteral("D1"), QStringLiteral("东店"),
-                                    QStringLiteral("2026-12-15"), QStringLiteral("张三"), QStringLiteral("苹果"),
-                                    QStringLiteral("2.00"), QStringLiteral("赵六"), QString()}));
-    relations::saveDeliveryMarks(db(), {{QStringLiteral("D1"), QStringLiteral("东店"), true}});
-    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT 完成 FROM 销售订单 WHERE 号码 = 'D1'")), 1);
+    auto rows = relations::deliveryReminderRows(db());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(relations::deliveryReminderCells(rows[0]),
+              (QStringList{QStringLiteral("未付货"), QStringLiteral("D1"), QStringLiteral("东店"),
+                           QStringLiteral("2026-12-15"), QStringLiteral("张三"), QStringLiteral("苹果"),
+                           QStringLiteral("2.00"), QStringLiteral("赵六"), QString()}));
+
+    // D1 marked delivered here; D3 delivered elsewhere after the rows were
+    // read stays delivered; an order of the same number in another
+    // department is not touched.
+    rows[0].done.now = true;
+    db().exec(QStringLiteral("UPDATE 销售订单 SET 完成 = 1 WHERE 号码 = 'D3'"));
+    relations::saveDeliveryMarks(db(), rows);
+    EXPECT_EQ(db().scalar<QString>(QStringLiteral(
+                  "SELECT group_concat(x, '|') FROM (SELECT 号码 || 部门 || ':' || 完成 AS x FROM 销售订单 ORDER BY 号码, 部门)")),
+              QStringLiteral("D10001:1|D10002:0|D20001:1|D30001:1"));
 }
 
 TEST_F(Reminders, WithoutParametersNothingIsBuilt)

@@ -1,13 +1,17 @@
 #include "relations/contact_window.h"
 #include "relations/reminder_windows.h"
 #include "relations/reminders.h"
+#include "sales/preorder_window.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
 #include "ui/flex_grid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,6 +20,17 @@
 using testing_support::MsgBoxScript;
 
 namespace {
+
+// The operator picks a status for a row in the list over column 0 and
+// moves on to another cell, which puts the choice into the row.
+void markRow(relations::ReminderWindow* w, int row, const QString& status)
+{
+    w->MSFGrid_Click(row, 0);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("CboLxZt"));
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(list->findText(status));
+    w->MSFGrid_Click(row, 1);
+}
 
 class ReminderWindows : public testing_support::WindowTest {
 protected:
@@ -102,7 +117,8 @@ TEST_F(ReminderWindows, MarkingADeliveryAndTheBirthdays)
     auto* w = open<relations::FrmTxYd>();
     ASSERT_EQ(w->grid()->rows(), 2);
     EXPECT_EQ(w->grid()->text(1, 0), QStringLiteral("未付货"));
-    w->grid()->setText(1, 0, QStringLiteral("已付货"));
+    markRow(w, 1, QStringLiteral("已付货"));
+    EXPECT_EQ(w->grid()->text(1, 0), QStringLiteral("已付货"));
     {
         MsgBoxScript script;
         script.expectQuestion(QStringLiteral("如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？"), true);
@@ -119,6 +135,38 @@ TEST_F(ReminderWindows, MarkingADeliveryAndTheBirthdays)
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("提醒的人员中没有信箱地址"));
         find<QPushButton>("CmdSend")->click();
+    }
+}
+
+// 退出 is the default button: Enter anywhere but on another button
+// presses it.
+TEST_F(ReminderWindows, EnterLeavesTheContactAndDeliveryReminders)
+{
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 预购 = 10"));
+    struct Case {
+        relations::Reminder which;
+        std::function<relations::ReminderWindow*()> open;
+        const char16_t* question;
+    };
+    const Case cases[] = {
+        {relations::Reminder::Contacts, [this] { return open<relations::FrmTxlx>(); },
+         u"如果联系状态已经修改，退出窗口前保存已经修改的内容吗？"},
+        {relations::Reminder::Deliveries, [this] { return open<relations::FrmTxYd>(); },
+         u"如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？"},
+    };
+    for (const Case& c : cases) {
+        for (const char* target : {"MSFGrid", "CboLxZt"}) {
+            SCOPED_TRACE(QString::fromUtf16(c.question).toStdString() + target);
+            ASSERT_TRUE(relations::reminderGate(c.which));
+            QPointer<relations::ReminderWindow> w = c.open();
+            EXPECT_TRUE(find<QPushButton>("CmdExit")->isDefault());
+            w->MSFGrid_Click(1, 0);  // shows the status list
+            MsgBoxScript script;
+            script.expectQuestion(QString::fromUtf16(c.question), false);
+            QTest::keyClick(find<QWidget>(target), Qt::Key_Return);
+            EXPECT_TRUE(script.done());
+            EXPECT_TRUE(!w || !w->isVisible());
+        }
     }
 }
 
@@ -188,6 +236,119 @@ TEST_F(SendButtons, RemindersAndContactsOpenTheMailSenderWithTheirPeople)
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("该会员没有登录或没有登录信箱信息"));
         contacts->CmdSend_Click();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Work finished in the contact or pre-order window opened from a reminder
+// shows in the reminder when it comes back, and leaving the reminder keeps
+// it; a mark set in the reminder itself is saved on its own record.
+class FromReminders : public testing_support::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        core::session().db().exec(QStringLiteral(
+            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
+            "INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三'), ('10002', '张三'), ('10003', '李四');"
+            "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
+            "('10001', '2026-12-14', '回访', '0', ' ', '2026-12-01'), ('10002', '2026-12-14', '回访', '0', ' ', '2026-12-01'), "
+            "('10003', '2026-12-14', '回访', '0', ' ', '2026-12-01');"
+            "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y0001', '赵六');"
+            "INSERT INTO 商品资料 (编码, 名称) VALUES ('S0001', '苹果');"
+            "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店');"
+            "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES "
+            "('D0001', '0001', '2026-12-13', '2026-12-15', '10003', 'S0001', 10000, 'Y0001', 0), "
+            "('D0002', '0001', '2026-12-13', '2026-12-16', '10003', 'S0001', 10000, 'Y0001', 0)"));
+    }
+};
+
+// 李四's contact is finished with a result text in the contact window.
+void finishContact(QWidget* w)
+{
+    auto* contacts = qobject_cast<relations::FrmHylx*>(w);
+    ASSERT_NE(contacts, nullptr);
+    w->findChild<QLineEdit*>(QStringLiteral("TxtHymc"))->setText(QStringLiteral("李四"));
+    contacts->MSFGrid_Click(1);
+    w->findChild<QPlainTextEdit*>(QStringLiteral("TxtLxjg"))->setPlainText(QStringLiteral("已回访，满意"));
+    MsgBoxScript script;
+    script.expect(ui::msgbox::Icon::Information, QStringLiteral("确认修改吗？"), ui::msgbox::Answer::Yes);
+    contacts->CmdEdit_Click();
+}
+
+// Order D0001 is marked delivered in the pre-order window.
+void deliverOrder(QWidget* w)
+{
+    auto* orders = qobject_cast<sales::FrmHwyd*>(w);
+    ASSERT_NE(orders, nullptr);
+    auto* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"));
+    int row = 1;
+    while (row < grid->rows() && grid->text(row, 1) != u"D0001")
+        ++row;
+    ASSERT_LT(row, grid->rows());
+    orders->MSFGrid_Click(row);
+    w->findChild<QCheckBox*>(QStringLiteral("ChkHwdg"))->setChecked(true);
+    MsgBoxScript script;
+    script.expectQuestion(QStringLiteral("确认保存所修改的内容吗？"), true);
+    orders->CmdEdit_Click();
+}
+
+TEST_F(FromReminders, WorkDoneInTheOpenedWindowOutlivesTheReminder)
+{
+    struct Case {
+        const char* command;
+        const char* window;
+        const char* button;
+        const char* opened;
+        void (*work)(QWidget*);
+        const char16_t* done;  // the status word of a row done
+        int markedRow;         // marked done in the reminder
+        int finishedRow;       // finished in the opened window…
+        int shownCol;          // …showing this in that column
+        const char16_t* shown;
+        const char16_t* question;
+        const char16_t* stored;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        // The second of two members named 张三 is marked done.
+        {"ZlTxHy", "FrmTxlx", "CmdHylx", "FrmHylx", finishContact, u"已联系", 2, 3, 4, u"已回访，满意",
+         u"如果联系状态已经修改，退出窗口前保存已经修改的内容吗？",
+         u"SELECT group_concat(x, '|') FROM (SELECT 会员 || ':' || 结果 || 情况 AS x FROM 联系情况 ORDER BY 会员)",
+         u"10001:0 |10002:1已联系|10003:1已回访，满意"},
+        {"ZlTxXs", "FrmTxYd", "CmdYdtx", "FrmHwyd", deliverOrder, u"已付货", 2, 1, 1, u"D0001",
+         u"如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？",
+         u"SELECT group_concat(x, '|') FROM (SELECT 号码 || ':' || 完成 AS x FROM 销售订单 ORDER BY 号码)",
+         u"D0001:1|D0002:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* reminder = qobject_cast<relations::ReminderWindow*>(command(c.command, c.window));
+        ASSERT_NE(reminder, nullptr);
+        const QString done = QString::fromUtf16(c.done);
+        markRow(reminder, c.markedRow, done);
+
+        reminder->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        QWidget* opened = child(QString::fromLatin1(c.opened));
+        ASSERT_NE(opened, nullptr);
+        c.work(opened);
+        exit(opened);
+
+        ASSERT_TRUE(reminder->isEnabled());
+        ui::FlexGrid* grid = reminder->grid();
+        EXPECT_EQ(grid->text(c.markedRow, 0), done);
+        EXPECT_EQ(grid->text(c.finishedRow, 0), done);
+        EXPECT_EQ(grid->text(c.finishedRow, c.shownCol), QString::fromUtf16(c.shown));
+        {
+            MsgBoxScript script;
+            script.expectQuestion(QString::fromUtf16(c.question), true);
+            exit(reminder);
+        }
+        EXPECT_EQ(core::session().db().scalar<QString>(QString::fromUtf16(c.stored)), QString::fromUtf16(c.expected));
     }
 }
 
