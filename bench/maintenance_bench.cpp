@@ -1,6 +1,8 @@
 // Backup and purge on a shop of 100,000 members and 1,000,000 sale lines,
-// beside the bare work: a plain copy of the file (goal: backup within 2x)
-// and the bare DELETE statements in one transaction (goal: within 1.5x).
+// beside the bare work: for the backup a plain copy of the file, and that
+// copy opened with the key and quick-checked (goal: backup within 1.5x of
+// the latter); for the purge the bare DELETE statements in one transaction
+// (goal: within 1.5x).
 #include "data_generator.h"
 
 #include "db/database.h"
@@ -58,6 +60,21 @@ void BM_BackupFileCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BackupFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BackupCopyAndCheck(benchmark::State& state)
+{
+    Shop& s = shop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(s.file("checked.db"));
+        state.ResumeTiming();
+        QFile::copy(s.path, s.file("checked.db"));
+        db::Database copy(s.file("checked.db"), kKey, db::Database::Mode::ReadOnly);
+        if (copy.scalar<QString>(QStringLiteral("PRAGMA quick_check")) != QStringLiteral("ok"))
+            state.SkipWithError("the copy failed its check");
+    }
+}
+BENCHMARK(BM_BackupCopyAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Sales run from 2025-01-01 over two years: half lie before 2026-01-01.
 const QDate kCutoff(2026, 1, 1);

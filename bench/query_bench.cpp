@@ -23,7 +23,14 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        db = bench::generatedShop(dir.path(), bench::kLargeShop);
+        // CHENGJI_BENCH_SALES=3000000 measures a shop of 300,000 members and
+        // three million lines instead.
+        bench::ShopSize size = bench::kLargeShop;
+        if (const int sales = qEnvironmentVariableIntValue("CHENGJI_BENCH_SALES"); sales > 0) {
+            size.saleLines = sales;
+            size.members = sales / 10;
+        }
+        db = bench::generatedShop(dir.path(), size);
         // The generated bills' consumption methods.
         db->exec(QStringLiteral(
             "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1), ('0001', '充值卡', 0, 0)"));
@@ -111,13 +118,43 @@ void BM_MemberConsumption_PeriodBare(benchmark::State& state)
     const auto c = year();
     for (auto _ : state)
         n = bareRead(d,
-                     QStringLiteral("SELECT s.编码, s.姓名 FROM 会员资料 s JOIN 商品销售 d ON d.会员 = s.编码 "
-                                    "WHERE d.销时 BETWEEN ? AND ? GROUP BY s.编码, s.姓名 HAVING sum(d.金额) BETWEEN ? AND ? "
-                                    "ORDER BY s.编码"),
+                     QStringLiteral("SELECT s.编码, s.姓名 FROM (SELECT 会员, sum(金额) AS 金额 FROM 商品销售 INDEXED BY "
+                                    "商品销售_hysj WHERE 销时 BETWEEN ? AND ? GROUP BY 会员) d JOIN 会员资料 s INDEXED BY 会员资料_khxm "
+                                    "ON s.编码 = d.会员 "
+                                    "WHERE d.金额 BETWEEN ? AND ? ORDER BY s.编码"),
                      [&c](db::Statement& st) { st.bindAll(c.from, c.to, c.lower, c.upper); });
     state.counters["rows"] = double(n);
 }
 BENCHMARK(BM_MemberConsumption_PeriodBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The physical limit of a year query: one scan of the sale lines, every
+// line of the year read. Each year query's "Best" partner.
+void yearScan(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = bareRead(d,
+                     QStringLiteral("SELECT count(*), sum(金额) FROM 商品销售 NOT INDEXED WHERE 销时 BETWEEN ? AND ?"),
+                     [](db::Statement& st) { st.bindAll(QDate(2026, 1, 1), kToday); });
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(yearScan)->Name("BM_MemberConsumption_PeriodBest")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(yearScan)->Name("BM_ConsumptionAmount_YearBest")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(yearScan)->Name("BM_SalesByGoods_YearBest")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(yearScan)->Name("BM_EmployeePerformance_YearBest")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One member's lines of the year, as every click in 消费情况 reads them.
+void BM_MemberConsumption_OneMember(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    const QString member = shop().fundMember;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::memberLines(d, member, year(), QStringLiteral(" ORDER BY d.销时")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberConsumption_OneMember)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConsumptionAmount_Year(benchmark::State& state)
 {

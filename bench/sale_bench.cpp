@@ -155,4 +155,22 @@ void BM_MemberSearchBare(benchmark::State& state)
 }
 BENCHMARK(BM_MemberSearchBare)->Unit(benchmark::kMillisecond);
 
+// The physical limit: one read of the members, every hit once.
+void BM_MemberSearchBest(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t hits = 0;
+    for (auto _ : state) {
+        std::vector<QStringList> rows;
+        auto st = d.prepare(QStringLiteral("SELECT 编码, 姓名, 电话 FROM 会员资料 WHERE 编码 LIKE ?1 ESCAPE '\\' "
+                                           "OR 电话 LIKE ?1 ESCAPE '\\' OR 姓名 LIKE ?1 ESCAPE '\\'"));
+        st.bind(1, QStringLiteral("%") + kFragment + QStringLiteral("%"));
+        while (st.step())
+            rows.push_back({st.text(0), st.text(1), st.text(2)});
+        hits = rows.size();
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_MemberSearchBest)->Unit(benchmark::kMillisecond);
+
 }  // namespace

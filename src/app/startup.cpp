@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProgressDialog>
 #include <QStorageInfo>
 
 #include <memory>
@@ -26,6 +27,27 @@
 namespace app {
 
 namespace {
+
+// Indexes a newer version adds are built once, when an older file is first
+// opened; over years of sale lines that takes some seconds, shown as
+// progress rather than a frozen window.
+void upgradeWithProgress(db::Database& database)
+{
+    if (db::missingIndexes(database) == 0) {
+        db::upgradeSchema(database);
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("正在为数据库建立索引，请稍候……"), QString(), 0, 1);
+    progress.setWindowTitle(QStringLiteral("数据库升级"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    core::log::info({}, QStringLiteral("数据库升级：建立索引"));
+    db::upgradeSchema(database, [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+    });
+}
 
 std::unique_ptr<QLockFile>& instanceLock()
 {
@@ -172,7 +194,7 @@ std::optional<int> Main(const QStringList& args)
                 throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
             damaged = maintenance::looksDamaged(*s.database);
             if (!damaged)
-                db::upgradeSchema(*s.database);
+                upgradeWithProgress(*s.database);
         } catch (const db::Error& e) {
             if (!maintenance::isDamage(e, path)) {
                 ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);

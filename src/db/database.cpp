@@ -5,9 +5,14 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCollator>
+#include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
+
+#include <unistd.h>
 
 namespace db {
 
@@ -47,6 +52,21 @@ Error engineError(sqlite3* db, int code, const QString& engine, bool opening)
     throw engineError(db, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), opening);
 }
 
+// The page cache for a file of this size, in KiB: the whole file and a
+// quarter more for the cache's own bookkeeping, at least 64 MiB, at most a
+// quarter of the machine's memory.
+long long cacheKibibytes(qint64 fileBytes)
+{
+    const long long least = 64 * 1024;
+    long long most = least;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        most = std::max(least, static_cast<long long>(pages) * pageSize / 4 / 1024);
+    const long long wanted = fileBytes / 1024 + fileBytes / 4096;
+    return std::clamp(wanted, least, most);
+}
+
 }  // namespace
 
 Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_path(path)
@@ -74,7 +94,9 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         // Decrypted pages stay in memory: a window's few scans of a large
         // table (its lists, then its grid) read and decrypt the file once.
-        exec(QStringLiteral("PRAGMA cache_size = -65536;"));
+        // The cache is sized to the shop (pages fill it only as they are
+        // read), so years of sale lines stay decrypted too.
+        exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKibibytes(QFileInfo(path).size())));
         auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
         const int crc = sqlite3_create_collation_v2(m_db, "zh", SQLITE_UTF8, collator, zhCompare, deleteCollator);
         if (crc != SQLITE_OK) {
@@ -174,6 +196,25 @@ void Database::backupInto(Database& target)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         throw engineError(target.m_db, rc, QString::fromUtf8(sqlite3_errstr(rc)), false);
+}
+
+void Database::readFile(const std::function<void(const char* data, std::size_t size)>& write) const
+{
+    sqlite3_file* file = nullptr;
+    const int frc = sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (frc != SQLITE_OK || !file || !file->pMethods)
+        throw engineError(m_db, frc == SQLITE_OK ? SQLITE_MISUSE : frc, QStringLiteral("database file not open"), false);
+    sqlite3_int64 size = 0;
+    if (const int rc = file->pMethods->xFileSize(file, &size); rc != SQLITE_OK)
+        throw engineError(m_db, rc, QString::fromUtf8(sqlite3_errstr(rc)), false);
+    std::vector<char> buffer(std::size_t(4) << 20);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
+        if (const int rc = file->pMethods->xRead(file, buffer.data(), n, at); rc != SQLITE_OK)
+            throw engineError(m_db, rc, QString::fromUtf8(sqlite3_errstr(rc)), false);
+        write(buffer.data(), std::size_t(n));
+        at += n;
+    }
 }
 
 bool Database::tableExists(const QString& table, const QString& schema)

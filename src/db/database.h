@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -90,6 +92,12 @@ public:
     // moment even while other statements of this program write. Both must
     // use the same key. Throws db::Error.
     void backupInto(Database& target);
+    // The main file's bytes as they lie on disk (encrypted), read through
+    // the connection's own file handle in large pieces and handed to
+    // `write`. The caller holds a read transaction, so the file is whole and
+    // still; reading it through a second descriptor instead would, on
+    // closing, drop the locks this process holds on it. Throws db::Error.
+    void readFile(const std::function<void(const char* data, std::size_t size)>& write) const;
 
     std::int64_t lastInsertRowId() const;
     int changes() const;

@@ -34,7 +34,8 @@ std::vector<Table> buildTables()
                  {T(u"编码", 20), T(u"姓名", 20), T(u"性别", 2), T(u"民族", 2), T(u"学历", 15), D(u"生日"),
                   T(u"身份", 20), T(u"单位", 80), T(u"职业", 20), T(u"地址", 80), T(u"电话", 30), T(u"信箱", 50),
                   D(u"入会"), T(u"邮编", 20), T(u"爱好", 120), M(u"补充"), C(u"消费"), D(u"时间"), T(u"等级", 2)},
-                 {idx(u"khbmi", {u"编码"_s}, true, true)}});
+                 // khxm: a member's name, read with his code.
+                 {idx(u"khbmi", {u"编码"_s}, true, true), idx(u"khxm", {u"编码"_s, u"姓名"_s}, false, false)}});
     t.push_back({u"员工资料"_s,
                  {T(u"编码", 20), T(u"姓名", 20), T(u"性别", 2), T(u"民族", 2), T(u"学历", 15), D(u"生日"),
                   T(u"身份", 20), T(u"地址", 80), T(u"电话", 30), T(u"信箱", 50), D(u"加盟"), T(u"邮编", 20),
@@ -47,10 +48,16 @@ std::vector<Table> buildTables()
     t.push_back({u"商品销售"_s,
                  {T(u"销单", 20), D(u"销时"), T(u"会员", 20), T(u"员工", 20), T(u"商品", 20), C(u"销量"), C(u"销价"),
                   C(u"金额"), T(u"地址", 20)},
-                 // hyxs: a member's lines, which posting a sale reads for his points;
-                 // xssj: the lines of a period, which the period queries read.
-                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true), idx(u"hyxs", {u"会员"_s}, false, false),
-                  idx(u"xssj", {u"销时"_s}, false, false)}});
+                 // hysj: a member's lines (posting reads them for his points, the
+                 // consumption queries a member's period); sjfg: the lines of a
+                 // period, a bill's lines side by side; spsj: a goods item's lines.
+                 // Each carries the columns its queries read, so a year of lines
+                 // is read from the index alone, not a table read per line, and
+                 // in the order the query sums them, without sorting.
+                 {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true),
+                  idx(u"hysj", {u"会员"_s, u"销时"_s, u"地址"_s, u"金额"_s}, false, false),
+                  idx(u"sjfg", {u"销时"_s, u"销单"_s, u"地址"_s, u"会员"_s, u"金额"_s, u"商品"_s, u"员工"_s}, false, false),
+                  idx(u"spsj", {u"商品"_s, u"销时"_s, u"地址"_s, u"金额"_s}, false, false)}});
     t.push_back({u"销售订单"_s,
                  {T(u"号码", 20), T(u"部门", 20), D(u"登记"), D(u"交货"), T(u"会员", 20), T(u"商品", 20), C(u"数量"),
                   T(u"员工", 20), I(u"完成")},
@@ -58,7 +65,9 @@ std::vector<Table> buildTables()
     t.push_back({u"销售单表"_s,
                  {T(u"销单", 20), T(u"摘要", 200), T(u"方式", 100), T(u"比例", 50), T(u"部门", 20), C(u"应收"),
                   C(u"实收"), C(u"合计"), C(u"初余"), C(u"末余"), C(u"欠款")},
-                 {idx(u"xsdz", {u"销单"_s, u"部门"_s}, true, true)}});
+                 // xsfs: a bill's consumption method, read with the bill's key.
+                 {idx(u"xsdz", {u"销单"_s, u"部门"_s}, true, true),
+                  idx(u"xsfs", {u"销单"_s, u"部门"_s, u"方式"_s}, false, false)}});
     t.push_back({u"会员资金"_s,
                  {T(u"会员", 20), D(u"时间"), T(u"流向", 50), C(u"增加"), C(u"减少")},
                  {idx(u"khbmi", {u"会员"_s, u"流向"_s}, false, true)}});
@@ -218,16 +227,53 @@ void BuildDatabase(const QString& path, const QByteArray& key)
     }
 }
 
-void upgradeSchema(Database& db)
+namespace {
+
+// Indexes of earlier versions that wider ones replaced.
+const QStringList kRetiredIndexes = {u"商品销售_hyxs"_s, u"商品销售_xssj"_s};
+
+bool indexExists(Database& db, const QString& name)
 {
+    return db.scalar<int>(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"_s, name) != 0;
+}
+
+}  // namespace
+
+int missingIndexes(Database& db)
+{
+    int missing = 0;
+    for (const schema::Table& t : schema::tables())
+        for (const schema::Index& ix : t.indexes)
+            if (!indexExists(db, schema::sqlIndexName(t.name, ix.name)))
+                ++missing;
+    return missing;
+}
+
+void upgradeSchema(Database& db, const std::function<void(int done, int total)>& progress)
+{
+    const int total = missingIndexes(db);
+    int done = 0;
     Transaction tx(db);
+    for (const QString& name : kRetiredIndexes)
+        db.exec(u"DROP INDEX IF EXISTS "_s + schema::quoted(name));
     for (const schema::Table& t : schema::tables()) {
         if (t.addedLater && !db.tableExists(t.name))
             db.exec(schema::createTableSql(t));
-        for (const QString& sql : schema::createIndexSql(t))
-            db.exec(sql);
+        schema::Table one = t;
+        for (const schema::Index& ix : t.indexes) {
+            if (indexExists(db, schema::sqlIndexName(t.name, ix.name)))
+                continue;
+            if (progress)
+                progress(done, total);
+            one.indexes = {ix};
+            for (const QString& sql : schema::createIndexSql(one))
+                db.exec(sql);
+            ++done;
+        }
     }
     tx.commit();
+    if (progress && total > 0)
+        progress(total, total);
 }
 
 // --- scratch tables ----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -65,9 +66,13 @@ QStringList createIndexSql(const Table& table);
 // never leaves a half-built database behind. Throws db::Error.
 void BuildDatabase(const QString& path, const QByteArray& key);
 
-// Adds what a file built by an earlier version lacks (indexes added since).
-// Throws db::Error.
-void upgradeSchema(Database& db);
+// Adds what a file built by an earlier version lacks (tables and indexes
+// added since, indexes widened), in one transaction. Building an index over
+// years of sale lines takes seconds: `progress` hears of each index before
+// it is built (done, total) and once at the end. Throws db::Error.
+void upgradeSchema(Database& db, const std::function<void(int done, int total)>& progress = {});
+// The indexes the file lacks, which upgradeSchema will build.
+int missingIndexes(Database& db);
 
 // The scratch tables: TEMP tables, private to the connection, each dropped
 // and rebuilt by its owner.

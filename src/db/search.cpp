@@ -7,36 +7,36 @@ namespace db {
 
 namespace {
 
-// The stored columns a search copies and the scratch columns they land in,
-// in the same order; the code column comes first, the name second.
+// The stored columns a search reads and the names the hits carry, in the
+// same order; the code column comes first, the name second.
 struct SearchShape {
-    Scratch scratch;
     QString source;      // stored table
-    QString copied;      // its columns, in the scratch table's order
-    QString kept;        // the scratch table's columns
+    QStringList read;    // its columns
+    QStringList named;   // what each is called in a hit
     QStringList matchOn; // searched columns, in the order hits are taken
 };
 
-// Copies the hits into the scratch table, then reads each distinct row
-// once, in the order of its first insertion. GROUP BY … ORDER BY min(rowid)
-// is DISTINCT with that order made explicit.
+// One scan of the table: the hits of the first searched column in stored
+// order, then those of the second not yet taken, and so on; a row the same
+// as one taken before (every column equal) is taken once. Each hit carries
+// its pass and its row number as one sort key (rows number far below 2^40).
 template <typename Read>
 void runSearch(Database& db, const SearchShape& shape, const QString& typed, Read read)
 {
-    const QString pattern = containsPattern(typed.trimmed());
-    const QString table = QStringLiteral("temp.") + scratchTableName(shape.scratch);
-    {
-        Transaction tx(db);
-        rebuildScratch(db, shape.scratch);
-        for (const QString& column : shape.matchOn) {
-            db.execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3 WHERE %4 LIKE ? ESCAPE '\\' ORDER BY rowid")
-                           .arg(table, shape.copied, shape.source, column),
-                       pattern);
-        }
-        tx.commit();
+    QStringList columns, pass, match;
+    for (int i = 0; i < shape.read.size(); ++i)
+        columns += shape.read[i] + QStringLiteral(" AS ") + shape.named[i];
+    for (int i = 0; i < shape.matchOn.size(); ++i) {
+        const QString like = shape.matchOn[i] + QStringLiteral(" LIKE ?1 ESCAPE '\\'");
+        pass += QStringLiteral("WHEN %1 THEN %2").arg(like).arg(i);
+        match += like;
     }
-    Statement st = db.prepare(
-        QStringLiteral("SELECT %2 FROM %1 GROUP BY %2 ORDER BY min(rowid)").arg(table, shape.kept));
+    const QString named = shape.named.join(QStringLiteral(", "));
+    Statement st = db.prepare(QStringLiteral("SELECT %1 FROM (SELECT %2, (CASE %3 END) * 1099511627776 + rowid AS seq "
+                                             "FROM %4 WHERE %5) GROUP BY %1 ORDER BY min(seq)")
+                                  .arg(named, columns.join(QStringLiteral(", ")), pass.join(u' '), shape.source,
+                                       match.join(QStringLiteral(" OR "))));
+    st.bind(1, containsPattern(typed.trimmed()));
     while (st.step())
         read(st);
 }
@@ -69,13 +69,14 @@ QString containsPattern(const QString& text)
 std::vector<MemberHit> findMembers(Database& db, const QString& typed, MemberForm form)
 {
     const bool longForm = form == MemberForm::Long;
-    const SearchShape shape{
-        longForm ? Scratch::MemberLong : Scratch::MemberShort,
-        QStringLiteral("会员资料"),
-        longForm ? QStringLiteral("编码, 姓名, 电话, 地址, 消费") : QStringLiteral("编码, 姓名, 电话"),
-        longForm ? QStringLiteral("编码, 姓名, 电话, 地址, 点数") : QStringLiteral("编码, 姓名, 电话"),
-        {QStringLiteral("编码"), QStringLiteral("电话"), QStringLiteral("姓名")},
-    };
+    QStringList read{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("电话")};
+    QStringList named = read;
+    if (longForm) {
+        read << QStringLiteral("地址") << QStringLiteral("消费");
+        named << QStringLiteral("地址") << QStringLiteral("点数");
+    }
+    const SearchShape shape{QStringLiteral("会员资料"), read, named,
+                            {QStringLiteral("编码"), QStringLiteral("电话"), QStringLiteral("姓名")}};
     std::vector<MemberHit> hits;
     runSearch(db, shape, typed, [&](const Statement& st) {
         MemberHit h{st.text(0).trimmed(), st.text(1).trimmed(), st.text(2).trimmed(), {}, {}};
@@ -92,19 +93,16 @@ std::vector<GoodsHit> findGoods(Database& db, const QString& typed, GoodsForm fo
 {
     const bool priceForm = form == GoodsForm::Price;
     const bool saleForm = form == GoodsForm::Sale;
-    QString copied = QStringLiteral("编码, 名称");
-    QString kept = copied;
-    Scratch scratch = Scratch::GoodsShort;
+    QStringList read{QStringLiteral("编码"), QStringLiteral("名称")};
+    QStringList named = read;
     if (priceForm) {
-        copied = kept = QStringLiteral("编码, 名称, 规格, 产地, 售价, 点数");
-        scratch = Scratch::GoodsPrice;
+        read << QStringLiteral("规格") << QStringLiteral("产地") << QStringLiteral("售价") << QStringLiteral("点数");
+        named = read;
     } else if (saleForm) {
-        copied = QStringLiteral("编码, 名称, 规格, 单位, 售价");
-        kept = QStringLiteral("编码, 名称, 规格, 单位, 单价");
-        scratch = Scratch::GoodsSale;
+        read << QStringLiteral("规格") << QStringLiteral("单位") << QStringLiteral("售价");
+        named << QStringLiteral("规格") << QStringLiteral("单位") << QStringLiteral("单价");
     }
-    const SearchShape shape{scratch, QStringLiteral("商品资料"), copied, kept,
-                            {QStringLiteral("编码"), QStringLiteral("名称")}};
+    const SearchShape shape{QStringLiteral("商品资料"), read, named, {QStringLiteral("编码"), QStringLiteral("名称")}};
     std::vector<GoodsHit> hits;
     runSearch(db, shape, typed, [&](const Statement& st) {
         GoodsHit h{st.text(0).trimmed(), st.text(1).trimmed(), {}, {}, {}, {}, {}};

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +33,16 @@ bool hasEveryTable(db::Database& db)
     return true;
 }
 
-// Opens the file, runs the integrity check and looks for every table.
-std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
+// How far a file is checked: one chosen for a restore gets the full
+// integrity check. A fresh backup gets the quick check, which reads and
+// decrypts every page and checks every b-tree but not each index against its
+// table: a copy can differ from the database only by pages torn or lost on
+// the way, which it finds; whether the indexes agree is the database's own
+// state, checked in full when the backup is restored.
+enum class Depth { Quick, Full };
+
+// Opens the file, runs the check and looks for every table.
+std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key, Depth depth)
 {
     std::unique_ptr<db::Database> copy;
     try {
@@ -41,7 +52,8 @@ std::optional<RestoreRefusal> check(const QString& path, const QByteArray& key)
         return (e.code() & 0xff) == 11 ? RestoreRefusal::Damaged : RestoreRefusal::NotADatabase;
     }
     try {
-        if (copy->scalar<QString>(QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"))
+        const QString pragma = depth == Depth::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
+        if (copy->scalar<QString>(pragma) != QStringLiteral("ok"))
             return RestoreRefusal::Damaged;
         if (!hasEveryTable(*copy))
             return RestoreRefusal::OtherTables;
@@ -59,6 +71,90 @@ void syncFile(const QString& path)
         ::fsync(f.handle());
         f.close();
     }
+}
+
+// Exit statuses of the copying process other than the errno of a failed write.
+
+db::Error writeError(int err, const QString& target)
+{
+    const db::DiskFault fault = db::diskFaultOfErrno(err);
+    if (fault == db::DiskFault::Full)
+        return db::Error(db::kFileError, QStringLiteral("磁盘空间不足，备份没有完成：") + target, fault);
+    return db::Error(db::kFileError, QStringLiteral("备份文件无法写入：") + target, fault);
+}
+
+// A read transaction on the open connection: from its first read until its
+// end no writer in this or another process can change the file (they need
+// the exclusive lock, which waits for our shared one). BEGIN, not a
+// savepoint: inside a transaction of the caller's the file may hold its
+// uncommitted pages, and BEGIN refuses that case.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(db::Database& db) : m_db(db)
+    {
+        m_db.exec(QStringLiteral("BEGIN"));
+        try {
+            m_db.scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    ~ReadTransaction() { end(); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    void end() noexcept
+    {
+        try {
+            m_db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // Nothing was written; the connection reports on its next use.
+        }
+    }
+    db::Database& m_db;
+};
+
+// Copies the database file byte for byte to a new file `partial` (owner
+// only), read through the connection's own file handle. The caller holds
+// a read transaction, so the file is whole and still.
+void copyFile(const db::Database& db, const QString& partial, const QString& target)
+{
+    const int out = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        throw writeError(errno, target);
+    qint64 copied = 0;
+    try {
+        db.readFile([&](const char* data, std::size_t size) {
+            for (std::size_t done = 0; done < size;) {
+                const ssize_t w = ::write(out, data + done, size - done);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    throw writeError(w < 0 ? errno : EIO, target);
+                done += std::size_t(w);
+            }
+            copied += qint64(size);
+        });
+    } catch (const db::Error& e) {
+        ::close(out);
+        // A write of ours that failed says so; a read that failed is the
+        // database file's.
+        if (e.code() == db::kFileError)
+            throw;
+        throw db::Error(db::kFileError, QStringLiteral("无法读取数据库文件，备份没有完成：") + db.path());
+    } catch (...) {
+        ::close(out);
+        throw;
+    }
+    // On the disk before it is checked and takes the backup's name.
+    const int synced = ::fsync(out) != 0 ? errno : 0;
+    ::close(out);
+    if (synced != 0)
+        throw writeError(synced, target);
+    if (copied != QFileInfo(partial).size())
+        throw db::Error(db::kFileError, QStringLiteral("备份文件不完整，备份没有完成：") + target);
 }
 
 }  // namespace
@@ -86,14 +182,27 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     try {
+        bool copied = false;
         {
-            db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate);
-            db.backupInto(copy);
-            copy.close();
+            ReadTransaction reading(db);
+            // With a write-ahead log the newest pages are in the log, not in
+            // the file: only the online backup sees them.
+            if (db.scalar<QString>(QStringLiteral("PRAGMA journal_mode")).compare(u"wal", Qt::CaseInsensitive) != 0) {
+                copyFile(db, partial, target);
+                copied = true;
+            }
         }
-        if (check(partial, key))
+        if (!copied) {
+            // All pages in one step: the copy is one moment's database.
+            {
+                db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate);
+                db.backupInto(copy);
+                copy.close();
+            }
+            syncFile(partial);
+        }
+        if (check(partial, key, Depth::Quick))
             throw db::Error(db::kFileError, QStringLiteral("备份文件检查未通过，备份没有完成：") + target);
-        syncFile(partial);
         // One rename: an existing backup is replaced only by the checked copy.
         if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
             throw db::Error(db::kFileError, QStringLiteral("备份文件无法写入：") + target);
@@ -127,7 +236,7 @@ std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteA
 {
     if (!QFileInfo(path).isFile())
         return RestoreRefusal::NotADatabase;
-    return check(path, key);
+    return check(path, key, Depth::Full);
 }
 
 QString refusalMessage(RestoreRefusal refusal)

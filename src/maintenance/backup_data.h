@@ -16,12 +16,15 @@ class Error;
 // Backup and restore of the database file while the program holds it open.
 namespace maintenance {
 
-// A consistent copy of the open database, through SQLite's online backup,
-// encrypted with the same key: written beside the target under a temporary
-// name, checked (integrity and this program's tables), then renamed over
-// the target in one step, so an existing file is replaced only by a good
-// copy. The database file itself (and its side files) is never a target.
-// Throws db::Error; a failed copy leaves nothing behind.
+// A consistent copy of the open database, encrypted with the same key: the
+// file copied byte for byte under a read transaction of `db` (so no writer
+// changes it meanwhile), or through SQLite's online backup when the file
+// keeps a write-ahead log. Written beside the target under a temporary
+// name, checked (opened with the key, quick check, this program's tables),
+// then renamed over the target in one step, so an existing file is replaced
+// only by a good copy. The database file itself (and its side files) is
+// never a target. `db` must not be inside a transaction. Throws db::Error;
+// a failed copy leaves nothing behind.
 void backupTo(db::Database& db, const QString& target, const QByteArray& key);
 // True when the path is the open database's file or one of its side files.
 bool isDatabaseFile(const db::Database& db, const QString& path);

@@ -8,16 +8,22 @@ namespace queries {
 namespace {
 
 const QStringView kMoney = u"###,###,##0.00";
+// Lines alike in the chosen sort stay in the order they were sold and
+// entered, whichever index finds them.
+const QString kLineOrder = QStringLiteral(", d.销时, d.rowid");
 
 }  // namespace
 
 std::vector<QStringList> consumptionMembers(db::Database& db, const ConsumptionCriteria& c)
 {
+    // Each member's period summed from the members' index alone, which
+    // holds his lines together (no sorting), then his name looked up once.
     auto st = db.prepare(QStringLiteral(
-        "SELECT s.编码, s.姓名 FROM 会员资料 s JOIN 商品销售 d ON d.会员 = s.编码 "
-        "WHERE s.姓名 LIKE ? ESCAPE '\\' AND (? = '' OR d.地址 = ?) AND d.销时 BETWEEN ? AND ? "
-        "GROUP BY s.编码, s.姓名 HAVING sum(d.金额) BETWEEN ? AND ? ORDER BY s.编码"));
-    st.bindAll(db::containsPattern(c.name.trimmed()), c.department, c.department, c.from, c.to, c.lower, c.upper);
+        "SELECT s.编码, s.姓名 FROM (SELECT 会员, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_hysj "
+        "WHERE (? = '' OR 地址 = ?) AND 销时 BETWEEN ? AND ? GROUP BY 会员) d "
+        "JOIN 会员资料 s INDEXED BY 会员资料_khxm ON s.编码 = d.会员 "
+        "WHERE s.姓名 LIKE ? ESCAPE '\\' AND d.金额 BETWEEN ? AND ? ORDER BY s.编码"));
+    st.bindAll(c.department, c.department, c.from, c.to, db::containsPattern(c.name.trimmed()), c.lower, c.upper);
     std::vector<QStringList> rows;
     while (st.step())
         rows.push_back({st.text(0).trimmed(), st.text(1).trimmed()});
@@ -46,8 +52,8 @@ std::vector<QStringList> memberLines(db::Database& db, const QString& member, co
         "SELECT coalesce(b.部门, ''), d.销时, s.名称, s.规格, s.单位, d.销量, s.售价, d.销价, d.金额, z.类型 "
         "FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 JOIN 销售单表 x ON x.销单 = d.销单 AND x.部门 = d.地址 "
         "JOIN 折价类型 z ON z.编码 = x.方式 LEFT JOIN 销售部门 b ON b.编码 = d.地址 "
-        "WHERE trim(d.会员) = ? AND (? = '' OR d.地址 = ?) AND d.销时 BETWEEN ? AND ?") +
-                         orderBy);
+        "WHERE d.会员 = ? AND (? = '' OR d.地址 = ?) AND d.销时 BETWEEN ? AND ?") +
+                         orderBy + kLineOrder);
     st.bindAll(member.trimmed(), c.department, c.department, c.from, c.to);
     std::vector<QStringList> rows;
     Currency total;

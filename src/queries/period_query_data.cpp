@@ -26,12 +26,20 @@ const std::vector<std::pair<QString, QString>>& memberAmountSorts()
 
 QString memberAmountSql(const QString& orderBy)
 {
-    // Grouped by name, as the shop has always seen it: namesakes add up.
+    // Grouped by name, as the shop has always seen it: namesakes add up. The
+    // lines are summed per bill first, from the period's index alone, where
+    // a bill's lines lie side by side (one day, one bill), so no sorting;
+    // the member and the bill are then looked up once a bill, not once a
+    // line. A bill is one sale of one day; were its lines on two days its
+    // two parts would still add up below.
     return QStringLiteral(
                "SELECT 姓名, 方式, 销售合计, (SELECT 类型 FROM 折价类型 WHERE 编码 = 方式) FROM ("
-               "SELECT y.姓名 AS 姓名, x.方式 AS 方式, sum(s.金额) AS 销售合计 FROM 商品销售 s "
-               "JOIN 会员资料 y ON y.编码 = s.会员 JOIN 销售单表 x ON s.销单 = x.销单 AND s.地址 = x.部门 "
-               "WHERE s.销时 BETWEEN ? AND ? GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?)") +
+               "SELECT y.姓名 AS 姓名, x.方式 AS 方式, sum(s.金额) AS 销售合计 FROM ("
+               "SELECT 会员, 销单, 地址, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_sjfg "
+               "WHERE 销时 BETWEEN ? AND ? GROUP BY 销时, 销单, 地址, 会员) s "
+               "JOIN 会员资料 y INDEXED BY 会员资料_khxm ON y.编码 = s.会员 "
+               "JOIN 销售单表 x INDEXED BY 销售单表_xsfs ON s.销单 = x.销单 AND s.地址 = x.部门 "
+               "GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?)") +
            orderBy;
 }
 

@@ -20,9 +20,12 @@ QString dayText(const QDate& d)
 
 QString salesByGoodsSql(bool oneDepartment, const QString& orderBy)
 {
-    return QStringLiteral("SELECT 名称, 金额 FROM (SELECT s.名称 AS 名称, sum(d.金额) AS 金额 FROM 商品销售 d "
-                          "JOIN 商品资料 s ON d.商品 = s.编码 WHERE d.销时 BETWEEN ? AND ?") +
-           (oneDepartment ? QStringLiteral(" AND d.地址 = ?") : QString()) + QStringLiteral(" GROUP BY s.名称)") + orderBy;
+    // Summed per goods code from the goods' index alone (one item's lines
+    // together, no sorting), then by name.
+    return QStringLiteral("SELECT 名称, 金额 FROM (SELECT s.名称 AS 名称, sum(d.金额) AS 金额 FROM (SELECT 商品, "
+                          "sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_spsj WHERE 销时 BETWEEN ? AND ?") +
+           (oneDepartment ? QStringLiteral(" AND 地址 = ?") : QString()) +
+           QStringLiteral(" GROUP BY 商品) d JOIN 商品资料 s ON d.商品 = s.编码 GROUP BY s.名称)") + orderBy;
 }
 
 std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, const QDate& to,
@@ -163,9 +166,11 @@ ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to)
 
 QString employeePerformanceSql(bool byName, const QString& orderBy)
 {
+    // Summed per employee code from the period's index alone, then by name.
     return QStringLiteral("SELECT 姓名, 销售合计 FROM (SELECT y.姓名 AS 姓名, sum(s.金额) AS 销售合计 FROM 员工资料 y "
-                          "JOIN 商品销售 s ON y.编码 = s.员工 WHERE s.销时 BETWEEN ? AND ?") +
-           (byName ? QStringLiteral(" AND y.姓名 LIKE ? ESCAPE '\\'") : QString()) +
+                          "JOIN (SELECT 员工, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_sjfg "
+                          "WHERE 销时 BETWEEN ? AND ? GROUP BY 员工) s ON y.编码 = s.员工") +
+           (byName ? QStringLiteral(" WHERE y.姓名 LIKE ? ESCAPE '\\'") : QString()) +
            QStringLiteral(" GROUP BY y.姓名 HAVING sum(s.金额) BETWEEN ? AND ?)") + orderBy;
 }
 

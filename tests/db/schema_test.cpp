@@ -34,7 +34,7 @@ const std::vector<ExpectedTable>& expected()
         {u"会员资料",
          u"编码 T20, 姓名 T20, 性别 T2, 民族 T2, 学历 T15, 生日 D, 身份 T20, 单位 T80, 职业 T20, 地址 T80, 电话 T30, "
          u"信箱 T50, 入会 D, 邮编 T20, 爱好 T120, 补充 M, 消费 C, 时间 D, 等级 T2",
-         {u"khbmi U R 编码"}},
+         {u"khbmi U R 编码", u"khxm - - 编码 姓名"}},
         {u"员工资料",
          u"编码 T20, 姓名 T20, 性别 T2, 民族 T2, 学历 T15, 生日 D, 身份 T20, 地址 T80, 电话 T30, 信箱 T50, 加盟 D, "
          u"邮编 T20, 爱好 T200, 补充 T200",
@@ -42,12 +42,13 @@ const std::vector<ExpectedTable>& expected()
         {u"商品资料", u"编码 T20, 名称 T30, 类别 T20, 规格 T30, 产地 T50, 单位 T20, 售价 C, 用途 T240, 点数 C",
          {u"hwbmi U R 编码"}},
         {u"商品销售", u"销单 T20, 销时 D, 会员 T20, 员工 T20, 商品 T20, 销量 C, 销价 C, 金额 C, 地址 T20",
-         {u"xddmi - R 地址 销单 商品", u"hyxs - - 会员", u"xssj - - 销时"}},
+         {u"xddmi - R 地址 销单 商品", u"hysj - - 会员 销时 地址 金额", u"sjfg - - 销时 销单 地址 会员 金额 商品 员工",
+          u"spsj - - 商品 销时 地址 金额"}},
         {u"销售订单", u"号码 T20, 部门 T20, 登记 D, 交货 D, 会员 T20, 商品 T20, 数量 C, 员工 T20, 完成 I",
          {u"xddz U R 号码 部门"}},
         {u"销售单表",
          u"销单 T20, 摘要 T200, 方式 T100, 比例 T50, 部门 T20, 应收 C, 实收 C, 合计 C, 初余 C, 末余 C, 欠款 C",
-         {u"xsdz U R 销单 部门"}},
+         {u"xsdz U R 销单 部门", u"xsfs - - 销单 部门 方式"}},
         {u"会员资金", u"会员 T20, 时间 D, 流向 T50, 增加 C, 减少 C", {u"khbmi - R 会员 流向"}},
         {u"联系情况", u"会员 T20, 联系 D, 内容 T240, 结果 T2, 情况 T240, 登录 D", {u"khbmi U R 会员 联系"}},
         {u"销售部门", u"编码 T20, 部门 T50", {u"xsbm U R 编码"}},
@@ -188,6 +189,43 @@ TEST(BuildDatabase, FailureLeavesNoFileBehind)
     EXPECT_THROW(db::BuildDatabase(path, testing_support::testKey()), db::Error);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".building")));
+}
+
+TEST(UpgradeSchema, AnOlderFileGetsTheWiderIndexesOnceWithProgress)
+{
+    TempDatabase t;
+    auto indexes = [&] {
+        QStringList names;
+        auto st = t.db().prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = '商品销售' ORDER BY name"));
+        while (st.step())
+            names << st.text(0);
+        return names;
+    };
+    const QStringList current = indexes();
+    // The file as an earlier version left it: the narrow period and member
+    // indexes, none of the covering ones, a few lines in it.
+    t.db().exec(QStringLiteral(
+        "DROP INDEX 商品销售_hysj; DROP INDEX 商品销售_sjfg; DROP INDEX 商品销售_spsj; DROP INDEX 销售单表_xsfs; "
+        "DROP INDEX 会员资料_khxm; "
+        "CREATE INDEX 商品销售_hyxs ON 商品销售 (会员); CREATE INDEX 商品销售_xssj ON 商品销售 (销时); "
+        "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
+        "('XS1', '2026-12-01', 'H1', 'Y1', 'S1', 10000, 10000, 10000, '0001')"));
+    EXPECT_EQ(db::missingIndexes(t.db()), 5);
+
+    std::vector<std::pair<int, int>> heard;
+    db::upgradeSchema(t.db(), [&](int done, int total) { heard.emplace_back(done, total); });
+    EXPECT_EQ(indexes(), current);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    EXPECT_EQ(db::missingIndexes(t.db()), 0);
+    // The period query now reads the lines from its index alone.
+    EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT sum(金额) FROM 商品销售 INDEXED BY 商品销售_sjfg "
+                                                "WHERE 销时 BETWEEN '2026-12-01' AND '2026-12-31'")),
+              10000);
+
+    heard.clear();
+    db::upgradeSchema(t.db(), [&](int done, int total) { heard.emplace_back(done, total); });
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST(ScratchTables, RebuiltEmptyAsTempTablesAndDroppedTogether)

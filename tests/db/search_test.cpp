@@ -85,7 +85,6 @@ TEST_F(Search, MembersByCodeThenTelephoneThenNameEachOnce)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].name, u"张'三");
     EXPECT_EQ(one[0].phone, u"");
-    EXPECT_TRUE(t.db().tableExists(QStringLiteral("会员"), QStringLiteral("temp")));
 }
 
 TEST_F(Search, EmptyTextFindsEveryMemberWithTheField)

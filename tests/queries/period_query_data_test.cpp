@@ -106,7 +106,7 @@ TEST_F(PeriodQueries, ThePeriodQueriesReadThePeriodNotTheWholeSalesTable)
         while (st.step())
             plan << st.text(st.columnCount() - 1);
         const QString all = plan.join(u'|');
-        EXPECT_TRUE(all.contains(QStringLiteral("商品销售_xssj"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("商品销售_sjfg"))) << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("SCAN ") + QString::fromLatin1(c.salesAlias) + u'|') ||
                      all.endsWith(QStringLiteral("SCAN ") + QString::fromLatin1(c.salesAlias)))
             << all.toStdString();

@@ -297,12 +297,12 @@ TEST_F(Posting, APointsQueryUsesTheMembersIndex)
         while (st.step())
             plan << st.text(st.columnCount() - 1);
     }
-    EXPECT_TRUE(plan.join(u' ').contains(QStringLiteral("商品销售_hyxs"))) << plan.join(u' ').toStdString();
+    EXPECT_TRUE(plan.join(u' ').contains(QStringLiteral("商品销售_hysj"))) << plan.join(u' ').toStdString();
 
     // A file built before the index existed gets it when the program opens it.
-    db().exec(QStringLiteral("DROP INDEX 商品销售_hyxs"));
+    db().exec(QStringLiteral("DROP INDEX 商品销售_hysj"));
     db::upgradeSchema(db());
-    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商品销售_hyxs'")), 1);
+    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商品销售_hysj'")), 1);
 }
 
 TEST_F(Posting, TheMembersStandingAndRatioAsTheTillShowsThem)
