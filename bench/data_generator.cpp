@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace bench {
 
@@ -40,6 +42,80 @@ const QStringList& streets()
     static const QStringList s =
         QStringLiteral("人民路 解放路 中山路 建设路 和平街 新华街 长江路 黄河路 文化路 胜利街").split(u' ');
     return s;
+}
+
+// The sale lines, three to a bill, which has one day, member, employee and
+// department, as the till posts them; then the bills' headers and the
+// account's fund movements. The till stores the day alone (a QDate), so
+// these do too. Bills are drawn on days spread evenly at random over two
+// years and written in the order of their days, as a shop's till writes
+// them; nothing kept grows with the number of lines but the bill counts of
+// the days. Lines go in batches, each its own transaction, so neither the
+// journal nor the page cache has to hold millions of rows at once.
+void generateSales(db::Database& db, const ShopSize& size, std::mt19937& rng)
+{
+    const QDate first(2025, 1, 1);
+    constexpr int kDays = 730;
+    constexpr int kBatch = 100002;  // lines, whole bills
+    const int bills = size.saleLines / 3 + (size.saleLines % 3 ? 1 : 0);
+    std::vector<int> billsOnDay(kDays, 0);
+    for (int b = 0; b < bills; ++b)
+        ++billsOnDay[rng() % kDays];
+
+    // Indexes led by the member would take their entries in random order,
+    // each a page the cache may no longer hold: the table's indexes are
+    // built afterwards instead, each in one sorted pass, from the schema's
+    // own description, so the file ends with exactly the schema's indexes.
+    const db::schema::Table& table = db::schema::table(QStringLiteral("商品销售"));
+    auto tx = std::make_unique<db::Transaction>(db);
+    for (const db::schema::Index& ix : table.indexes)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + db::schema::quoted(db::schema::sqlIndexName(table.name, ix.name)));
+    auto st = db.prepare(QStringLiteral(
+        "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int day = 0;
+    QDate when;
+    QString bill, member, employee, department;
+    for (int i = 0; i < size.saleLines; ++i) {
+        if (i % 3 == 0) {
+            if (i > 0 && i % kBatch == 0) {
+                tx->commit();
+                tx = std::make_unique<db::Transaction>(db);
+            }
+            while (billsOnDay[day] == 0)
+                ++day;
+            --billsOnDay[day];
+            when = first.addDays(day);
+            bill = QStringLiteral("D%1").arg(i / 3, 8, 10, QLatin1Char('0'));
+            member = QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0'));
+            employee = QStringLiteral("Y%1").arg(int(rng() % std::max(1, size.employees)), 4, 10, QLatin1Char('0'));
+            department = QStringLiteral("%1").arg(int(rng() % std::max(1, size.departments)), 4, 10, QLatin1Char('0'));
+        }
+        const Currency qty = Currency::fromInt(1 + int(rng() % 5));
+        const Currency price = Currency::fromUnits(std::int64_t(100 + rng() % 100000) * 100);
+        st.bindAll(bill, when, member, employee, QStringLiteral("S%1").arg(int(rng() % size.goods), 6, 10, QLatin1Char('0')),
+                   qty, price, (price * qty).round2(), department);
+        st.exec();
+        st.reset();
+    }
+    tx->commit();
+
+    // The bills' headers: every fourth paid from the member's account
+    // (method 0001), the others in cash (0000); each member put money in
+    // when he joined, and the account pays its bills. The movements carry
+    // the bill's day as stored on its lines.
+    db::Transaction headers(db);
+    for (const QString& sql : db::schema::createIndexSql(table))
+        db.exec(sql);
+    db.exec(QStringLiteral(
+        "INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+        "SELECT 销单, ' ', CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN '0001' ELSE '0000' END, '0%', 地址, "
+        "sum(金额), CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN 0 ELSE sum(金额) END, sum(金额), 0, 0, 0 "
+        "FROM 商品销售 GROUP BY 销单, 地址;"
+        "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) SELECT 编码, 入会, '存款', 20000000, 0 FROM 会员资料;"
+        "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
+        "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 "
+        "WHERE CAST(substr(销单, 2) AS INTEGER) % 4 = 0 GROUP BY 销单, 地址"));
+    headers.commit();
 }
 
 }  // namespace
@@ -112,44 +188,12 @@ void generateShop(db::Database& db, const ShopSize& size)
             st.reset();
         }
     }
-    if (size.saleLines > 0 && size.members > 0 && size.goods > 0) {
-        auto st = db.prepare(QStringLiteral(
-            "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
-        // Three lines to a bill, which has one day, member, employee and
-        // department, as the till posts them.
-        QDateTime when;
-        QString member, employee, department;
-        for (int i = 0; i < size.saleLines; ++i) {
-            if (i % 3 == 0) {
-                when = start.addSecs(qint64(rng() % (730 * 86400)));
-                member = QStringLiteral("1%1").arg(int(rng() % size.members), 6, 10, QLatin1Char('0'));
-                employee = QStringLiteral("Y%1").arg(int(rng() % std::max(1, size.employees)), 4, 10, QLatin1Char('0'));
-                department = QStringLiteral("%1").arg(int(rng() % std::max(1, size.departments)), 4, 10, QLatin1Char('0'));
-            }
-            const Currency qty = Currency::fromInt(1 + int(rng() % 5));
-            const Currency price = Currency::fromUnits(std::int64_t(100 + rng() % 100000) * 100);
-            st.bindAll(QStringLiteral("D%1").arg(i / 3, 8, 10, QLatin1Char('0')), when, member, employee,
-                       QStringLiteral("S%1").arg(int(rng() % size.goods), 6, 10, QLatin1Char('0')), qty, price,
-                       (price * qty).round2(), department);
-            st.exec();
-            st.reset();
-        }
-        // The bills' headers: every fourth paid from the member's account
-        // (method 0001), the others in cash (0000); each member put money in
-        // when he joined, and the account pays its bills.
-        db.exec(QStringLiteral(
-            "INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
-            "SELECT 销单, ' ', CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN '0001' ELSE '0000' END, '0%', 地址, "
-            "sum(金额), CASE WHEN CAST(substr(销单, 2) AS INTEGER) % 4 = 0 THEN 0 ELSE sum(金额) END, sum(金额), 0, 0, 0 "
-            "FROM 商品销售 GROUP BY 销单, 地址;"
-            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) SELECT 编码, 入会, '存款', 20000000, 0 FROM 会员资料;"
-            "INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) "
-            "SELECT min(会员), min(销时), '购物', 0, sum(金额) FROM 商品销售 "
-            "WHERE CAST(substr(销单, 2) AS INTEGER) % 4 = 0 GROUP BY 销单, 地址"));
-    }
+    tx.commit();
+    if (size.saleLines > 0 && size.members > 0 && size.goods > 0)
+        generateSales(db, size, rng);
     // Pre-orders and contacts around today, for the queries and reminders.
     if (size.members > 0 && size.goods > 0 && size.employees > 0 && size.departments > 0) {
+        db::Transaction later(db);
         const QDate base(2026, 10, 1);
         auto order = db.prepare(QStringLiteral(
             "INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -179,14 +223,14 @@ void generateShop(db::Database& db, const ShopSize& size)
             contact.exec();
             contact.reset();
         }
+        later.commit();
     }
-    tx.commit();
 }
 
 std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("cjhygl.db"));
-    const QByteArray key = QByteArrayLiteral("bench-key");
+    const QByteArray key(kShopKey);
     db::BuildDatabase(path, key);
     auto db = std::make_unique<db::Database>(path, key);
     generateShop(*db, size);

@@ -23,12 +23,18 @@ struct ShopSize {
 inline constexpr ShopSize kLargeShop{100000, 200, 20, 5, 1000000};
 
 // Fills an empty database with made-up but realistic rows: Chinese names,
-// codes, telephones, addresses, prices; sale lines spread over the last
-// two years, three to a bill, with the bills' headers (consumption methods
-// 0000 cash and 0001 account, which setUpShop adds) and the members' fund
-// movements; pre-orders and member contacts around today. The same size
-// always gives the same rows.
+// codes, telephones, addresses, prices; sale lines spread over two years
+// (2025 and 2026), three to a bill, dated by the day alone as the till
+// stores them and written in the order of their days, with the bills'
+// headers (consumption methods 0000 cash and 0001 account, which setUpShop
+// adds) and the members' fund movements; pre-orders and member contacts
+// around today. The same size always gives the same rows. Large shops are
+// written in several transactions: a failure part-way leaves the rows
+// written before it.
 void generateShop(db::Database& db, const ShopSize& size);
+
+// The benchmarks' own database key.
+inline constexpr char kShopKey[] = "bench-key";
 
 // A new database in `dir` (the benchmarks' own key), filled by
 // generateShop, open.
