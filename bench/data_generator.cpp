@@ -9,6 +9,7 @@
 #include "masterdata/shop_data.h"
 
 #include <QDate>
+#include <QtGlobal>
 #include <QDir>
 #include <QStringList>
 
@@ -225,6 +226,16 @@ void generateShop(db::Database& db, const ShopSize& size)
         }
         later.commit();
     }
+}
+
+ShopSize benchShopSize()
+{
+    ShopSize size = kLargeShop;
+    if (const int sales = qEnvironmentVariableIntValue("CHENGJI_BENCH_SALES"); sales > 0) {
+        size.saleLines = sales;
+        size.members = sales / 10;
+    }
+    return size;
 }
 
 std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size)

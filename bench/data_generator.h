@@ -33,6 +33,11 @@ inline constexpr ShopSize kLargeShop{100000, 200, 20, 5, 1000000};
 // written before it.
 void generateShop(db::Database& db, const ShopSize& size);
 
+// The shop a benchmark measures on: kLargeShop, or with
+// CHENGJI_BENCH_SALES=N that many sale lines and a tenth as many members
+// (3000000 for the shop of years).
+ShopSize benchShopSize();
+
 // The benchmarks' own database key.
 inline constexpr char kShopKey[] = "bench-key";
 

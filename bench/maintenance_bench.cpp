@@ -25,7 +25,7 @@ struct Shop {
     QString path;
     Shop()
     {
-        db = bench::generatedShop(dir.path(), bench::kLargeShop);
+        db = bench::generatedShop(dir.path(), bench::benchShopSize());
         path = QDir(dir.path()).filePath(QStringLiteral("cjhygl.db"));
     }
     QString file(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }

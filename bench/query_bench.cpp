@@ -23,14 +23,7 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        // CHENGJI_BENCH_SALES=3000000 measures a shop of 300,000 members and
-        // three million lines instead.
-        bench::ShopSize size = bench::kLargeShop;
-        if (const int sales = qEnvironmentVariableIntValue("CHENGJI_BENCH_SALES"); sales > 0) {
-            size.saleLines = sales;
-            size.members = sales / 10;
-        }
-        db = bench::generatedShop(dir.path(), size);
+        db = bench::generatedShop(dir.path(), bench::benchShopSize());
         // Opened again, as the program opens a shop's file: the page cache
         // is sized to the file at opening.
         const QString path = db->path();

@@ -23,7 +23,7 @@ struct Shop {
     std::unique_ptr<db::Database> db;
     Shop()
     {
-        db = bench::generatedShop(dir.path(), bench::kLargeShop);
+        db = bench::generatedShop(dir.path(), bench::benchShopSize());
         // The member of the benchmark has bought much already.
         db::Transaction tx(*db);
         auto st = db->prepare(QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) "

@@ -50,14 +50,16 @@ std::vector<Table> buildTables()
                   C(u"金额"), T(u"地址", 20)},
                  // hysj: a member's lines (posting reads them for his points, the
                  // consumption queries a member's period); sjfg: the lines of a
-                 // period, a bill's lines side by side; spsj: a goods item's lines.
+                 // period, a bill's lines side by side; spsj and ygsj: a goods
+                 // item's and an employee's lines.
                  // Each carries the columns its queries read, so a year of lines
                  // is read from the index alone, not a table read per line, and
                  // in the order the query sums them, without sorting.
                  {idx(u"xddmi", {u"地址"_s, u"销单"_s, u"商品"_s}, false, true),
                   idx(u"hysj", {u"会员"_s, u"销时"_s, u"地址"_s, u"金额"_s}, false, false),
                   idx(u"sjfg", {u"销时"_s, u"销单"_s, u"地址"_s, u"会员"_s, u"金额"_s, u"商品"_s, u"员工"_s}, false, false),
-                  idx(u"spsj", {u"商品"_s, u"销时"_s, u"地址"_s, u"金额"_s}, false, false)}});
+                  idx(u"spsj", {u"商品"_s, u"销时"_s, u"地址"_s, u"金额"_s}, false, false),
+                  idx(u"ygsj", {u"员工"_s, u"销时"_s, u"金额"_s}, false, false)}});
     t.push_back({u"销售订单"_s,
                  {T(u"号码", 20), T(u"部门", 20), D(u"登记"), D(u"交货"), T(u"会员", 20), T(u"商品", 20), C(u"数量"),
                   T(u"员工", 20), I(u"完成")},

@@ -166,9 +166,10 @@ ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to)
 
 QString employeePerformanceSql(bool byName, const QString& orderBy)
 {
-    // Summed per employee code from the period's index alone, then by name.
+    // Summed per employee code from the employees' index alone (one
+    // employee's lines together, no sorting), then by name.
     return QStringLiteral("SELECT 姓名, 销售合计 FROM (SELECT y.姓名 AS 姓名, sum(s.金额) AS 销售合计 FROM 员工资料 y "
-                          "JOIN (SELECT 员工, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_sjfg "
+                          "JOIN (SELECT 员工, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_ygsj "
                           "WHERE 销时 BETWEEN ? AND ? GROUP BY 员工) s ON y.编码 = s.员工") +
            (byName ? QStringLiteral(" WHERE y.姓名 LIKE ? ESCAPE '\\'") : QString()) +
            QStringLiteral(" GROUP BY y.姓名 HAVING sum(s.金额) BETWEEN ? AND ?)") + orderBy;

@@ -43,7 +43,7 @@ const std::vector<ExpectedTable>& expected()
          {u"hwbmi U R 编码"}},
         {u"商品销售", u"销单 T20, 销时 D, 会员 T20, 员工 T20, 商品 T20, 销量 C, 销价 C, 金额 C, 地址 T20",
          {u"xddmi - R 地址 销单 商品", u"hysj - - 会员 销时 地址 金额", u"sjfg - - 销时 销单 地址 会员 金额 商品 员工",
-          u"spsj - - 商品 销时 地址 金额"}},
+          u"spsj - - 商品 销时 地址 金额", u"ygsj - - 员工 销时 金额"}},
         {u"销售订单", u"号码 T20, 部门 T20, 登记 D, 交货 D, 会员 T20, 商品 T20, 数量 C, 员工 T20, 完成 I",
          {u"xddz U R 号码 部门"}},
         {u"销售单表",
@@ -206,17 +206,18 @@ TEST(UpgradeSchema, AnOlderFileGetsTheWiderIndexesOnceWithProgress)
     // The file as an earlier version left it: the narrow period and member
     // indexes, none of the covering ones, a few lines in it.
     t.db().exec(QStringLiteral(
-        "DROP INDEX 商品销售_hysj; DROP INDEX 商品销售_sjfg; DROP INDEX 商品销售_spsj; DROP INDEX 销售单表_xsfs; "
+        "DROP INDEX 商品销售_hysj; DROP INDEX 商品销售_sjfg; DROP INDEX 商品销售_spsj; DROP INDEX 商品销售_ygsj; "
+        "DROP INDEX 销售单表_xsfs; "
         "DROP INDEX 会员资料_khxm; "
         "CREATE INDEX 商品销售_hyxs ON 商品销售 (会员); CREATE INDEX 商品销售_xssj ON 商品销售 (销时); "
         "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
         "('XS1', '2026-12-01', 'H1', 'Y1', 'S1', 10000, 10000, 10000, '0001')"));
-    EXPECT_EQ(db::missingIndexes(t.db()), 5);
+    EXPECT_EQ(db::missingIndexes(t.db()), 6);
 
     std::vector<std::pair<int, int>> heard;
     db::upgradeSchema(t.db(), [&](int done, int total) { heard.emplace_back(done, total); });
     EXPECT_EQ(indexes(), current);
-    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
     EXPECT_EQ(db::missingIndexes(t.db()), 0);
     // The period query now reads the lines from its index alone.
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT sum(金额) FROM 商品销售 INDEXED BY 商品销售_sjfg "
