@@ -245,7 +245,10 @@ std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& 
     db::BuildDatabase(path, key);
     auto db = std::make_unique<db::Database>(path, key);
     generateShop(*db, size);
-    return db;
+    // Opened again, as the program opens a shop's file: the page cache is
+    // sized to the file when it is opened.
+    db.reset();
+    return std::make_unique<db::Database>(path, key);
 }
 
 void setUpShop(db::Database& db, const QString& administrator, const QString& password)

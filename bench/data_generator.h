@@ -42,7 +42,7 @@ ShopSize benchShopSize();
 inline constexpr char kShopKey[] = "bench-key";
 
 // A new database in `dir` (the benchmarks' own key), filled by
-// generateShop, open.
+// generateShop, and opened again as the program opens a shop.
 std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size);
 
 // What a newcomer needs to log straight in: an administrator with this

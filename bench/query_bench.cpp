@@ -24,11 +24,6 @@ struct Shop {
     Shop()
     {
         db = bench::generatedShop(dir.path(), bench::benchShopSize());
-        // Opened again, as the program opens a shop's file: the page cache
-        // is sized to the file at opening.
-        const QString path = db->path();
-        db.reset();
-        db = std::make_unique<db::Database>(path, QByteArray(bench::kShopKey));
         // The generated bills' consumption methods.
         db->exec(QStringLiteral(
             "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 0, 1), ('0001', '充值卡', 0, 0)"));

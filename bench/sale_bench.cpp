@@ -129,7 +129,7 @@ void BM_MemberSearch(benchmark::State& state)
         hits = db::findMembers(d, kFragment).size();
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_MemberSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The three searches (code, telephone, name) read straight, once each hit.
 void BM_MemberSearchBare(benchmark::State& state)
@@ -153,7 +153,7 @@ void BM_MemberSearchBare(benchmark::State& state)
     }
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_MemberSearchBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberSearchBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The physical limit: one read of the members, every hit once.
 void BM_MemberSearchBest(benchmark::State& state)
@@ -171,6 +171,6 @@ void BM_MemberSearchBest(benchmark::State& state)
     }
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_MemberSearchBest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberSearchBest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

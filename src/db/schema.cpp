@@ -234,9 +234,18 @@ namespace {
 // Indexes of earlier versions that wider ones replaced.
 const QStringList kRetiredIndexes = {u"商品销售_hyxs"_s, u"商品销售_xssj"_s};
 
-bool indexExists(Database& db, const QString& name)
+// The index is there with the columns it has now; one of the same name
+// over other columns (an earlier version's) does not count.
+bool indexCurrent(Database& db, const QString& name, const QStringList& columns)
 {
-    return db.scalar<int>(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"_s, name) != 0;
+    if (db.scalar<int>(u"SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"_s, name) == 0)
+        return false;
+    QStringList has;
+    // Rows come in key order; the name is one of the schema's own.
+    auto st = db.prepare(u"PRAGMA index_info("_s + schema::quoted(name) + u')');
+    while (st.step())
+        has << st.text(2);
+    return has == columns;
 }
 
 }  // namespace
@@ -246,7 +255,7 @@ int missingIndexes(Database& db)
     int missing = 0;
     for (const schema::Table& t : schema::tables())
         for (const schema::Index& ix : t.indexes)
-            if (!indexExists(db, schema::sqlIndexName(t.name, ix.name)))
+            if (!indexCurrent(db, schema::sqlIndexName(t.name, ix.name), ix.columns))
                 ++missing;
     return missing;
 }
@@ -263,10 +272,12 @@ void upgradeSchema(Database& db, const std::function<void(int done, int total)>&
             db.exec(schema::createTableSql(t));
         schema::Table one = t;
         for (const schema::Index& ix : t.indexes) {
-            if (indexExists(db, schema::sqlIndexName(t.name, ix.name)))
+            const QString name = schema::sqlIndexName(t.name, ix.name);
+            if (indexCurrent(db, name, ix.columns))
                 continue;
             if (progress)
                 progress(done, total);
+            db.exec(u"DROP INDEX IF EXISTS "_s + schema::quoted(name));
             one.indexes = {ix};
             for (const QString& sql : schema::createIndexSql(one))
                 db.exec(sql);

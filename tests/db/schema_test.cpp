@@ -208,16 +208,19 @@ TEST(UpgradeSchema, AnOlderFileGetsTheWiderIndexesOnceWithProgress)
     t.db().exec(QStringLiteral(
         "DROP INDEX 商品销售_hysj; DROP INDEX 商品销售_sjfg; DROP INDEX 商品销售_spsj; DROP INDEX 商品销售_ygsj; "
         "DROP INDEX 销售单表_xsfs; "
-        "DROP INDEX 会员资料_khxm; "
+        "DROP INDEX 会员资料_khxm; DROP INDEX 员工资料_xsbmi; CREATE UNIQUE INDEX 员工资料_xsbmi ON 员工资料 (姓名); "
         "CREATE INDEX 商品销售_hyxs ON 商品销售 (会员); CREATE INDEX 商品销售_xssj ON 商品销售 (销时); "
         "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
         "('XS1', '2026-12-01', 'H1', 'Y1', 'S1', 10000, 10000, 10000, '0001')"));
-    EXPECT_EQ(db::missingIndexes(t.db()), 6);
+    EXPECT_EQ(db::missingIndexes(t.db()), 7);  // and one of a name now over other columns
 
     std::vector<std::pair<int, int>> heard;
     db::upgradeSchema(t.db(), [&](int done, int total) { heard.emplace_back(done, total); });
     EXPECT_EQ(indexes(), current);
-    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
+    EXPECT_EQ(heard.size(), 8u);
+    EXPECT_EQ(heard.back(), std::make_pair(7, 7));
+    EXPECT_EQ(t.db().scalar<QString>(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '员工资料_xsbmi'")),
+              QStringLiteral("CREATE UNIQUE INDEX \"员工资料_xsbmi\" ON \"员工资料\" (\"编码\")"));
     EXPECT_EQ(db::missingIndexes(t.db()), 0);
     // The period query now reads the lines from its index alone.
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT sum(金额) FROM 商品销售 INDEXED BY 商品销售_sjfg "
