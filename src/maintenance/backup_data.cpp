@@ -110,7 +110,12 @@ private:
         try {
             m_db.exec(QStringLiteral("COMMIT"));
         } catch (...) {
-            // Nothing was written; the connection reports on its next use.
+            // Nothing was written; the connection must not stay inside the
+            // transaction, or later work would never be committed.
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
         }
     }
     db::Database& m_db;

@@ -53,7 +53,8 @@ std::vector<QStringList> memberLines(db::Database& db, const QString& member, co
         "FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 JOIN 销售单表 x ON x.销单 = d.销单 AND x.部门 = d.地址 "
         "JOIN 折价类型 z ON z.编码 = x.方式 LEFT JOIN 销售部门 b ON b.编码 = d.地址 "
         "WHERE d.会员 = ? AND (? = '' OR d.地址 = ?) AND d.销时 BETWEEN ? AND ?") +
-                         orderBy + kLineOrder);
+                         (orderBy.trimmed().isEmpty() ? QStringLiteral(" ORDER BY") + kLineOrder.mid(1)
+                                                      : orderBy + kLineOrder));
     st.bindAll(member.trimmed(), c.department, c.department, c.from, c.to);
     std::vector<QStringList> rows;
     Currency total;

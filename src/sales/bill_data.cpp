@@ -42,6 +42,9 @@ void TillLines::setGoods(int n, const QString& code, const QString& name, const 
     l.guige = guige.trimmed();
     l.unit = unit.trimmed();
     l.price = price.round2();
+    // Other goods on a line that has its amount: the amount is theirs now.
+    if (l.amount)
+        l.amount = lineAmount(l.quantity.value_or(Currency()), *l.price);
 }
 
 void TillLines::setQuantity(int n, Currency quantity)

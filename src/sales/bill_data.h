@@ -57,7 +57,8 @@ public:
     void setLine(int n, TillLine line) { m_lines.at(size_t(n - 1)) = std::move(line); }
     void clearName(int n) { m_lines.at(size_t(n - 1)).name.clear(); }
 
-    // The goods picked for a line, at its discounted price.
+    // The goods picked for a line, at its discounted price; an amount the
+    // line shows follows the new price.
     void setGoods(int n, const QString& code, const QString& name, const QString& guige, const QString& unit,
                   Currency price);
     // A typed quantity; an amount already shown follows it.

@@ -87,6 +87,12 @@ TEST(BillLines, TheTillsLinesKeepWhatIsShownAndTheAmountFollowsIt)
     EXPECT_EQ(sales::billLineFault(cells).value_or(QString()).section(u'\n', 0, 0),
               QStringLiteral("商品销售单据中第三栏，第 2 行的数量没有输入"));
 
+    // Other goods picked on a line that has its amount: the amount is
+    // theirs, not the old goods'.
+    bill.setGoods(1, QStringLiteral("S0003"), QStringLiteral("梨"), QString(), QString(), money("3"));
+    EXPECT_EQ(bill.line(1).amount, money("15.00"));
+    EXPECT_EQ(bill.total(), money("15.00"));
+
     bill.setQuantity(2, money("-1"));
     bill.setPrice(2, money("4"));
     bill.resize(2);
@@ -94,7 +100,7 @@ TEST(BillLines, TheTillsLinesKeepWhatIsShownAndTheAmountFollowsIt)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].goods, u"S0002");
     EXPECT_EQ(lines[1].amount, money("-4.00"));
-    EXPECT_EQ(bill.total(), money("8.50"));
+    EXPECT_EQ(bill.total(), money("11.00"));
 }
 
 TEST(BillLines, TheGoodsSearchGivesWhatALineNeedsOncePerItem)
