@@ -189,17 +189,21 @@ QString createTableSql(const Table& table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), defs.join(u", "_s));
 }
 
+QString createIndexSql(const Table& table, const Index& ix)
+{
+    QStringList cols;
+    for (const QString& c : ix.columns)
+        cols += quoted(c);
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(ix.unique ? u"UNIQUE "_s : QString(), quoted(sqlIndexName(table.name, ix.name)), quoted(table.name),
+             cols.join(u", "_s));
+}
+
 QStringList createIndexSql(const Table& table)
 {
     QStringList out;
-    for (const Index& ix : table.indexes) {
-        QStringList cols;
-        for (const QString& c : ix.columns)
-            cols += quoted(c);
-        out += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                   .arg(ix.unique ? u"UNIQUE "_s : QString(), quoted(sqlIndexName(table.name, ix.name)),
-                        quoted(table.name), cols.join(u", "_s));
-    }
+    for (const Index& ix : table.indexes)
+        out += createIndexSql(table, ix);
     return out;
 }
 
@@ -270,7 +274,6 @@ void upgradeSchema(Database& db, const std::function<void(int done, int total)>&
     for (const schema::Table& t : schema::tables()) {
         if (t.addedLater && !db.tableExists(t.name))
             db.exec(schema::createTableSql(t));
-        schema::Table one = t;
         for (const schema::Index& ix : t.indexes) {
             const QString name = schema::sqlIndexName(t.name, ix.name);
             if (indexCurrent(db, name, ix.columns))
@@ -278,9 +281,7 @@ void upgradeSchema(Database& db, const std::function<void(int done, int total)>&
             if (progress)
                 progress(done, total);
             db.exec(u"DROP INDEX IF EXISTS "_s + schema::quoted(name));
-            one.indexes = {ix};
-            for (const QString& sql : schema::createIndexSql(one))
-                db.exec(sql);
+            db.exec(schema::createIndexSql(t, ix));
             ++done;
         }
     }

@@ -57,6 +57,7 @@ QString quoted(const QString& identifier);
 QString sqlIndexName(const QString& table, const QString& index);
 
 QString createTableSql(const Table& table);
+QString createIndexSql(const Table& table, const Index& index);
 QStringList createIndexSql(const Table& table);
 
 }  // namespace schema
