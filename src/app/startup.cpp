@@ -49,6 +49,48 @@ void upgradeWithProgress(db::Database& database)
     });
 }
 
+// A file from before pages grew is offered the larger pages once: on the
+// start that first gives it this version's indexes, which the conversion
+// builds as well. It is a checked copy put in place as a restore puts a
+// backup, the previous file kept; a "no" leaves the file as it is.
+void offerLargerPages(std::unique_ptr<db::Database>& database, const QString& path)
+{
+    if (database->pageSize() >= db::Database::kNewPageSize || db::missingIndexes(*database) == 0)
+        return;
+    // The copy and the file put in its place, beside the database.
+    const qint64 size = QFileInfo(path).size();
+    if (QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < 3 * size)
+        return;
+    if (!ui::msgbox::question(QStringLiteral("数据库文件是较早的格式。转换为新的格式后，查询和统计更快；"
+                                             "转换需要一些时间，原来的文件保留在数据目录中。\n\n"
+                                             "现在转换吗？选“否”则保持原来的格式，以后不再询问。")))
+        return;
+    QProgressDialog progress(QStringLiteral("正在转换数据库文件，请稍候……"), QString(), 0, 1);
+    progress.setWindowTitle(QStringLiteral("数据库升级"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    core::log::Activity activity({}, QStringLiteral("数据库文件转换为新的格式"));
+    try {
+        const QString kept = maintenance::convertToLargerPages(
+            database, path, core::databaseKey(), core::clock::now(), [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+                QCoreApplication::processEvents();
+            });
+        progress.reset();
+        activity.succeeded(QStringLiteral("原来的数据库文件保存在 ") + kept);
+        ui::msgbox::info(QStringLiteral("数据库文件转换完毕，原来的文件保存在：") + kept);
+    } catch (const db::Error& e) {
+        progress.reset();
+        activity.failed(e.message());
+        // The previous file is back in place; without it open there is
+        // nothing to go on with.
+        if (!database)
+            throw;
+        ui::msgbox::error(e);
+    }
+}
+
 std::unique_ptr<QLockFile>& instanceLock()
 {
     static std::unique_ptr<QLockFile> lock;
@@ -193,8 +235,10 @@ std::optional<int> Main(const QStringList& args)
             if (s.database->isReadOnly())
                 throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
             damaged = maintenance::looksDamaged(*s.database);
-            if (!damaged)
+            if (!damaged) {
+                offerLargerPages(s.database, path);
                 upgradeWithProgress(*s.database);
+            }
         } catch (const db::Error& e) {
             if (!maintenance::isDamage(e, path)) {
                 ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);

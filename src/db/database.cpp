@@ -69,7 +69,7 @@ long long cacheKibibytes(qint64 fileBytes)
 
 }  // namespace
 
-Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_path(path)
+Database::Database(const QString& path, const QByteArray& key, Mode mode, int newFilePageSize) : m_path(path)
 {
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
@@ -77,26 +77,29 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
     case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     }
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        Error err = m_db ? engineError(m_db, sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true)
-                         : engineError(nullptr, rc, QString::fromUtf8(sqlite3_errstr(rc)), true);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw err;
+    const QFileInfo file(path);
+    const bool created = mode == Mode::ReadWriteCreate && (!file.exists() || file.size() == 0);
+    if (key.isEmpty() || created) {
+        openWith(key, flags, key.isEmpty() ? 0 : newFilePageSize);
+    } else {
+        // An encrypted file does not say its page size before it is
+        // decrypted: files made since pages grew are tried first, then the
+        // earlier size. A wrong key fails both ways.
+        try {
+            openWith(key, flags, kNewPageSize);
+        } catch (const Error& e) {
+            if ((e.code() & 0xff) != SQLITE_NOTADB)
+                throw;
+            openWith(key, flags, kEarlierPageSize);
+        }
     }
-    sqlite3_extended_result_codes(m_db, 1);
     m_opening = true;
     try {
-        if (!key.isEmpty())
-            check(sqlite3_key(m_db, key.constData(), int(key.size())));
-        // Reading the schema is the first use of the key: a wrong key fails here.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         // Decrypted pages stay in memory: a window's few scans of a large
         // table (its lists, then its grid) read and decrypt the file once.
         // The cache is sized to the shop (pages fill it only as they are
         // read), so years of sale lines stay decrypted too.
-        exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKibibytes(QFileInfo(path).size())));
+        exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKibibytes(file.size())));
         auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
         const int crc = sqlite3_create_collation_v2(m_db, "zh", SQLITE_UTF8, collator, zhCompare, deleteCollator);
         if (crc != SQLITE_OK) {
@@ -109,6 +112,39 @@ Database::Database(const QString& path, const QByteArray& key, Mode mode) : m_pa
         throw;
     }
     m_opening = false;
+}
+
+void Database::openWith(const QByteArray& key, int flags, int pageSize)
+{
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error err = m_db ? engineError(m_db, sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true)
+                         : engineError(nullptr, rc, QString::fromUtf8(sqlite3_errstr(rc)), true);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw err;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    m_opening = true;
+    try {
+        if (!key.isEmpty()) {
+            check(sqlite3_key(m_db, key.constData(), int(key.size())));
+            exec(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(pageSize));
+        }
+        // Reading the schema is the first use of the key: a wrong key fails here.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_opening = false;
+        throw;
+    }
+    m_opening = false;
+}
+
+int Database::pageSize()
+{
+    return scalar<int>(QStringLiteral("PRAGMA page_size"));
 }
 
 Database::~Database()
@@ -160,14 +196,41 @@ Statement Database::prepare(const QString& sql)
 
 void Database::attach(const QString& path, const QString& schema, const QByteArray& key)
 {
+    if (key.isEmpty()) {
+        // A NULL key would make SQLCipher reuse the main key; a plain file
+        // needs the empty text.
+        attachWith(path, schema, QStringLiteral(""));
+        return;
+    }
+    // The attached file's page size is the engine's default when it is
+    // opened: the larger size first, then the earlier one, as for the main
+    // file. The default is put back either way.
+    struct DefaultPageSize {
+        Database& db;
+        ~DefaultPageSize()
+        {
+            try {
+                db.exec(QStringLiteral("PRAGMA cipher_default_page_size = %1;").arg(kEarlierPageSize));
+            } catch (const Error&) {
+            }
+        }
+    } restore{*this};
+    exec(QStringLiteral("PRAGMA cipher_default_page_size = %1;").arg(kNewPageSize));
+    try {
+        attachWith(path, schema, key);
+    } catch (const Error& e) {
+        if ((e.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        exec(QStringLiteral("PRAGMA cipher_default_page_size = %1;").arg(kEarlierPageSize));
+        attachWith(path, schema, key);
+    }
+}
+
+template <typename Key>
+void Database::attachWith(const QString& path, const QString& schema, const Key& key)
+{
     Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS ? KEY ?"));
-    st.bind(1, path).bind(2, schema);
-    // A NULL key would make SQLCipher reuse the main key; a plain file
-    // needs the empty text.
-    if (key.isEmpty())
-        st.bind(3, QStringLiteral(""));
-    else
-        st.bind(3, key);
+    st.bind(1, path).bind(2, schema).bind(3, key);
     try {
         st.exec();
     } catch (const Error& e) {

@@ -54,7 +54,15 @@ class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
 
-    Database(const QString& path, const QByteArray& key, Mode mode = Mode::ReadWrite);
+    // Pages of an encrypted file: new files get the larger size (fewer
+    // pages to decrypt and check per row read); files of the earlier size
+    // open as they are.
+    static constexpr int kNewPageSize = 4096;
+    static constexpr int kEarlierPageSize = 1024;
+
+    // `newFilePageSize` applies only when the file is created here.
+    Database(const QString& path, const QByteArray& key, Mode mode = Mode::ReadWrite,
+             int newFilePageSize = kNewPageSize);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -64,6 +72,8 @@ public:
     // True when the file could only be opened for reading (write-protected).
     bool isReadOnly() const;
     void close();
+    // The main file's page size in bytes.
+    int pageSize();
 
     // Runs one or more statements without values (DDL, BEGIN, PRAGMA).
     void exec(const QString& sql);
@@ -107,6 +117,10 @@ private:
     friend class Statement;
     sqlite3* handle() const;
     void check(int rc) const;
+    // Opens the file and reads its schema with pages of `pageSize` bytes.
+    void openWith(const QByteArray& key, int flags, int pageSize);
+    template <typename Key>
+    void attachWith(const QString& path, const QString& schema, const Key& key);
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -20,6 +20,8 @@ struct SearchShape {
 // order, then those of the second not yet taken, and so on; a row the same
 // as one taken before (every column equal) is taken once. Each hit carries
 // its pass and its row number as one sort key (rows number far below 2^40).
+// The table is read in stored order, not through the code's index that the
+// grouping would otherwise pick: that fetches every row once more.
 template <typename Read>
 void runSearch(Database& db, const SearchShape& shape, const QString& typed, Read read)
 {
@@ -33,7 +35,7 @@ void runSearch(Database& db, const SearchShape& shape, const QString& typed, Rea
     }
     const QString named = shape.named.join(QStringLiteral(", "));
     Statement st = db.prepare(QStringLiteral("SELECT %1 FROM (SELECT %2, (CASE %3 END) * 1099511627776 + rowid AS seq "
-                                             "FROM %4 WHERE %5) GROUP BY %1 ORDER BY min(seq)")
+                                             "FROM %4 NOT INDEXED WHERE %5) GROUP BY %1 ORDER BY min(seq)")
                                   .arg(named, columns.join(QStringLiteral(", ")), pass.join(u' '), shape.source,
                                        match.join(QStringLiteral(" OR "))));
     st.bind(1, containsPattern(typed.trimmed()));

@@ -198,9 +198,10 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
             }
         }
         if (!copied) {
-            // All pages in one step: the copy is one moment's database.
+            // All pages in one step: the copy is one moment's database. The
+            // engine copies pages only between files of one page size.
             {
-                db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate);
+                db::Database copy(partial, key, db::Database::Mode::ReadWriteCreate, db.pageSize());
                 db.backupInto(copy);
                 copy.close();
             }
@@ -257,10 +258,10 @@ QString refusalMessage(RestoreRefusal refusal)
     return QString();
 }
 
-QString replaceDatabase(const QString& databasePath, const QString& source, const QDateTime& now)
+QString replaceDatabase(const QString& databasePath, const QString& source, const QDateTime& now, const QString& keptAs)
 {
     const QString incoming = databasePath + QStringLiteral(".restoring");
-    const QString kept = databasePath + QStringLiteral(".before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString kept = databasePath + keptAs + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::remove(incoming);
     // Copied beside the database first, writable and owner-only whatever the
     // backup's mode, and on the disk before it takes the database's name.
@@ -295,12 +296,12 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
 }
 
 QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
-                        const QByteArray& key, const QDateTime& now)
+                        const QByteArray& key, const QDateTime& now, const QString& keptAs, const Progress& progress)
 {
     connection.reset();
     QString kept;
     try {
-        kept = replaceDatabase(databasePath, source, now);
+        kept = replaceDatabase(databasePath, source, now, keptAs);
     } catch (const db::Error&) {
         connection = std::make_unique<db::Database>(databasePath, key);
         throw;
@@ -309,7 +310,7 @@ QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString
         connection = std::make_unique<db::Database>(databasePath, key);
         if (connection->isReadOnly())
             throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + databasePath);
-        db::upgradeSchema(*connection);
+        db::upgradeSchema(*connection, progress);
     } catch (const db::Error&) {
         // The restored file will not serve: the previous one comes back.
         connection.reset();
@@ -320,6 +321,99 @@ QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString
         connection = std::make_unique<db::Database>(databasePath, key);
         throw;
     }
+    return kept;
+}
+
+void copyWithLargerPages(db::Database& db, const QString& target, const QByteArray& key, const Progress& progress)
+{
+    if (isDatabaseFile(db, target))
+        throw db::Error(db::kFileError, QStringLiteral("不能写入正在使用的数据库文件：") + target);
+    QFile::remove(target);
+    // The file's own definitions, as the engine keeps them: tables first,
+    // then what is built over them once their rows are in.
+    struct Definition {
+        QString name, sql;
+    };
+    std::vector<Definition> tables, later;
+    {
+        auto st = db.prepare(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL "
+                                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+        while (st.step())
+            (st.text(0) == QStringLiteral("table") ? tables : later).push_back({st.text(1), st.text(2)});
+    }
+    const int total = int(tables.size() + later.size());
+    int done = 0;
+    const auto step = [&] {
+        if (progress)
+            progress(++done, total);
+    };
+    const QString copy = QStringLiteral("pages");
+    try {
+        {
+            // Created here, so with the larger pages.
+            db::Database out(target, key, db::Database::Mode::ReadWriteCreate);
+            db::Transaction tx(out);
+            for (const Definition& t : tables)
+                out.exec(t.sql);
+            tx.commit();
+        }
+        db.attach(target, copy, key);
+        try {
+            db::Transaction tx(db);
+            for (const Definition& t : tables) {
+                const QString name = db::schema::quoted(t.name);
+                db.exec(QStringLiteral("INSERT INTO pages.%1 SELECT * FROM main.%1").arg(name));
+                step();
+            }
+            if (db.tableExists(QStringLiteral("sqlite_sequence")))
+                db.exec(QStringLiteral("INSERT INTO pages.sqlite_sequence SELECT * FROM main.sqlite_sequence"));
+            tx.commit();
+        } catch (...) {
+            db.detach(copy);
+            throw;
+        }
+        db.detach(copy);
+        db::Database out(target, key);
+        {
+            db::Transaction tx(out);
+            for (const Definition& d : later) {
+                out.exec(d.sql);
+                step();
+            }
+            tx.commit();
+        }
+        // Every row came across: the same count in every table.
+        for (const Definition& t : tables) {
+            const QString count = QStringLiteral("SELECT count(*) FROM ") + db::schema::quoted(t.name);
+            if (out.scalar<std::int64_t>(count) != db.scalar<std::int64_t>(count))
+                throw db::Error(db::kFileError, QStringLiteral("转换后的数据库文件与原文件不符：") + t.name);
+        }
+        out.close();
+        syncFile(target);
+        if (check(target, key, Depth::Quick))
+            throw db::Error(db::kFileError, QStringLiteral("转换后的数据库文件检查未通过：") + target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+QString convertToLargerPages(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QByteArray& key,
+                             const QDateTime& now, const Progress& progress)
+{
+    // Beside the database, under a name start-up clears if this is cut short
+    // (not one of the database's own side files, which a copy must not be).
+    const QFileInfo database(databasePath);
+    const QString converted = database.dir().filePath(database.completeBaseName() + QStringLiteral("-pages.db.partial"));
+    copyWithLargerPages(*connection, converted, key, progress);
+    QString kept;
+    try {
+        kept = restoreDatabase(connection, databasePath, converted, key, now, QStringLiteral(".before-pages-"), progress);
+    } catch (...) {
+        QFile::remove(converted);
+        throw;
+    }
+    QFile::remove(converted);
     return kept;
 }
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@ class Error;
 
 // Backup and restore of the database file while the program holds it open.
 namespace maintenance {
+
+// Steps done of all, for a progress bar.
+using Progress = std::function<void(int done, int total)>;
 
 // A consistent copy of the open database, encrypted with the same key: the
 // file copied byte for byte under a read transaction of `db` (so no writer
@@ -63,14 +67,32 @@ bool isDamage(const db::Error& e, const QString& path);
 // database in one rename, so there is always a database file. The caller's
 // connection must be closed. Throws db::Error; on failure the database
 // file is as it was.
-QString replaceDatabase(const QString& databasePath, const QString& source, const QDateTime& now);
+QString replaceDatabase(const QString& databasePath, const QString& source, const QDateTime& now,
+                        const QString& keptAs = QStringLiteral(".before-restore-"));
 
 // The whole restore on the program's connection: closes it, replaces the
 // file, opens the restored one (writable, schema brought up to date). When
 // the restored file will not open, the previous file is put back and
 // opened again, and the error is thrown. Returns the kept file's path.
+// `keptAs` names the kept file; `progress` follows the indexes the restored
+// file is given.
 QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
-                        const QByteArray& key, const QDateTime& now);
+                        const QByteArray& key, const QDateTime& now,
+                        const QString& keptAs = QStringLiteral(".before-restore-"), const Progress& progress = {});
+
+// A copy of the open database in a new file at `target` with the larger
+// pages (fewer to read and decrypt per row): its tables, their rows, then
+// its indexes, as the file defines them. Checked before it is left there:
+// the same number of rows in every table, the quick check, this program's
+// tables. `db` must not be inside a transaction. Throws db::Error; a failed
+// copy leaves nothing behind.
+void copyWithLargerPages(db::Database& db, const QString& target, const QByteArray& key, const Progress& progress = {});
+// Converts the program's database file to the larger pages: the checked
+// copy above, put in place as a restore puts a backup, the previous file
+// kept beside it as "<name>.before-pages-<yyyyMMdd-HHmmss>" (returned).
+// Throws db::Error; on failure the database file is as it was and open.
+QString convertToLargerPages(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QByteArray& key,
+                             const QDateTime& now, const Progress& progress = {});
 
 // The default name of a backup: "cjhygl-<yyyyMMdd-HHmmss>.db" in `folder`.
 QString defaultBackupPath(const QString& folder, const QDateTime& now);

@@ -9,6 +9,7 @@
 #include "queries/export_grid.h"
 #include "sales/print_layouts.h"
 #include "support/msgbox_script.h"
+#include "support/temp_database.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
 #include "ui/printing.h"
@@ -178,6 +179,44 @@ TEST_F(FileSafety, HalfWrittenBackupsAreRemovedAtStartAndBeforeTheNextBackup)
               (QStringList{QStringLiteral("cjhygl-20261212-180000.db.partial"), QStringLiteral("cjhygl-20261213-180000.db"),
                            QStringLiteral("电影.mkv.partial")}));
     EXPECT_EQ(members(onStick(QStringLiteral("cjhygl-20261213-180000.db")), core::databaseKey()), 0);
+}
+
+TEST_F(FileSafety, AnEarlierFileIsOfferedLargerPagesOnceAndAYesKeepsThePreviousFile)
+{
+    const QString offer = QStringLiteral("数据库文件是较早的格式。转换为新的格式后，查询和统计更快；"
+                                         "转换需要一些时间，原来的文件保留在数据目录中。\n\n"
+                                         "现在转换吗？选“否”则保持原来的格式，以后不再询问。");
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        QDir(shop).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(shop));
+        const QString path = core::databasePath(shop);
+        testing_support::buildEarlierFile(path, core::databaseKey());
+        {
+            MsgBoxScript script;
+            script.expectQuestion(offer, yes);
+            if (yes)
+                script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("数据库文件转换完毕，原来的文件保存在："));
+            ASSERT_FALSE(start().has_value());
+            EXPECT_TRUE(script.done());
+        }
+        EXPECT_EQ(core::session().db().pageSize(), yes ? db::Database::kNewPageSize : db::Database::kEarlierPageSize);
+        EXPECT_EQ(db::missingIndexes(core::session().db()), 0);
+        EXPECT_EQ(members(path, core::databaseKey()), 2);
+        const QStringList kept = QDir(shop).entryList({QStringLiteral("cjhygl.db.before-pages-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), yes ? 1 : 0);
+        if (yes) {
+            EXPECT_EQ(mode(inShop(kept[0])), 0600);
+            EXPECT_EQ(members(inShop(kept[0]), core::databaseKey()), 2);
+        }
+        app::shutdown();
+        core::session() = {};
+        // Asked once: the next start says nothing.
+        MsgBoxScript quiet;
+        ASSERT_FALSE(start().has_value());
+        app::shutdown();
+        core::session() = {};
+    }
 }
 
 TEST_F(FileSafety, TheKeyLeavesTheEnvironmentButServesTheWholeRun)

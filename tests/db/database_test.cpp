@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <sqlcipher/sqlite3.h>
@@ -174,6 +176,51 @@ TEST(DatabaseAttach, PlainAndKeyedFiles)
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), db::kNotOpen);
     }
+}
+
+TEST(DatabasePageSize, NewFilesTakeLargerPagesAndFilesOfEitherSizeOpenAndAttach)
+{
+    TempDatabase t;
+    EXPECT_EQ(t.db().pageSize(), db::Database::kNewPageSize);
+    const QByteArray key = testKey();
+    struct Case {
+        int mainSize;
+        int attachedSize;
+    };
+    for (const Case c : {Case{4096, 4096}, Case{4096, 1024}, Case{1024, 4096}, Case{1024, 1024}}) {
+        SCOPED_TRACE(testing::Message() << c.mainSize << " / " << c.attachedSize);
+        const QString main = t.dir() + QStringLiteral("/main-%1-%2.db").arg(c.mainSize).arg(c.attachedSize);
+        const QString other = t.dir() + QStringLiteral("/other-%1-%2.db").arg(c.mainSize).arg(c.attachedSize);
+        for (const auto& [path, size, text] : {std::tuple{main, c.mainSize, u"本店"}, std::tuple{other, c.attachedSize, u"分店"}}) {
+            db::Database d(path, key, db::Database::Mode::ReadWriteCreate, size);
+            d.exec(QStringLiteral("CREATE TABLE 部门 (名称 TEXT)"));
+            // Enough rows for several pages of either size.
+            for (int i = 0; i < 300; ++i)
+                d.execute(QStringLiteral("INSERT INTO 部门 VALUES (?)"), QString::fromUtf16(text) + QString::number(i));
+        }
+        db::Database d(main, key);
+        EXPECT_EQ(d.pageSize(), c.mainSize);
+        d.attach(other, QStringLiteral("branch"), key);
+        EXPECT_EQ(d.scalar<int>(QStringLiteral("SELECT count(*) FROM branch.部门 WHERE 名称 LIKE '分店%'")), 300);
+        EXPECT_EQ(d.scalar<int>(QStringLiteral("SELECT count(*) FROM main.部门 WHERE 名称 LIKE '本店%'")), 300);
+        d.detach(QStringLiteral("branch"));
+        try {
+            d.attach(other, QStringLiteral("branch"), QByteArrayLiteral("another key"));
+            FAIL() << "attached with a wrong key";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_NOTADB);
+        }
+        try {
+            db::Database wrong(main, QByteArrayLiteral("another key"));
+            FAIL() << "opened with a wrong key";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), SQLITE_NOTADB);
+        }
+    }
+    // Attaching an earlier file leaves new files at the larger size.
+    db::Database fresh(t.dir() + QStringLiteral("/fresh.db"), key, db::Database::Mode::ReadWriteCreate);
+    fresh.exec(QStringLiteral("CREATE TABLE x (y)"));
+    EXPECT_EQ(fresh.pageSize(), db::Database::kNewPageSize);
 }
 
 TEST(Database, AFileOpenedOnlyForReadingSaysSo)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -314,6 +315,82 @@ TEST_F(BackupCopy, TheNewestCommitIsInTheCopyWhateverTheJournalMode)
                   db().scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")));
     }
     db().exec(QStringLiteral("PRAGMA journal_mode = delete"));
+}
+
+TEST_F(BackupCopy, AFileOfEarlierPagesIsCopiedAtItsOwnPageSize)
+{
+    // A shop's file from before pages grew, with a write-ahead log: the
+    // online backup copies pages only between files of one size.
+    const QString old = file("old.db");
+    testing_support::buildEarlierFile(old, testKey());
+    db::Database d(old, testKey());
+    ASSERT_EQ(d.pageSize(), db::Database::kEarlierPageSize);
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        d.exec(QStringLiteral("PRAGMA journal_mode = ") + QString::fromLatin1(mode));
+        d.execute(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES (?, '王五')"), QString::fromLatin1(mode));
+        const QString target = file("backup.db");
+        backupTo(d, target, testKey());
+        EXPECT_FALSE(checkRestoreFile(target, testKey()).has_value());
+        db::Database b(target, testKey(), db::Database::Mode::ReadOnly);
+        EXPECT_EQ(b.pageSize(), db::Database::kEarlierPageSize);
+        EXPECT_EQ(b.scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = ?"), QString::fromLatin1(mode)), 1);
+    }
+    d.exec(QStringLiteral("PRAGMA journal_mode = delete"));
+}
+
+TEST_F(Backup, AnEarlierFileIsConvertedToLargerPagesWithEveryRowAndKeptBesideIt)
+{
+    const QString path = file("earlier.db");
+    testing_support::buildEarlierFile(path, testKey());
+    auto connection = std::make_unique<db::Database>(path, testKey());
+    // Rows over many pages, text and money among them.
+    connection->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) "
+        "SELECT printf('XS%05d', i), date('2026-01-01', '+' || (i % 300) || ' days'), '10002', 'Y1', 'S1', i, 12345, i * 12345, '0001' FROM n"));
+    const auto tally = [](db::Database& d) {
+        return std::tuple{d.scalar<std::int64_t>(QStringLiteral("SELECT count(*) FROM 商品销售")),
+                          d.scalar<std::int64_t>(QStringLiteral("SELECT sum(金额) FROM 商品销售")),
+                          d.scalar<QString>(QStringLiteral("SELECT group_concat(编码 || 姓名) FROM 会员资料"))};
+    };
+    const auto before = tally(*connection);
+
+    std::vector<std::pair<int, int>> heard;
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 30));
+    const QString kept = convertToLargerPages(connection, path, testKey(), now, [&](int done, int total) {
+        heard.emplace_back(done, total);
+    });
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->pageSize(), db::Database::kNewPageSize);
+    EXPECT_EQ(tally(*connection), before);
+    // The index the earlier version lacked is built on the way.
+    EXPECT_EQ(db::missingIndexes(*connection), 0);
+    EXPECT_EQ(connection->scalar<QString>(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_FALSE(heard.empty());
+    EXPECT_EQ(kept, path + QStringLiteral(".before-pages-20261214-093000"));
+    {
+        db::Database previous(kept, testKey(), db::Database::Mode::ReadOnly);
+        EXPECT_EQ(previous.pageSize(), db::Database::kEarlierPageSize);
+        EXPECT_EQ(tally(previous), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("earlier-pages.db.partial")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".restoring")));
+}
+
+TEST_F(Backup, AConversionThatCannotWriteItsCopyLeavesTheFileOpenAsItWas)
+{
+    const QString path = file("earlier.db");
+    testing_support::buildEarlierFile(path, testKey());
+    auto connection = std::make_unique<db::Database>(path, testKey());
+    // Something of another program's is in the way of the copy's name.
+    ASSERT_TRUE(QDir().mkpath(file("earlier-pages.db.partial/内容")));
+    EXPECT_THROW(convertToLargerPages(connection, path, testKey(), QDateTime(QDate(2026, 12, 14), QTime(9, 30))), db::Error);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->pageSize(), db::Database::kEarlierPageSize);
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
+    EXPECT_TRUE(QFileInfo::exists(file("earlier-pages.db.partial/内容")));
+    EXPECT_EQ(QDir(t.dir()).entryList({QStringLiteral("earlier.db.before-*")}, QDir::Files), QStringList());
 }
 
 // Whether another process sees a lock on the range SQLite takes its shared

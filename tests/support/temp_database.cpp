@@ -46,4 +46,20 @@ void fillSetupTables(db::Database& db, int count)
         db.exec(QString::fromUtf8(rows[i]));
 }
 
+void buildEarlierFile(const QString& path, const QByteArray& key)
+{
+    db::Database d(path, key, db::Database::Mode::ReadWriteCreate, db::Database::kEarlierPageSize);
+    db::Transaction tx(d);
+    for (const db::schema::Table& table : db::schema::tables()) {
+        d.exec(db::schema::createTableSql(table));
+        for (const QString& sql : db::schema::createIndexSql(table))
+            d.exec(sql);
+    }
+    d.exec(QStringLiteral("DROP INDEX 商品销售_sjfg; "
+                          "INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三'), ('10002', '李四'); "
+                          "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
+                          "('XS1', '2026-12-01', '10001', 'Y1', 'S1', 10000, 10000, 10000, '0001')"));
+    tx.commit();
+}
+
 }  // namespace testing_support

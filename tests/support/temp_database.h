@@ -38,4 +38,9 @@ private:
 // the exit command's order: 密码表, 用户设置, 用户资料, 折价类型.
 void fillSetupTables(db::Database& db, int count);
 
+// A shop's file as the version before larger pages left it at `path`:
+// pages of the earlier size, this program's tables, its indexes but the
+// newest (so start-up has indexes to build), two members and a sale line.
+void buildEarlierFile(const QString& path, const QByteArray& key);
+
 }  // namespace testing_support
