@@ -15,7 +15,7 @@ const char* const kGridColumns =
 
 }  // namespace
 
-std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today)
+std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today, EmptyMail emptyMail)
 {
     trimInPlace({&r.name, &r.code, &r.telephone, &r.email, &r.address, &r.employer, &r.identity, &r.postcode,
                  &r.notes, &r.interests, &r.nation, &r.education, &r.occupation});
@@ -44,7 +44,7 @@ std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today
     if (!plausibleMail(r.email))
         return ValidationFailure{QStringLiteral("信箱输入错误"), MemberField::Email, 6, true};
 
-    blankIfEmpty(r.email, kMailBlank);
+    blankIfEmpty(r.email, emptyMail == EmptyMail::FourBlanks ? kMailBlank : kBlank);
     blankIfEmpty(r.employer);
     blankIfEmpty(r.notes);
     blankIfEmpty(r.interests);

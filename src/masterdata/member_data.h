@@ -43,10 +43,15 @@ enum class MemberField { Code, Name, Sex, Joined, Telephone, Postcode, Identity,
 
 using ValidationFailure = FieldFailure<MemberField>;
 
+// How an empty e-mail address is stored: the member window has always
+// written four blanks, the member query's correction a single one.
+enum class EmptyMail { FourBlanks, OneBlank };
+
 // The member window's check: trims the record's text fields in place,
 // checks them in the window's order, and on success fills the optional
-// blanks with the stored blank (" ", "    " for the e-mail address).
-std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today);
+// blanks with the stored blank (" ", and `emptyMail` for the e-mail address).
+std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today,
+                                             EmptyMail emptyMail = EmptyMail::FourBlanks);
 
 // The grid's sort choices: 排序内容 key → column.
 enum class MemberSort { Code, Name, Education, Occupation, Joined, Level };

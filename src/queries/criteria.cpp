@@ -63,12 +63,32 @@ void Criteria::bind(db::Statement& st, int first) const
         std::visit([&](const auto& x) { st.bind(i++, x); }, v);
 }
 
-QString orderBy(const std::vector<std::pair<QString, QString>>& choices, const QString& caption, bool descending)
+namespace {
+
+const SortColumn* findSort(const SortChoices& choices, const QString& caption)
 {
-    for (const auto& [shown, column] : choices)
-        if (shown == caption)
-            return QStringLiteral(" ORDER BY ") + column + (descending ? QStringLiteral(" DESC") : QString());
-    return QString();
+    for (const SortColumn& s : choices)
+        if (s.caption == caption)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+QString orderBy(const SortChoices& choices, const QString& caption, bool descending)
+{
+    const SortColumn* s = findSort(choices, caption);
+    if (!s)
+        return QString();
+    return QStringLiteral(" ORDER BY ") + s->column +
+           (s->collation == Collation::Pinyin ? QStringLiteral(" COLLATE zh") : QString()) +
+           (descending ? QStringLiteral(" DESC") : QString());
+}
+
+int mergedColumn(const SortChoices& choices, const QString& caption)
+{
+    const SortColumn* s = findSort(choices, caption);
+    return s ? s->mergedCol : -1;
 }
 
 }  // namespace queries

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -48,9 +47,27 @@ private:
     std::vector<Value> m_values;
 };
 
-// The 排序方法 × 排序内容 choice. `choices` pairs the caption shown to the
-// operator with the column it sorts by. An unknown caption sorts nothing.
-QString orderBy(const std::vector<std::pair<QString, QString>>& choices, const QString& caption, bool descending);
+// How a sort column orders its values: Chinese text in pinyin, through the
+// connection's zh collation, so that every window sorts names alike; codes,
+// dates and amounts as stored.
+enum class Collation { Pinyin, Stored };
+
+// One choice of 排序内容: the caption shown to the operator, the column it
+// sorts by and how, and the grid column whose runs of equal cells are drawn
+// as one under this sort (-1: none).
+struct SortColumn {
+    QString caption;
+    QString column;
+    Collation collation = Collation::Pinyin;
+    int mergedCol = -1;
+};
+using SortChoices = std::vector<SortColumn>;
+
+// " ORDER BY <column> [COLLATE zh] [DESC]" for the chosen caption. An
+// unknown caption sorts nothing.
+QString orderBy(const SortChoices& choices, const QString& caption, bool descending);
+// The grid column merged under the chosen caption, or -1.
+int mergedColumn(const SortChoices& choices, const QString& caption);
 
 // The captions of the two sort directions.
 inline const QString kAscending = QStringLiteral("升序");

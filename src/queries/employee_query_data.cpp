@@ -41,13 +41,16 @@ std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const
     return masterdata::findEmployee(db, code);
 }
 
-const std::vector<std::pair<QString, QString>>& employeeQuerySorts()
+const SortChoices& employeeQuerySorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("编码"), QStringLiteral("编码")},     {QStringLiteral("名称"), QStringLiteral("姓名 COLLATE zh")},
-        {QStringLiteral("性别"), QStringLiteral("性别 COLLATE zh")},     {QStringLiteral("民族"), QStringLiteral("民族 COLLATE zh")},
-        {QStringLiteral("学历"), QStringLiteral("学历 COLLATE zh")},     {QStringLiteral("生日"), QStringLiteral("生日")},
-        {QStringLiteral("加盟时间"), QStringLiteral("加盟")}, {QStringLiteral("兴趣爱好"), QStringLiteral("爱好 COLLATE zh")}};
+    static const SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), Collation::Stored},
+                                      {QStringLiteral("名称"), QStringLiteral("姓名"), Collation::Pinyin},
+                                      {QStringLiteral("性别"), QStringLiteral("性别"), Collation::Pinyin},
+                                      {QStringLiteral("民族"), QStringLiteral("民族"), Collation::Pinyin},
+                                      {QStringLiteral("学历"), QStringLiteral("学历"), Collation::Pinyin},
+                                      {QStringLiteral("生日"), QStringLiteral("生日"), Collation::Stored},
+                                      {QStringLiteral("加盟时间"), QStringLiteral("加盟"), Collation::Stored},
+                                      {QStringLiteral("兴趣爱好"), QStringLiteral("爱好"), Collation::Pinyin}};
     return sorts;
 }
 

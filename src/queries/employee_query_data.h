@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/employee_data.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -27,7 +27,7 @@ struct EmployeeQuery {
 // birthday and joining date lie in their ranges: the 14 grid cells per employee. The
 // identity card number is not a criterion.
 std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& employeeQuerySorts();
+const SortChoices& employeeQuerySorts();
 // A listed employee's record for the row click: nothing when he is gone or
 // his 补充 was never set.
 std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const QString& code);

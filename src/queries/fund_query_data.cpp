@@ -26,11 +26,11 @@ std::vector<QStringList> creditRows(db::Database& db, const QString& level, cons
     return rows;
 }
 
-const std::vector<std::pair<QString, QString>>& creditSorts()
+const SortChoices& creditSorts()
 {
     // The first is the initial choice.
-    static const std::vector<std::pair<QString, QString>> sorts = {{QStringLiteral("金额"), QStringLiteral("余额")},
-                                                                   {QStringLiteral("姓名"), QStringLiteral("姓名 COLLATE zh")}};
+    static const SortChoices sorts = {{QStringLiteral("金额"), QStringLiteral("余额"), Collation::Stored},
+                                      {QStringLiteral("姓名"), QStringLiteral("姓名"), Collation::Pinyin}};
     return sorts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 #include "sales/print_layouts.h"
 
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -26,7 +26,7 @@ namespace queries {
 std::vector<QStringList> creditRows(db::Database& db, const QString& level, const QString& name, bool equal,
                                     Currency amount, const QString& orderBy);
 QString creditSql(bool equal, const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& creditSorts();
+const SortChoices& creditSorts();
 const ExportLayout& creditExportLayout();
 
 // 会员资金变动: the member's movements of the period by date and kind:

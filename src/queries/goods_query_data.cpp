@@ -43,13 +43,13 @@ Criteria goodsQueryCriteria(const GoodsQueryTexts& t)
     return c;
 }
 
-const std::vector<std::pair<QString, QString>>& goodsQuerySorts()
+const SortChoices& goodsQuerySorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("商品编码"), QStringLiteral("编码")},
-        {QStringLiteral("商品名称"), QStringLiteral("名称 COLLATE zh")},
-        {QStringLiteral("商品产地"), QStringLiteral("产地 COLLATE zh")},
-        {QStringLiteral("商品售价"), QStringLiteral("售价")},
+    static const SortChoices sorts = {
+        {QStringLiteral("商品编码"), QStringLiteral("编码"), Collation::Stored},
+        {QStringLiteral("商品名称"), QStringLiteral("名称"), Collation::Pinyin},
+        {QStringLiteral("商品产地"), QStringLiteral("产地"), Collation::Pinyin},
+        {QStringLiteral("商品售价"), QStringLiteral("售价"), Collation::Stored},
     };
     return sorts;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 // The goods query without its widgets: the criteria as typed, their checks
@@ -42,6 +41,6 @@ std::optional<GoodsQueryFailure> checkGoodsQuery(GoodsQueryTexts& t);
 Criteria goodsQueryCriteria(const GoodsQueryTexts& t);
 
 // 排序内容: caption → column.
-const std::vector<std::pair<QString, QString>>& goodsQuerySorts();
+const SortChoices& goodsQuerySorts();
 
 }  // namespace queries

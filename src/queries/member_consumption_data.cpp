@@ -37,11 +37,14 @@ bool memberInRange(db::Database& db, const QString& member, const ConsumptionCri
                           member, c.from, c.to, c.lower, c.upper) != 0;
 }
 
-const std::vector<std::pair<QString, QString>>& consumptionSorts()
+const SortChoices& consumptionSorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("商品名称"), QStringLiteral("s.名称")}, {QStringLiteral("消费时间"), QStringLiteral("d.销时")},
-        {QStringLiteral("消费方式"), QStringLiteral("z.类型")}, {QStringLiteral("销售门点"), QStringLiteral("d.地址")}};
+    // 销售门点 sorts by the department's code, which keeps each
+    // department's lines together under its name.
+    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin, 3},
+                                      {QStringLiteral("消费时间"), QStringLiteral("d.销时"), Collation::Stored, 2},
+                                      {QStringLiteral("消费方式"), QStringLiteral("z.类型"), Collation::Pinyin, 10},
+                                      {QStringLiteral("销售门点"), QStringLiteral("d.地址"), Collation::Stored, 1}};
     return sorts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -37,7 +37,7 @@ bool memberInRange(db::Database& db, const QString& member, const ConsumptionCri
 // total). Empty when there is no line. `orderBy` from consumptionSorts().
 std::vector<QStringList> memberLines(db::Database& db, const QString& member, const ConsumptionCriteria& c,
                                      const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& consumptionSorts();
+const SortChoices& consumptionSorts();
 ExportLayout memberLinesExportLayout(const QString& memberName, const QDate& from, const QDate& to);
 
 }  // namespace queries

@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
+#include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/picker_window.h"
 #include "ui/search_pick.h"
@@ -63,8 +64,8 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     CboPxFs->addItems(sortedChinese({kAscending, kDescending}));
     CboPxNr = combo(this, "CboPxNr", false);
     QStringList keys;
-    for (const auto& [caption, column] : consumptionSorts())
-        keys << caption;
+    for (const SortColumn& s : consumptionSorts())
+        keys << s.caption;
     CboPxNr->addItems(sortedChinese(keys));
 
     MSFGrid1 = new FlexGrid(this);
@@ -250,9 +251,14 @@ std::optional<ConsumptionCriteria> FrmFdxf::criteria()
     c.name = TxtHymc->text();
     c.from = pickerDate(TxtXfsj1);
     c.to = pickerDate(TxtXfsj2);
-    const QString department = CboXsMd->currentText().trimmed();
-    if (!department.isEmpty())
-        guarded([&] { c.department = masterdata::departmentCode(core::session().db(), department).value_or(QString()); });
+    QString department = CboXsMd->currentText();
+    if (department.trimmed().isEmpty())
+        return c;
+    // A department that is gone has told the operator so, and its blank
+    // code then matches no line; an error stops the query.
+    c.department = FindBmCode(department);
+    if (c.department.isEmpty())
+        return std::nullopt;
     return c;
 }
 
@@ -319,6 +325,9 @@ bool FrmFdxf::listLines(bool quiet)
         b->setEnabled(false);
     MSFGrid2->setData(std::move(lines));
     MSFGrid2->setRowHeight(300);
+    // The total row stands out a little taller.
+    MSFGrid2->setRowHeight(MSFGrid2->rows() - 1, 380);
+    MSFGrid2->setMergedColumn(mergedColumn(consumptionSorts(), CboPxNr->currentText()));
     for (QPushButton* b : {CmdFind, CmdQcls, CmdExit, CmdPint})
         b->setEnabled(true);
     return true;

@@ -38,15 +38,27 @@ std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q,
     return rows;
 }
 
-const std::vector<std::pair<QString, QString>>& memberQuerySorts()
+const SortChoices& memberQuerySorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("编码"), QStringLiteral("编码")},   {QStringLiteral("名称"), QStringLiteral("姓名")},
-        {QStringLiteral("性别"), QStringLiteral("性别")},   {QStringLiteral("民族"), QStringLiteral("民族")},
-        {QStringLiteral("学历"), QStringLiteral("学历")},   {QStringLiteral("职业"), QStringLiteral("职业")},
-        {QStringLiteral("生日"), QStringLiteral("生日")},   {QStringLiteral("加盟时间"), QStringLiteral("入会")},
-        {QStringLiteral("信用"), QStringLiteral("等级")}};
+    static const SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), Collation::Stored},
+                                      {QStringLiteral("名称"), QStringLiteral("姓名"), Collation::Pinyin},
+                                      {QStringLiteral("性别"), QStringLiteral("性别"), Collation::Pinyin},
+                                      {QStringLiteral("民族"), QStringLiteral("民族"), Collation::Pinyin},
+                                      {QStringLiteral("学历"), QStringLiteral("学历"), Collation::Pinyin},
+                                      {QStringLiteral("职业"), QStringLiteral("职业"), Collation::Pinyin},
+                                      {QStringLiteral("生日"), QStringLiteral("生日"), Collation::Stored},
+                                      {QStringLiteral("加盟时间"), QStringLiteral("入会"), Collation::Stored},
+                                      {QStringLiteral("信用"), QStringLiteral("等级"), Collation::Stored}};
     return sorts;
+}
+
+std::optional<Currency> clickedMemberPoints(db::Database& db, const QString& code)
+{
+    auto st = db.prepare(QStringLiteral("SELECT 补充, 消费 FROM 会员资料 WHERE 编码 = ?"));
+    st.bind(1, code);
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return st.currency(1);
 }
 
 const ExportLayout& memberQueryExportLayout()

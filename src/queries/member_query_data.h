@@ -1,12 +1,14 @@
 #pragma once
 
+#include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -26,7 +28,11 @@ struct MemberQuery {
 // matches nothing, an empty text anything set) and whose birthday and
 // joining date lie in their ranges: the 17 grid cells per member.
 std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q, const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& memberQuerySorts();
+const SortChoices& memberQuerySorts();
+// The points of a member whose row was clicked; none when he is gone or his
+// 补充 is NULL (the query never lists such a record, so it is not one this
+// window shows or corrects).
+std::optional<Currency> clickedMemberPoints(db::Database& db, const QString& code);
 const ExportLayout& memberQueryExportLayout();
 
 }  // namespace queries

@@ -222,19 +222,20 @@ void FrmFdhy::rowClicked(int row)
     if (MSFGrid->rows() < 2 || row < 1)
         return;
     std::optional<masterdata::MemberRecord> member;
-    Currency points;
+    std::optional<Currency> points;
     if (!guarded([&] {
             db::Database& d = core::session().db();
-            member = masterdata::findMember(d, MSFGrid->text(row, 0).trimmed());
-            if (member)
-                points = d.scalar<Currency>(QStringLiteral("SELECT 消费 FROM 会员资料 WHERE 编码 = ?"), member->code);
+            const QString code = MSFGrid->text(row, 0).trimmed();
+            points = clickedMemberPoints(d, code);
+            if (points)
+                member = masterdata::findMember(d, code);
         }))
         return;
-    if (!member) {
+    if (!points || !member) {
         msgbox::info(QStringLiteral("没有符合查询条件的内容"));
         return;
     }
-    LabHyds->setText(points.format(money::kGroupedShort));
+    LabHyds->setText(points->format(money::kGroupedShort));
     QWidget* cells[] = {TxtHybm, TxtKhmc, CboKhxb, CboHymz, CboHyxl, nullptr, TxtSfhm, TxtWork, CboHyzy,
                         TxtKhdz, TxtTele, TxtMail, nullptr, TxtYzbm, TxtHyqx, TxtBcsm, CboXydj};
     for (int c = 0; c < 17; ++c)
@@ -275,7 +276,7 @@ void FrmFdhy::CmdEdit_Click()
     r.interests = controlText(TxtHyqx);
     r.notes = controlText(TxtBcsm);
     r.level = controlText(CboXydj);
-    if (const auto failure = masterdata::checkMember(r, core::clock::today())) {
+    if (const auto failure = masterdata::checkMember(r, core::clock::today(), masterdata::EmptyMail::OneBlank)) {
         using F = masterdata::MemberField;
         QWidget* field = failure->field == F::Name        ? static_cast<QWidget*>(TxtKhmc)
                          : failure->field == F::Sex       ? static_cast<QWidget*>(CboKhxb)

@@ -15,12 +15,13 @@ QString dayText(const QDate& d)
 
 }  // namespace
 
-const std::vector<std::pair<QString, QString>>& memberAmountSorts()
+const SortChoices& memberAmountSorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("会员姓名"), QStringLiteral("姓名")},
-        {QStringLiteral("消费金额"), QStringLiteral("销售合计")},
-        {QStringLiteral("消费方式"), QStringLiteral("方式")}};
+    // 消费方式 sorts by the method's code, which keeps each method's rows
+    // together under its name.
+    static const SortChoices sorts = {{QStringLiteral("会员姓名"), QStringLiteral("姓名"), Collation::Pinyin, 1},
+                                      {QStringLiteral("消费金额"), QStringLiteral("销售合计"), Collation::Stored},
+                                      {QStringLiteral("消费方式"), QStringLiteral("方式"), Collation::Stored, 2}};
     return sorts;
 }
 
@@ -72,14 +73,18 @@ const ExportLayout& memberAmountExportLayout()
     return layout;
 }
 
-const std::vector<std::pair<QString, QString>>& salesDetailSorts()
+const SortChoices& salesDetailSorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("单据号码"), QStringLiteral("j.销单")}, {QStringLiteral("销售时间"), QStringLiteral("j.销时")},
-        {QStringLiteral("销售门点"), QStringLiteral("d.部门")}, {QStringLiteral("消费方式"), QStringLiteral("f.类型")},
-        {QStringLiteral("商品名称"), QStringLiteral("s.名称")}, {QStringLiteral("数量"), QStringLiteral("j.销量")},
-        {QStringLiteral("销售金额"), QStringLiteral("j.金额")}, {QStringLiteral("会员姓名"), QStringLiteral("h.姓名")},
-        {QStringLiteral("经办人"), QStringLiteral("y.姓名")}};
+    static const SortChoices sorts = {
+        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), Collation::Stored, 1},
+        {QStringLiteral("销售时间"), QStringLiteral("j.销时"), Collation::Stored, 2},
+        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), Collation::Pinyin, 3},
+        {QStringLiteral("消费方式"), QStringLiteral("f.类型"), Collation::Pinyin, 4},
+        {QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin, 5},
+        {QStringLiteral("数量"), QStringLiteral("j.销量"), Collation::Stored},
+        {QStringLiteral("销售金额"), QStringLiteral("j.金额"), Collation::Stored},
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin, 10},
+        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), Collation::Pinyin, 11}};
     return sorts;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -23,7 +23,7 @@ namespace queries {
 // `orderBy` is a clause built from memberAmountSorts().
 std::vector<QStringList> memberAmountRows(db::Database& db, const QDate& from, const QDate& to, Currency lower,
                                           Currency upper, const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& memberAmountSorts();
+const SortChoices& memberAmountSorts();
 // The statement behind it (dates and bounds bound in that order).
 QString memberAmountSql(const QString& orderBy);
 const ExportLayout& memberAmountExportLayout();
@@ -33,7 +33,7 @@ const ExportLayout& memberAmountExportLayout();
 // of the quantities and amounts.
 std::vector<QStringList> salesDetailRows(db::Database& db, const QDate& from, const QDate& to,
                                          const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& salesDetailSorts();
+const SortChoices& salesDetailSorts();
 QString salesDetailSql(const QString& orderBy);
 // The layout with the period line of the query.
 ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to);

@@ -113,6 +113,7 @@ void AmountPeriodWindow::resetPeriodAndAmounts()
     setPickerDate(TxtXfsj2, today);
     TxtXfje1->setText(QStringLiteral("0.00"));
     TxtXfje2->setText(QStringLiteral("999,999.99"));
+    resetSortLists();
     MSFGrid->clearRows();
     LabSl->clear();
     CmdPint->setEnabled(true);

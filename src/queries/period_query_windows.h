@@ -22,7 +22,8 @@ protected:
     AmountPeriodWindow(const QueryWindowSetup& setup, const QString& amountTitle, const QString& leadLabel = {},
                        QWidget* lead = nullptr, QWidget* parent = nullptr);
 
-    // The period and amounts back to their defaults, the grid emptied.
+    // The period, amounts and sort lists back to their defaults, the grid
+    // emptied.
     void resetPeriodAndAmounts();
     // Both amounts numeric and not negative (message and focus otherwise),
     // kept in m_lower and m_upper.

@@ -54,8 +54,8 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
         CboPxFs->addItems(ui::sortedChinese({kAscending, kDescending}));
         CboPxNr = ui::combo(this, "CboPxNr", false);
         QStringList keys;
-        for (const auto& [caption, column] : setup.sorts)
-            keys << caption;
+        for (const SortColumn& s : setup.sorts)
+            keys << s.caption;
         CboPxNr->addItems(ui::sortedChinese(keys));
         resetSortLists();
         for (QComboBox* c : {CboPxFs, CboPxNr})
@@ -68,7 +68,7 @@ QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidg
     sortKey = new QGroupBox(QStringLiteral("排序内容"), this);
     auto* keys = new QHBoxLayout(sortKey);
     for (size_t i = 0; i < setup.sorts.size() && i < setup.sortNames.size(); ++i) {
-        QRadioButton* r = ui::optionButton(sortKey, setup.sortNames[i], setup.sorts[i].first, i == 0);
+        QRadioButton* r = ui::optionButton(sortKey, setup.sortNames[i], setup.sorts[i].caption, i == 0);
         keys->addWidget(r);
         m_sortButtons.push_back(r);
     }
@@ -144,17 +144,23 @@ void QueryWindow::resetSortLists()
         return;
     ui::setComboText(CboPxFs, m_setup.defaultDescending ? kDescending : kAscending);
     if (!m_setup.sorts.empty())
-        ui::setComboText(CboPxNr, m_setup.sorts.front().first);
+        ui::setComboText(CboPxNr, m_setup.sorts.front().caption);
+}
+
+QString QueryWindow::sortCaption() const
+{
+    if (m_setup.sortLists)
+        return CboPxNr->currentText();
+    for (QRadioButton* r : m_sortButtons)
+        if (r->isChecked())
+            return r->text();
+    return QString();
 }
 
 QString QueryWindow::orderByClause() const
 {
-    if (m_setup.sortLists)
-        return orderBy(m_setup.sorts, CboPxNr->currentText(), CboPxFs->currentText() == kDescending);
-    for (QRadioButton* r : m_sortButtons)
-        if (r->isChecked())
-            return orderBy(m_setup.sorts, r->text(), OptPljs->isChecked());
-    return QString();
+    const bool descending = m_setup.sortLists ? CboPxFs->currentText() == kDescending : OptPljs->isChecked();
+    return orderBy(m_setup.sorts, sortCaption(), descending);
 }
 
 void QueryWindow::alsoBusy(std::initializer_list<QPushButton*> buttons)
@@ -193,6 +199,7 @@ void QueryWindow::CmdFind_Click()
     for (QPushButton* b : m_busy)
         b->setEnabled(false);
     ui::fillGrid(MSFGrid, std::move(found), LabSl);
+    MSFGrid->setMergedColumn(mergedColumn(m_setup.sorts, sortCaption()));
     filled();
     for (QPushButton* b : m_busy)
         b->setEnabled(true);

@@ -8,7 +8,6 @@
 
 #include <initializer_list>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -45,10 +44,11 @@ struct QueryWindowSetup {
     QString exportCaption;
     QString exitCaption = QStringLiteral("退出(&T)");
     const ExportLayout* exportLayout = nullptr;
-    // 排序内容: the option button's name, then caption → column (the first is
-    // the default); 排序方法 is always 升序 / 降序.
+    // 排序内容: the option button's name, then the sort columns (the first
+    // is the default); 排序方法 is always 升序 / 降序. The base sorts Chinese
+    // text in pinyin and merges the sort's grid column as the columns say.
     std::vector<const char*> sortNames;
-    std::vector<std::pair<QString, QString>> sorts;
+    SortChoices sorts;
     // The sort is chosen from two drop-down lists (CboPxFs the direction,
     // CboPxNr the content, each sorted) instead of the option frames; the
     // first of `sorts` and `defaultDescending` are the initial choice.
@@ -100,6 +100,8 @@ protected:
 
     // " ORDER BY …" of the sort frames.
     QString orderByClause() const;
+    // The caption of the chosen 排序内容, empty when none is chosen.
+    QString sortCaption() const;
     // The sort lists back to the window's initial choice.
     void resetSortLists();
     // Commands disabled while the grid fills, besides the four of the frame.

@@ -49,8 +49,8 @@ std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, c
 
 const SortChoices& salesByGoodsSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称 COLLATE zh")},
-                                      {QStringLiteral("销售金额"), QStringLiteral("金额")}};
+    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称"), Collation::Pinyin},
+                                      {QStringLiteral("销售金额"), QStringLiteral("金额"), Collation::Stored}};
     return sorts;
 }
 
@@ -115,22 +115,16 @@ std::vector<QStringList> billCollectionRows(db::Database& db, const QDate& from,
 const SortChoices& billCollectionSorts()
 {
     static const SortChoices sorts = {
-        {QStringLiteral("单据号码"), QStringLiteral("j.销单")}, {QStringLiteral("销售时间"), QStringLiteral("x.销时")},
-        {QStringLiteral("销售门点"), QStringLiteral("d.部门 COLLATE zh")}, {QStringLiteral("消费方式"), QStringLiteral("l.类型 COLLATE zh")},
-        {QStringLiteral("销售金额"), QStringLiteral("j.合计")}, {QStringLiteral("应收金额"), QStringLiteral("j.应收")},
-        {QStringLiteral("实收金额"), QStringLiteral("j.实收")}, {QStringLiteral("会员姓名"), QStringLiteral("h.姓名 COLLATE zh")},
-        {QStringLiteral("经办人"), QStringLiteral("y.姓名 COLLATE zh")}};
+        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), Collation::Stored, 1},
+        {QStringLiteral("销售时间"), QStringLiteral("x.销时"), Collation::Stored, 2},
+        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), Collation::Pinyin, 3},
+        {QStringLiteral("消费方式"), QStringLiteral("l.类型"), Collation::Pinyin, 4},
+        {QStringLiteral("销售金额"), QStringLiteral("j.合计"), Collation::Stored},
+        {QStringLiteral("应收金额"), QStringLiteral("j.应收"), Collation::Stored},
+        {QStringLiteral("实收金额"), QStringLiteral("j.实收"), Collation::Stored},
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin, 11},
+        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), Collation::Pinyin, 12}};
     return sorts;
-}
-
-int billCollectionMergeColumn(const QString& sortCaption)
-{
-    static const std::pair<const char16_t*, int> merged[] = {
-        {u"单据号码", 1}, {u"销售时间", 2}, {u"销售门点", 3}, {u"消费方式", 4}, {u"会员姓名", 11}, {u"经办人", 12}};
-    for (const auto& [caption, column] : merged)
-        if (sortCaption == QStringView(caption))
-            return column;
-    return -1;
 }
 
 ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to)
@@ -193,8 +187,8 @@ std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& 
 
 const SortChoices& employeePerformanceSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名 COLLATE zh")},
-                                      {QStringLiteral("销售金额"), QStringLiteral("销售合计")}};
+    static const SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名"), Collation::Pinyin},
+                                      {QStringLiteral("销售金额"), QStringLiteral("销售合计"), Collation::Stored}};
     return sorts;
 }
 

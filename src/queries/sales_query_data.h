@@ -1,13 +1,13 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -17,8 +17,6 @@ class Database;
 // Three period queries over the posted sales: revenue per goods item,
 // one row per bill with its totals, and sales per employee.
 namespace queries {
-
-using SortChoices = std::vector<std::pair<QString, QString>>;
 
 // 商品销售情况: per goods name (namesakes add up), the amount sold in the
 // period, at one department (its code) or, with an empty code, at all;
@@ -38,8 +36,6 @@ std::vector<QStringList> billCollectionRows(db::Database& db, const QDate& from,
                                             const QString& orderBy);
 QString billCollectionSql(const QString& orderBy);
 const SortChoices& billCollectionSorts();
-// The grid column whose equal neighbours are merged under a sort, or -1.
-int billCollectionMergeColumn(const QString& sortCaption);
 ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to);
 
 // 员工业绩: per employee name (namesakes add up) whose name contains the

@@ -185,18 +185,12 @@ FrmXsSk::FrmXsSk(QWidget* parent) : MonthQueryWindow(billSetup(), parent)
 std::optional<Criteria> FrmXsSk::criteria()
 {
     MSFGrid->clearRows();
-    MSFGrid->clearMerges();
     return Criteria{};
 }
 
 std::vector<QStringList> FrmXsSk::rows(db::Database& db, const Criteria&, const QString& orderBy)
 {
     return billCollectionRows(db, pickerDate(TxtQsSj), pickerDate(TxtZzSj), orderBy);
-}
-
-void FrmXsSk::filled()
-{
-    MSFGrid->mergeColumn(billCollectionMergeColumn(CboPxNr->currentText()));
 }
 
 ExportLayout FrmXsSk::exportLayout(const QDate& from, const QDate& to) const
@@ -228,7 +222,6 @@ void FrmYgyj::Qpcls()
     QStringList names;
     guarded([&] { names = masterdata::employeeNames(core::session().db()); });
     fillWithAll(CboJbXm, names, QStringLiteral(" "));
-    resetSortLists();
 }
 
 std::vector<QStringList> FrmYgyj::rows(db::Database& db, const Criteria&, const QString& orderBy)

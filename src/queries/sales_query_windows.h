@@ -43,7 +43,6 @@ public:
 protected:
     std::optional<Criteria> criteria() override;
     std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-    void filled() override;
     ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
 };
 

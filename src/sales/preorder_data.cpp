@@ -206,12 +206,14 @@ std::vector<QStringList> preorderNumbers(db::Database& db)
     return rows;
 }
 
-const std::vector<std::pair<QString, QString>>& preorderQuerySorts()
+const queries::SortChoices& preorderQuerySorts()
 {
-    static const std::vector<std::pair<QString, QString>> sorts = {
-        {QStringLiteral("交货时间"), QStringLiteral("s.交货")}, {QStringLiteral("订单号码"), QStringLiteral("s.号码")},
-        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名 COLLATE zh")}, {QStringLiteral("商品名称"), QStringLiteral("p.名称 COLLATE zh")},
-        {QStringLiteral("经办姓名"), QStringLiteral("y.姓名 COLLATE zh")}};
+    using queries::Collation;
+    static const queries::SortChoices sorts = {{QStringLiteral("交货时间"), QStringLiteral("s.交货"), Collation::Stored},
+                                               {QStringLiteral("订单号码"), QStringLiteral("s.号码"), Collation::Stored},
+                                               {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin},
+                                               {QStringLiteral("商品名称"), QStringLiteral("p.名称"), Collation::Pinyin},
+                                               {QStringLiteral("经办姓名"), QStringLiteral("y.姓名"), Collation::Pinyin}};
     return sorts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 #include "queries/export.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace db {
@@ -113,7 +113,7 @@ struct PreorderQuery {
 // Row number, delivery date, member, goods, quantity, number, department,
 // employee. `orderBy` from preorderQuerySorts().
 PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy);
-const std::vector<std::pair<QString, QString>>& preorderQuerySorts();
+const queries::SortChoices& preorderQuerySorts();
 // Every order number once, in order, for the number list button.
 std::vector<QStringList> preorderNumbers(db::Database& db);
 const queries::ExportLayout& preorderQueryExportLayout();

@@ -44,8 +44,10 @@ FrmHyxf::FrmHyxf(QWidget* parent) : QWidget(parent)
     CboPxfs->addItems(sortedChinese({QStringLiteral("升序"), QStringLiteral("降序")}));
     CboPxfs->setCurrentIndex(0);
     CboPxnr = combo(this, "CboPxnr", false);
-    CboPxnr->addItems(
-        sortedChinese({QStringLiteral("销时"), QStringLiteral("商品名称"), QStringLiteral("部门"), QStringLiteral("消费金额")}));
+    QStringList keys;
+    for (const queries::SortColumn& s : recentSaleSorts())
+        keys << s.caption;
+    CboPxnr->addItems(sortedChinese(keys));
     CboPxnr->setCurrentIndex(0);
     for (QComboBox* c : {CboPxfs, CboPxnr})
         connect(c, &QComboBox::activated, this, &FrmHyxf::list);

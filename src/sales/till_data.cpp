@@ -60,19 +60,15 @@ bool hasRecentSales(db::Database& db, const QString& member, const QDate& today)
 std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
                                         const QString& sortKey, bool descending)
 {
-    // The sort column comes from this fixed list, never from input.
-    QString order = QStringLiteral("d.地址");
-    if (sortKey == u"销时")
-        order = QStringLiteral("d.销时");
-    else if (sortKey == u"商品名称")
-        order = QStringLiteral("s.名称");
-    else if (sortKey == u"消费金额")
-        order = QStringLiteral("d.金额");
+    // The sort column comes from the fixed list, never from input.
+    QString order = queries::orderBy(recentSaleSorts(), sortKey, descending);
+    if (order.isEmpty())
+        order = queries::orderBy(recentSaleSorts(), QStringLiteral("部门"), descending);
     auto st = db.prepare(QStringLiteral("SELECT d.销时, s.名称, s.规格, s.单位, d.销量, s.售价, d.销价, d.金额, "
-                                        "coalesce(b.部门, d.地址) FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 "
+                                        "coalesce(b.部门, '') FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 "
                                         "LEFT JOIN 销售部门 b ON b.编码 = d.地址 "
-                                        "WHERE d.会员 = ? AND d.销时 BETWEEN ? AND ? ORDER BY ") +
-                         order + (descending ? QStringLiteral(" DESC") : QString()));
+                                        "WHERE d.会员 = ? AND d.销时 BETWEEN ? AND ?") +
+                         order);
     st.bindAll(member.trimmed(), recentFrom(today), today);
     std::vector<QStringList> rows;
     const QStringView money = u"###,###,##0.00";
@@ -81,6 +77,18 @@ std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member,
                         st.text(3).trimmed(), st.currency(4).format(money), st.currency(5).format(money),
                         st.currency(6).format(money), st.currency(7).format(money), st.text(8).trimmed()});
     return rows;
+}
+
+const queries::SortChoices& recentSaleSorts()
+{
+    using queries::Collation;
+    // 部门 sorts by the department's code, which keeps each department's
+    // lines together under its name.
+    static const queries::SortChoices sorts = {{QStringLiteral("部门"), QStringLiteral("d.地址"), Collation::Stored},
+                                               {QStringLiteral("销时"), QStringLiteral("d.销时"), Collation::Stored},
+                                               {QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin},
+                                               {QStringLiteral("消费金额"), QStringLiteral("d.金额"), Collation::Stored}};
+    return sorts;
 }
 
 BillLookup findPostedBill(db::Database& db, const QString& number, const QString& department, PostedBill& bill)

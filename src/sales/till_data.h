@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
+#include "queries/criteria.h"
 
 #include <QDate>
 #include <QString>
@@ -36,10 +37,12 @@ Currency goodsPrice(db::Database& db, const QString& code);
 bool hasRecentSales(db::Database& db, const QString& member, const QDate& today);
 
 // The member's sale lines of that period, as the three-month window lists
-// them: date, goods name, 规格, unit, quantity, list price,
-// price sold, amount, department name; by 销时, 商品名称, 部门 or 消费金额.
+// them: date, goods name, 规格, unit, quantity, list price, price sold,
+// amount, department name (empty when the department is gone); sorted by
+// one of recentSaleSorts(), by 部门 when the key is none of them.
 std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
                                         const QString& sortKey, bool descending);
+const queries::SortChoices& recentSaleSorts();
 
 // A posted bill as the till shows it again.
 struct PostedLine {

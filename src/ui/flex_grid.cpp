@@ -363,8 +363,9 @@ void FlexGrid::setData(std::vector<QStringList>&& rows)
     m_model->replaceRows(std::move(rows));
 }
 
-void FlexGrid::mergeColumn(int col)
+void FlexGrid::setMergedColumn(int col)
 {
+    clearSpans();
     if (col < 0 || col >= cols())
         return;
     const int last = rows() - 1;
@@ -376,11 +377,6 @@ void FlexGrid::mergeColumn(int col)
             setSpan(start - 1, col, r - start, 1);
         start = r;
     }
-}
-
-void FlexGrid::clearMerges()
-{
-    clearSpans();
 }
 
 void FlexGrid::appendRows(std::vector<QStringList>&& rows)

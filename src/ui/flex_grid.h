@@ -106,11 +106,11 @@ public:
     // Back to the header row alone.
     void clearRows() { setRows(1); }
 
-    // Draws each run of equal neighbouring cells of a data column as one
-    // cell, as the grid's merged columns do; clearMerges() undoes them all.
-    // The cells keep their own texts.
-    void mergeColumn(int col);
-    void clearMerges();
+    // The merged column: each run of equal neighbouring cells of this data
+    // column is drawn as one cell, and any other column's merges are undone
+    // (-1: no column is merged). The runs are those of the rows now in the
+    // grid, so a window sets it after each fill. The cells keep their texts.
+    void setMergedColumn(int col);
 
     // The current cell; row 0 when there is none. Setting it scrolls the
     // row into view. A row outside 1 .. Rows - 1 is ignored.

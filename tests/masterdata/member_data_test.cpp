@@ -75,6 +75,12 @@ TEST(MemberValidation, OptionalFieldsAreStoredAsBlanks)
                              &r.education, &r.occupation, &r.nation})
         EXPECT_EQ(*s, u" ");
     EXPECT_EQ(r.email, u"    ");
+
+    // The member query's correction keeps an empty address as one blank.
+    MemberRecord q = valid();
+    ASSERT_FALSE(checkMember(q, kToday, EmptyMail::OneBlank).has_value());
+    EXPECT_EQ(q.email, u" ");
+    EXPECT_EQ(q.telephone, u" ");
 }
 
 class MemberStore : public ::testing::Test {

@@ -77,13 +77,19 @@ TEST_F(CriteriaOnMembers, RangesCombineWithAnd)
 
 TEST_F(CriteriaOnMembers, OrderByComesOnlyFromTheListedColumns)
 {
-    const std::vector<std::pair<QString, QString>> choices = {
-        {QStringLiteral("会员编码"), QStringLiteral("编码")},
-        {QStringLiteral("消费点数"), QStringLiteral("消费")},
+    using queries::Collation;
+    const queries::SortChoices choices = {
+        {QStringLiteral("会员编码"), QStringLiteral("编码"), Collation::Stored},
+        {QStringLiteral("消费点数"), QStringLiteral("消费"), Collation::Stored},
+        {QStringLiteral("会员姓名"), QStringLiteral("姓名"), Collation::Pinyin, 2},
     };
     EXPECT_EQ(queries::orderBy(choices, QStringLiteral("消费点数"), true), u" ORDER BY 消费 DESC");
     EXPECT_EQ(queries::orderBy(choices, QStringLiteral("会员编码"), false), u" ORDER BY 编码");
+    EXPECT_EQ(queries::orderBy(choices, QStringLiteral("会员姓名"), true), u" ORDER BY 姓名 COLLATE zh DESC");
     EXPECT_EQ(queries::orderBy(choices, QStringLiteral("1; DROP TABLE 会员资料"), false), QString());
+    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("会员姓名")), 2);
+    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("会员编码")), -1);
+    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("无此列")), -1);
     EXPECT_EQ(codes(queries::Criteria(), queries::orderBy(choices, QStringLiteral("消费点数"), true)),
               (QStringList{QStringLiteral("0002"), QStringLiteral("0001"), QStringLiteral("0003"), QStringLiteral("0004")}));
 }

@@ -62,12 +62,13 @@ protected:
                 {last, last},
                 {QDate(2001, 1, 1), QDate(2001, 12, 31)}};
     }
-    static std::vector<QString> orders(const std::vector<std::pair<QString, QString>>& sorts)
+    // Each sort as the window sends it, so both statements sort alike.
+    static std::vector<QString> orders(const queries::SortChoices& sorts)
     {
         std::vector<QString> out;
-        for (const auto& [label, column] : sorts) {
-            out.push_back(QStringLiteral(" ORDER BY ") + column);
-            out.push_back(QStringLiteral(" ORDER BY ") + column + QStringLiteral(" DESC"));
+        for (const queries::SortColumn& s : sorts) {
+            out.push_back(queries::orderBy(sorts, s.caption, false));
+            out.push_back(queries::orderBy(sorts, s.caption, true));
         }
         return out;
     }

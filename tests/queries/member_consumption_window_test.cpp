@@ -1,6 +1,7 @@
 #include "queries/member_consumption_window.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
+#include "ui/controls.h"
 #include "ui/flex_grid.h"
 
 #include <QComboBox>
@@ -93,6 +94,55 @@ TEST_F(MemberConsumption, OneDepartmentListsWhatTheOthersPutOutOfRange)
         script.expectInfo(QStringLiteral("没有符合查询条件的内容或被查询的会员没有发生消费"));
         w->CmdFind_Click();
     }
+}
+
+TEST_F(MemberConsumption, LinesMergeTheSortColumnUnderATallerTotal)
+{
+    find<QComboBox>("CboXsMd")->setCurrentIndex(0);  // every department
+    w->CmdFind_Click();
+    ASSERT_EQ(grid("MSFGrid1")->text(1, 1), QStringLiteral("张三"));
+    w->MSFGrid1_Click(1);
+    ui::FlexGrid* lines = grid("MSFGrid2");
+    ASSERT_EQ(lines->rows(), 4);  // 苹果 at 东店 and at 西店, and the total
+    // By 商品名称 (the first choice) his two 苹果 cells are one.
+    EXPECT_EQ(find<QComboBox>("CboPxNr")->currentText(), QStringLiteral("商品名称"));
+    EXPECT_EQ(lines->rowSpan(0, 3), 2);
+    EXPECT_EQ(lines->rowSpan(0, 1), 1);
+    EXPECT_EQ(lines->text(3, 2), QStringLiteral("　合计"));
+    EXPECT_EQ(lines->rowHeight(1), 300);
+    EXPECT_EQ(lines->rowHeight(3), 375);  // 380 twips, to the pixel
+    // Re-sorted by 消费时间: the dates differ, nothing is merged.
+    auto* key = find<QComboBox>("CboPxNr");
+    ui::setComboText(key, QStringLiteral("消费时间"));
+    emit key->activated(key->currentIndex());
+    for (int r = 0; r < 3; ++r)
+        for (int c : {1, 2, 3, 10})
+            EXPECT_EQ(lines->rowSpan(r, c), 1) << r << "," << c;
+    EXPECT_EQ(lines->rowHeight(3), 375);
+}
+
+TEST_F(MemberConsumption, ADepartmentThatCannotBeLookedUpListsNoMembers)
+{
+    // 东店 is chosen, then deleted: its lookup says so, and no line of
+    // another department is listed in its place.
+    ASSERT_EQ(find<QComboBox>("CboXsMd")->currentText(), QStringLiteral("东店"));
+    db().exec(QStringLiteral("DELETE FROM 销售部门 WHERE 编码 = '0001'"));
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("该销售部门系统没有登录"));
+        script.expectInfo(QStringLiteral("没有符合查询条件的内容或被查询的会员没有发生消费"));
+        w->CmdFind_Click();
+    }
+    EXPECT_EQ(grid("MSFGrid1")->rows(), 1);
+
+    // A lookup that fails shows the error and stops there.
+    db().exec(QStringLiteral("ALTER TABLE 销售部门 RENAME TO 旧部门"));
+    {
+        MsgBoxScript script;
+        script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("错误号码："));
+        w->CmdFind_Click();
+    }
+    EXPECT_EQ(grid("MSFGrid1")->rows(), 1);
 }
 
 }  // namespace

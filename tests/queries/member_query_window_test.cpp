@@ -85,8 +85,33 @@ TEST_F(MemberQuery, CriteriaRowClickAndCorrection)
     }
     edit("TxtTele")->setText(QStringLiteral("010-7654321"));
     w->CmdEdit_Click();
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = '10001' AND 电话 = '010-7654321' AND 消费 = 120000")), 1);
+    // His empty 信箱 is stored as a single blank here.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 编码 = '10001' AND 电话 = '010-7654321' "
+                                   "AND 信箱 = ' ' AND 消费 = 120000")),
+              1);
     EXPECT_EQ(edit("TxtHybm")->text(), QString());  // cleared after the change
+}
+
+TEST_F(MemberQuery, ARowWhoseMemberIsGoneOrHasNoNotesShowsNothing)
+{
+    struct Case {
+        const char* change;
+        int row;
+    };
+    const Case cases[] = {{"UPDATE 会员资料 SET 补充 = NULL WHERE 编码 = '10001'", 1},
+                          {"DELETE FROM 会员资料 WHERE 编码 = '10002'", 2}};
+    query(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        db().exec(QString::fromUtf8(c.change));
+        {
+            MsgBoxScript script;
+            script.expectInfo(QStringLiteral("没有符合查询条件的内容"));
+            w->MSFGrid_Click(c.row);
+        }
+        EXPECT_EQ(edit("TxtHybm")->text(), QString());
+        EXPECT_EQ(find<QLabel>("LabHyds")->text(), QString());
+    }
 }
 
 TEST_F(MemberQuery, SendNeedsAnAddressAndExportKeepsTheList)

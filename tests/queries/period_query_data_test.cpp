@@ -39,7 +39,8 @@ protected:
 TEST_F(PeriodQueries, AmountsPerNameAndMethodWithinTheRange)
 {
     const QDate from(2026, 1, 1), to(2026, 12, 31);
-    const QString byName = QStringLiteral(" ORDER BY 姓名, 方式");
+    // By name as the window sorts it: pinyin, 李 (li) before 张 (zhang).
+    const QString byName = queries::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
     struct Case {
         const char* lower;
         const char* upper;
@@ -49,22 +50,13 @@ TEST_F(PeriodQueries, AmountsPerNameAndMethodWithinTheRange)
         // Namesakes add up; one row per method; a line without goods still
         // counts here (it has its bill).
         {"0", "999999.99",
-         {{"1", "张三", "现金", "30.00"}, {"2", "李四", "现金", "20.00"}, {"3", "李四", "充值卡", "50.00"}}},
+         {{"1", "李四", "现金", "20.00"}, {"2", "李四", "充值卡", "50.00"}, {"3", "张三", "现金", "30.00"}}},
         // The range holds for each member and method, not the member's total.
         {"25", "40", {{"1", "张三", "现金", "30.00"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lower);
-        auto rows = queries::memberAmountRows(db(), from, to, money(c.lower), money(c.upper), byName);
-        // Sorted by the binary name order; compare as sets of rows.
-        std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) { return a[3] < b[3]; });
-        std::vector<QStringList> expected;
-        for (const QStringList& r : c.rows)
-            expected.push_back(r);
-        std::sort(expected.begin(), expected.end(), [](const QStringList& a, const QStringList& b) { return a[3] < b[3]; });
-        ASSERT_EQ(rows.size(), expected.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(rows[i].mid(1), expected[i].mid(1));
+        EXPECT_EQ(queries::memberAmountRows(db(), from, to, money(c.lower), money(c.upper), byName), c.rows);
     }
     EXPECT_TRUE(queries::memberAmountRows(db(), QDate(2027, 1, 1), QDate(2027, 12, 31), Currency(), money("1"), byName).empty());
 }

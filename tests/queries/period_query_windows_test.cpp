@@ -69,6 +69,46 @@ TEST_F(PeriodQueryWindows, AmountsByMemberAndMethod)
     EXPECT_TRUE(book.cell(QStringLiteral("D4")).isNumber);
 }
 
+TEST_F(PeriodQueryWindows, AmountsMergeTheSortColumnAndClearBringsTheSortBack)
+{
+    // 李四 also pays 5.00 by card: two rows of his, one per method.
+    db().exec(QStringLiteral(
+        "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0001', '充值卡', 0, 0);"
+        "INSERT INTO 销售单表 (销单, 方式, 部门) VALUES ('B3', '0001', '0001');"
+        "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES "
+        "('B3', '2026-12-03', '10003', 'Y1', 'S1', 5000, 100000, 50000, '0001')"));
+    auto* w = open<queries::FrmXfJe>();
+    w->CmdFind_Click();
+    ui::FlexGrid* g = w->grid();
+    ASSERT_EQ(g->rows(), 4);
+    // By name, the two cells of 李四 are one.
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("李四"));
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("李四"));
+    EXPECT_EQ(g->rowSpan(0, 1), 2);
+    EXPECT_EQ(g->rowSpan(0, 2), 1);
+    // By method (its code), the two 现金 rows are one and the names apart.
+    auto* key = find<QComboBox>("CboPxNr");
+    ui::setComboText(key, QStringLiteral("消费方式"));
+    emit key->activated(key->currentIndex());
+    EXPECT_EQ(g->text(1, 2), QStringLiteral("现金"));
+    EXPECT_EQ(g->rowSpan(0, 2), 2);
+    EXPECT_EQ(g->rowSpan(0, 1), 1);
+    // By amount nothing is merged.
+    ui::setComboText(key, QStringLiteral("消费金额"));
+    auto* order = find<QComboBox>("CboPxFs");
+    ui::setComboText(order, QStringLiteral("降序"));
+    emit order->activated(order->currentIndex());
+    for (int r = 0; r < 3; ++r)
+        for (int c : {1, 2})
+            EXPECT_EQ(g->rowSpan(r, c), 1) << r << "," << c;
+
+    // 清屏 puts the sort back to 升序 by 会员姓名 with the other defaults.
+    find<QPushButton>("CmdQcls")->click();
+    EXPECT_EQ(key->currentText(), QStringLiteral("会员姓名"));
+    EXPECT_EQ(order->currentText(), QStringLiteral("升序"));
+    EXPECT_EQ(g->rows(), 1);
+}
+
 TEST_F(PeriodQueryWindows, SalesDetailWithTotalAndThePeriodInTheExport)
 {
     auto* w = open<queries::FrmXfMx>();
@@ -78,6 +118,13 @@ TEST_F(PeriodQueryWindows, SalesDetailWithTotalAndThePeriodInTheExport)
     ASSERT_EQ(w->grid()->rows(), 4);
     EXPECT_EQ(w->grid()->text(3, 1), QStringLiteral("  合    计"));
     EXPECT_EQ(w->grid()->text(3, 9), QStringLiteral("40.00"));
+    // Both lines by 赵六: sorted by 经办人 his cells are one, the total row apart.
+    auto* key = find<QComboBox>("CboPxNr");
+    ui::setComboText(key, QStringLiteral("经办人"));
+    emit key->activated(key->currentIndex());
+    EXPECT_EQ(w->grid()->rowSpan(0, 11), 2);
+    EXPECT_EQ(w->grid()->rowSpan(2, 11), 1);
+    EXPECT_EQ(w->grid()->rowSpan(0, 1), 1);
 
     w->CmdPint_Click();
     ASSERT_EQ(opened.size(), 1);

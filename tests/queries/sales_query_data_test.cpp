@@ -75,7 +75,7 @@ TEST_F(SalesQueries, MergedColumnFollowsTheSort)
                                                  {"销售金额", -1}, {"应收金额", -1}, {"实收金额", -1}, {"会员姓名", 11},
                                                  {"经办人", 12}};
     for (const auto& [caption, column] : cases) {
-        EXPECT_EQ(queries::billCollectionMergeColumn(QString::fromUtf8(caption)), column) << caption;
+        EXPECT_EQ(queries::mergedColumn(queries::billCollectionSorts(), QString::fromUtf8(caption)), column) << caption;
         // Every caption sorts by a column the statement knows.
         const QString order = queries::orderBy(queries::billCollectionSorts(), QString::fromUtf8(caption), true);
         EXPECT_FALSE(order.isEmpty()) << caption;

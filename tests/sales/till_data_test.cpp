@@ -62,6 +62,13 @@ TEST_F(TillData, RecentLinesListedFromTheFirstOfTheMonthThreeMonthsAgo)
                                     QStringLiteral("斤"), QStringLiteral("2.00"), QStringLiteral("10.00"),
                                     QStringLiteral("9.00"), QStringLiteral("18.00"), QStringLiteral("东店")}));
     EXPECT_EQ(rows[1][0], QStringLiteral("2026-12-13"));
+
+    // A department that is gone shows no name, not its code.
+    db().exec(QStringLiteral("DELETE FROM 销售部门"));
+    const auto gone = sales::recentSaleRows(db(), QStringLiteral("10001"), QDate(2026, 12, 13), QStringLiteral("销时"), false);
+    ASSERT_EQ(gone.size(), 2u);
+    EXPECT_EQ(gone[0][0], QStringLiteral("2026-09-01"));
+    EXPECT_EQ(gone[0][8], QString());
 }
 
 TEST_F(TillData, APostedBillByNumberAndDepartment)

@@ -102,6 +102,34 @@ TEST(FlexGrid, CellsByGridRowAndColumn)
     EXPECT_EQ(grid.rows(), 1);
 }
 
+TEST(FlexGrid, OneMergedColumnOfEqualNeighbours)
+{
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("^行号|<姓名|<方式"));
+    grid.setData({{"1", "李四", "现金"}, {"2", "李四", "现金"}, {"3", "张三", "现金"}, {"4", "张三", "卡"}, {"5", "李四", "卡"},
+                  {"", "合计", ""}});
+    auto spans = [&](int c) {
+        QList<int> out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            out << grid.rowSpan(r, c);
+        return out;
+    };
+    // Runs of equal neighbours become one cell (each of its rows reports the
+    // run); equal texts apart do not.
+    grid.setMergedColumn(1);
+    EXPECT_EQ(spans(1), (QList<int>{2, 2, 2, 2, 1, 1}));
+    EXPECT_EQ(spans(2), (QList<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(grid.text(2, 1), u"李四");  // the merged cells keep their texts
+    // Another column undoes the first; none undoes all.
+    grid.setMergedColumn(2);
+    EXPECT_EQ(spans(1), (QList<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(spans(2), (QList<int>{3, 3, 3, 2, 2, 1}));
+    grid.setMergedColumn(-1);
+    EXPECT_EQ(spans(2), (QList<int>{1, 1, 1, 1, 1, 1}));
+    grid.setMergedColumn(3);
+    EXPECT_EQ(spans(2), (QList<int>{1, 1, 1, 1, 1, 1}));
+}
+
 TEST(FlexGrid, BulkFillOfAHundredThousandRows)
 {
     FlexGrid grid;
