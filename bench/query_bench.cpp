@@ -89,6 +89,29 @@ void BM_MemberQuery_AllMembersBare(benchmark::State& state)
 }
 BENCHMARK(BM_MemberQuery_AllMembersBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Every member sorted by name in pinyin, beside the same rows sorted by
+// their stored bytes: what the Chinese order costs.
+void BM_MemberQuery_AllMembersByName(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    const QString order = queries::orderBy(queries::memberQuerySorts(), QStringLiteral("名称"), false);
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::memberQueryRows(d, everyone(), order).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberQuery_AllMembersByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MemberQuery_AllMembersByNameStored(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    size_t n = 0;
+    for (auto _ : state)
+        n = queries::memberQueryRows(d, everyone(), QStringLiteral(" ORDER BY 姓名")).size();
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_MemberQuery_AllMembersByNameStored)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 queries::ConsumptionCriteria year()
 {
     return {QString(), QString(), QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999)};
@@ -149,13 +172,19 @@ void BM_MemberConsumption_OneMember(benchmark::State& state)
 }
 BENCHMARK(BM_MemberConsumption_OneMember)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Sorted by name, in pinyin, as the window sorts it by default.
+QString byName()
+{
+    return queries::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
+}
+
 void BM_ConsumptionAmount_Year(benchmark::State& state)
 {
     db::Database& d = *shop().db;
     size_t n = 0;
     for (auto _ : state)
         n = queries::memberAmountRows(d, QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999),
-                                      QStringLiteral(" ORDER BY 姓名"))
+                                      byName())
                 .size();
     state.counters["rows"] = double(n);
 }
@@ -166,7 +195,7 @@ void BM_ConsumptionAmount_YearBare(benchmark::State& state)
     db::Database& d = *shop().db;
     size_t n = 0;
     for (auto _ : state)
-        n = bareRead(d, queries::memberAmountSql(QStringLiteral(" ORDER BY 姓名")), [](db::Statement& st) {
+        n = bareRead(d, queries::memberAmountSql(byName()), [](db::Statement& st) {
             st.bindAll(QDate(2026, 1, 1), kToday, Currency(), Currency::fromInt(999999));
         });
     state.counters["rows"] = double(n);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include <unistd.h>
@@ -24,8 +25,12 @@ Error::Error(int code, const QString& message, DiskFault fault)
 namespace {
 
 // Chinese text sorts in pinyin order, as the shop's lists always did.
+// Equal texts (the same sex, nation, method down a long list) are told
+// without the collator.
 int zhCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
 {
+    if (n1 == n2 && std::memcmp(s1, s2, std::size_t(n1)) == 0)
+        return 0;
     auto* collator = static_cast<QCollator*>(arg);
     const int r = collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
                                     QString::fromUtf8(static_cast<const char*>(s2), n2));
