@@ -23,9 +23,21 @@ set(CHENGJI_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/chengji.1.gz)
 add_custom_command(OUTPUT ${CHENGJI_MANPAGE}
                    COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/chengji.1 > ${CHENGJI_MANPAGE}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/chengji.1)
-add_custom_target(chengji_package_docs ALL DEPENDS ${CHENGJI_CHANGELOG} ${CHENGJI_MANPAGE})
+# The same page in Chinese, where man finds it under a zh_CN locale.
+set(CHENGJI_MANPAGE_ZH ${CMAKE_CURRENT_BINARY_DIR}/zh_CN/chengji.1.gz)
+add_custom_command(OUTPUT ${CHENGJI_MANPAGE_ZH}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/zh_CN
+                   COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/chengji.zh_CN.1 > ${CHENGJI_MANPAGE_ZH}
+                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/chengji.zh_CN.1)
+add_custom_target(chengji_package_docs ALL DEPENDS ${CHENGJI_CHANGELOG} ${CHENGJI_MANPAGE} ${CHENGJI_MANPAGE_ZH})
 install(FILES ${CHENGJI_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/chengji)
 install(FILES ${CHENGJI_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CHENGJI_MANPAGE_ZH} DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
+# What software centres show of the program, with this version's release.
+set(CHENGJI_RELEASE_DATE 2026-12-13)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/com.example.chengji.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/com.example.chengji.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/com.example.chengji.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME chengji)
@@ -46,7 +58,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-utils: exports and PDFs are opened through xdg-mime and xdg-open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, xdg-utils")
+# fonts-wqy-microhei: the printed bills' face, whose PDFs read back as printed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-wqy-microhei, qt6-translations-l10n, xdg-utils")
+# Exports open in a spreadsheet program, prints to PDF in a PDF viewer; the
+# program says where the file is when there is none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc | gnumeric, evince | pdf-viewer")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

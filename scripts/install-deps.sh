@@ -12,8 +12,8 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libcups2-dev
   python3-aiosmtpd
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth xdg-utils
-  dpkg-dev desktop-file-utils lintian
+  fonts-noto-cjk fonts-wqy-microhei xvfb xauth xdg-utils
+  dpkg-dev desktop-file-utils lintian appstream man-db
   poppler-utils
 )
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     }
     QApplication::setWindowIcon(icon);
 
+    app::useChineseLocale();
     app::installChineseTranslations();
 
     if (auto rc = app::Main(QApplication::arguments()))

@@ -177,7 +177,10 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
                 Txtpass->setSelection(0, 3);
                 Txtpass->setFocus();
             } else {
+                // One Enter logs in: the button takes the focus, as it did,
+                // and is pressed at once.
                 cmdOK->setFocus();
+                cmdOK->click();
             }
             return true;
         }

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPainter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -157,6 +158,29 @@ const ToolButton kMainBar[] = {
     {u"退出", u"退出系统", QStyle::SP_DialogCloseButton, true},
 };
 
+// What the status line says in set-up mode, for the first empty set-up
+// table: the step, and that the exit command goes on with it.
+QString setupStepText(const std::optional<core::SetupGap>& gap)
+{
+    if (!gap)
+        return QStringLiteral("初始设置已完成：点击“退出系统”结束本次运行，下次启动时登录系统。");
+    struct Step {
+        const char16_t* table;
+        const char16_t* text;
+    };
+    static constexpr Step kSteps[] = {
+        {u"密码表", u"第 1 步（共 4 步）：登录系统操作员及密码"},
+        {u"用户设置", u"第 2 步（共 4 步）：设定系统运行参数"},
+        {u"用户资料", u"第 3 步（共 4 步）：登录用户基本资料"},
+        {u"折价类型", u"第 4 步（共 4 步）：登录会员消费方式"},
+    };
+    QString step = gap->message;
+    for (const Step& s : kSteps)
+        if (gap->table == QStringView(s.table))
+            step = QString::fromUtf16(s.text);
+    return QStringLiteral("初始设置，%1。完成后点击“退出系统”继续设置。").arg(step);
+}
+
 }  // namespace
 
 BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
@@ -224,6 +248,10 @@ MdiFcjhy::MdiFcjhy()
     // A button is routed by its key, like the menu items by their names.
     connect(MainBar, &QToolBar::actionTriggered, this,
             [this](QAction* a) { runToolbarKey(*this, a->data().toString()); });
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
 }
 
 MdiFcjhy::~MdiFcjhy()
@@ -283,6 +311,25 @@ void MdiFcjhy::SetMainMenuByLevel()
     MainBar->setEnabled(common);
     Xtwh->menuAction()->setEnabled(admin);
     XExit->setEnabled(true);
+    showSetupStep();
+}
+
+void MdiFcjhy::showSetupStep()
+{
+    m_setupStep.clear();
+    if (core::session().UserLevel == 5) {
+        try {
+            m_setupStep = setupStepText(core::firstSetupGap(core::session().db()));
+        } catch (const db::Error&) {
+            // The exit command reports the database; the line still says how to go on.
+            m_setupStep = QStringLiteral("初始设置尚未完成。点击“退出系统”继续设置。");
+        }
+    }
+    if (m_setupStep.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(m_setupStep);
+    statusBar()->setVisible(!m_setupStep.isEmpty());
 }
 
 QMdiSubWindow* MdiFcjhy::showChild(QWidget* window)
@@ -378,6 +425,18 @@ void MdiFcjhy::endProgram()
     emit programEnded();
     // Not quit(): quit() would ask this window to close, and it refuses.
     EndProgram();
+}
+
+bool MdiFcjhy::event(QEvent* event)
+{
+    // Moving over a menu item clears the status line; in set-up mode it
+    // goes back to the step instead of going blank.
+    if (event->type() == QEvent::StatusTip && !m_setupStep.isEmpty() &&
+        static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(m_setupStep);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MdiFcjhy::closeEvent(QCloseEvent* event)

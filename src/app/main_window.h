@@ -72,11 +72,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     // No context menu on the menu and tool bars: the toolbar cannot be hidden.
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void endProgram();
+    // In set-up mode the status line names the next set-up step; otherwise
+    // it is empty and out of sight.
+    void showSetupStep();
 
     BackgroundArea* m_area = nullptr;
     QMenu* Zldl = nullptr;
@@ -86,6 +90,7 @@ private:
     QAction* XExit = nullptr;
     QToolBar* MainBar = nullptr;
     bool m_ending = false;
+    QString m_setupStep;
 };
 
 }  // namespace app

@@ -23,4 +23,9 @@ bool installChineseTranslations()
     return true;
 }
 
+void useChineseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
 }  // namespace app

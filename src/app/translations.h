@@ -7,4 +7,8 @@ namespace app {
 // of the program is Chinese. False when Qt's translations are missing.
 bool installChineseTranslations();
 
+// zh_CN as the default locale whatever LANG says, so that Qt's calendars,
+// dates and file type names read as the program does.
+void useChineseLocale();
+
 }  // namespace app

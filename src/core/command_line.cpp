@@ -14,6 +14,59 @@ QString programVersion()
     return QStringLiteral(CHENGJI_VERSION);
 }
 
+namespace {
+
+// The options QApplication takes for itself (its own, the window system's
+// and X11's), with whether a value follows. The application object removes
+// them when it is made; the program reads its own options earlier, so that
+// --help and --version need no display, and passes these over.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+    bool alsoWithEquals = false;  // -style=fusion as well as -style fusion
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},      {"qwindowtitle", true},  {"geometry", true},
+    {"icon", true},          {"title", true},              {"display", true},       {"name", true},
+    {"visual", true},        {"session", true},            {"style", true, true},   {"stylesheet", true, true},
+    {"reverse", false},      {"widgetcount", false},       {"sync", false},         {"nograb", false},
+    {"dograb", false},       {"testability", false},
+};
+
+// The arguments without Qt's options and their values. Qt takes them with
+// one dash or two.
+QStringList withoutQtOptions(const QStringList& args)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        bool qt = false;
+        if (i > 0 && a.startsWith(u'-') && a != u"--") {
+            const QStringView bare = QStringView(a).mid(a.startsWith(u"--") ? 2 : 1);
+            for (const QtOption& o : kQtOptions) {
+                const QLatin1String name(o.name);
+                if (bare == name) {
+                    // Without its value Qt leaves it, and so it is unknown here too.
+                    qt = !o.takesValue || i + 1 < args.size();
+                    if (qt && o.takesValue)
+                        ++i;
+                    break;
+                }
+                if (o.alsoWithEquals && bare.startsWith(name) && bare.mid(name.size()).startsWith(u'=')) {
+                    qt = true;
+                    break;
+                }
+            }
+        }
+        if (!qt)
+            kept << a;
+    }
+    return kept;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const QStringList& args)
 {
     QCommandLineParser parser;
@@ -33,7 +86,7 @@ CommandLine parseCommandLine(const QStringList& args)
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("文件"), QStringLiteral("（桌面打开程序时给出的文件，不使用）"), QStringLiteral("[文件...]"));
 
-    if (!parser.parse(args)) {
+    if (!parser.parse(withoutQtOptions(args))) {
         // Said in Chinese here: Qt's own translation is not loaded this early.
         QString error = parser.errorText();
         if (!parser.unknownOptionNames().isEmpty())
@@ -58,6 +111,7 @@ CommandLine parseCommandLine(const QStringList& args)
         }
         text += QStringLiteral("\n数据库文件用密钥加密；密钥的设置在环境变量 ROZORE_DB_KEY 中，不设时用程序内定的密钥。"
                                "同一数据目录只能运行一个本程序。\n"
+                               "另外接受 Qt 的标准选项，如 -platform、-style、-display、-geometry、-qwindowtitle、-reverse。\n"
                                "运行记录（启动和退出、出错提示、备份、恢复、删除和导入数据、打印和邮件的失败）"
                                "写在数据目录的 logs/chengji.log 中，供维护人员查看。\n");
         return {CommandLine::Action::Help, text};

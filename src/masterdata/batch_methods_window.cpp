@@ -56,6 +56,8 @@ FrmXfPl::FrmXfPl(QWidget* parent) : QWidget(parent)
     TxtJdJz = lineEdit(this, "TxtJdJz", 20);
     TxtJeQs = lineEdit(this, "TxtJeQs", 20);
     TxtJeJz = lineEdit(this, "TxtJeJz", 20);
+    for (QLineEdit* bound : {TxtJdQs, TxtJdJz, TxtJeQs, TxtJeJz})
+        numberBox(bound, Sign::NotNegative);
     for (QLineEdit* e : {TxtJdQs, TxtJdJz, TxtJeQs, TxtJeJz})
         e->setAlignment(Qt::AlignRight);
 

@@ -1,6 +1,7 @@
 #include "masterdata/parameters_window.h"
 
 #include "core/session.h"
+#include "db/lookups.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
@@ -68,6 +69,8 @@ FrmHwds::FrmHwds(QWidget* parent) : QWidget(parent)
         p.setColor(QPalette::Base, Qt::white);
         e->setPalette(p);
         e->installEventFilter(this);
+        // Every parameter refuses a negative amount.
+        ui::numberBox(e, ui::Sign::NotNegative);
         return e;
     };
     TxtHwxs = amount("TxtHwxs");
@@ -284,7 +287,11 @@ void FrmHwds::CmdExit_Click()
 
     if (!guarded([&] { saveParameters(core::session().db(), fromControls()); }))
         return;
-    if (ui::msgbox::question(QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？")))
+    // Without members there are no points to recompute, and the question
+    // would only puzzle whoever is setting up a new shop.
+    bool members = true;
+    guarded([&] { members = !db::lookup::checkMessage(core::session().db(), db::lookup::Check::Hyzl); });
+    if (members && ui::msgbox::question(QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？")))
         HydSjs();
 
     ui::host().close(this);

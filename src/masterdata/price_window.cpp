@@ -53,6 +53,8 @@ FrmSpsj::FrmSpsj(QWidget* parent) : QWidget(parent)
     TxtSpsj = lineEdit(this, "TxtSpsj", 20);
     TxtSpsj->setAlignment(Qt::AlignRight);
     TxtSpds = lineEdit(this, "TxtSpds", 20);
+    for (QLineEdit* amount : {TxtSpsj, TxtSpds})
+        numberBox(amount, Sign::NotNegative);
     TxtSpds->setAlignment(Qt::AlignHCenter);
 
     CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改"));

@@ -63,6 +63,7 @@ FrmFdxy::FrmFdxy(QWidget* parent) : QueryWindow(setup(), parent)
     CboXyye = combo(this, "CboXyye", false);
     CboXyye->addItems({QStringLiteral(">"), QStringLiteral("=")});
     TxtXyye = lineEdit(this, "TxtXyye", 20);
+    numberBox(TxtXyye);
     TxtXyye->setAlignment(Qt::AlignRight);
     TxtHymc = lineEdit(this, "TxtHymc", 10,
                        QStringLiteral("在此输入会员的名称、编码或电话后点击回车键后即可完成会员姓名的的快速输入"));

@@ -56,8 +56,10 @@ FrmFdsp::FrmFdsp(QWidget* parent) : QueryWindow(setup(), parent)
     CboHwlb = ui::combo(this, "CboHwlb", true);
     TxtHwsj = lineEdit(this, "TxtHwsj", 50);
     TxtSpsj = lineEdit(this, "TxtSpsj", 50);
-    for (QLineEdit* price : {TxtHwsj, TxtSpsj})
+    for (QLineEdit* price : {TxtHwsj, TxtSpsj}) {
         price->setAlignment(Qt::AlignRight);
+        ui::numberBox(price, ui::Sign::NotNegative);
+    }
     TxtHwgg = lineEdit(this, "TxtHwgg", 20, kTip);
     TxtHwcd = lineEdit(this, "TxtHwcd", 30, kTip);
     TxtHwyt = lineEdit(this, "TxtHwyt", 30);

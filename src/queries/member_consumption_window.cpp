@@ -57,6 +57,8 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     TxtXfsj2 = datePicker(this, "TxtXfsj2");
     TxtXfje1 = lineEdit(this, "TxtXfje1", 20);
     TxtXfje2 = lineEdit(this, "TxtXfje2", 20);
+    for (QLineEdit* amount : {TxtXfje1, TxtXfje2})
+        numberBox(amount, Sign::NotNegative);
     for (QLineEdit* e : {TxtXfje1, TxtXfje2})
         e->setAlignment(Qt::AlignRight);
     CboXsMd = combo(this, "CboXsMd", false);

@@ -63,6 +63,7 @@ FrmHyzj::FrmHyzj(QWidget* parent) : QWidget(parent)
     TxtCzsj = datePicker(this, "TxtCzsj");
     CboZjlx = combo(this, "CboZjlx", false);
     TxtBqfs = lineEdit(this, "TxtBqfs", 20);
+    numberBox(TxtBqfs);
     TxtZjye = lineEdit(this, "TxtZjye", 15);
     TxtZjye->setReadOnly(true);
     for (QLineEdit* e : {TxtHybm, TxtHymc, TxtBqfs, TxtZjye})

@@ -103,6 +103,8 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
     CmdSpmc = listButton(this, "CmdSpmc");
     TxtSpql = lineEdit(this, "TxtSpql", 20);
     TxtSpzl = lineEdit(this, "TxtSpzl", 20);
+    for (QLineEdit* quantity : {TxtSpql, TxtSpzl})
+        numberBox(quantity);
     for (QLineEdit* e : {TxtSpql, TxtSpzl})
         e->setAlignment(Qt::AlignRight);
     OptHwYf = optionButton(this, "OptHwYf", QStringLiteral("已付货"));

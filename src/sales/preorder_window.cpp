@@ -57,6 +57,7 @@ FrmHwyd::FrmHwyd(QWidget* parent) : QWidget(parent)
     TxtHWmc = lineEdit(this, "TxtHWmc", 30, QStringLiteral("在此输入商品的名称、编码的一部分或全部点击回车键即选择输入商品内容"));
     CmdHwmc = listButton(this, "CmdHwmc");
     TxtDgsl = lineEdit(this, "TxtDgsl", 20, QStringLiteral("输入阿拉伯数字"));
+    numberBox(TxtDgsl, Sign::NotNegative);
     TxtDgsl->setAlignment(Qt::AlignRight);
     TxtJhsj = datePicker(this, "TxtJhsj");
     CboYdJb = combo(this, "CboYdJb", false);

@@ -45,6 +45,7 @@ FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
     Frame1 = new QGroupBox(QStringLiteral("查询会员点数"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     CboHyds = combo(Frame1, "CboHyds", true);
+    numberBox(CboHyds->lineEdit());
     // A typed threshold stays as typed: "40" must not complete to "400".
     CboHyds->setCompleter(nullptr);
     CmdSeek = commandButton(Frame1, "CmdSeek", QStringLiteral("查询大于输入点数的会员"));
@@ -62,6 +63,7 @@ FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
     TxtHymc = lineEdit(this, "TxtHymc", 20);
     TxtHymc->setReadOnly(true);
     TxtHyds = lineEdit(this, "TxtHyds", 20);
+    numberBox(TxtHyds, Sign::NotNegative);
     colourOnFocus(TxtHyds);
     TxtFlSj = datePicker(this, "TxtFlSj");
     TxtFlSm = memo(this, "TxtFlSm", 100, false);

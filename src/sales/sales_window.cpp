@@ -71,6 +71,8 @@ QLineEdit* lockedBox(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
+    // Nothing to type here: Tab passes it by, a click still reaches it.
+    e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 
@@ -143,6 +145,8 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     paintBase(TxtSrnr, kEntryColour);
     TxtSrnr->hide();
     TxtSrnr->installEventFilter(this);
+    // Over the quantity and price cells it takes numbers only (placeBox).
+    numberBox(TxtSrnr);
     CmdSpsr = new QPushButton(QStringLiteral("…"), this);
     CmdSpsr->setObjectName(QStringLiteral("CmdSpsr"));
     CmdSpsr->setFocusPolicy(Qt::NoFocus);
@@ -168,6 +172,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     const QString paidTip = QStringLiteral("填写用户交付款项后，移走或点击回车键，即可计算出“找付金额”");
     TxtZfje = lineEdit(this, "TxtZfje", 20, paidTip);
     TxtZfje->setAlignment(Qt::AlignRight);
+    numberBox(TxtZfje);
     selectOnFocus(TxtZfje);
     TxtYfyk = lockedBox(this, "TxtYfyk");
     TxtYfyk->setToolTip(paidTip);
@@ -176,13 +181,13 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     CmdSave = commandButton(this, "CmdSave", QStringLiteral("收款打印&S"));
     CmdPrin = commandButton(this, "CmdPrin", QStringLiteral("打印历史清单&P"));
     CmdFind = commandButton(this, "CmdFind", QStringLiteral("近期消费浏览&X"));
-    CmdHwyd = commandButton(this, "CmdHwyd", QStringLiteral("会员预订商品信息登录"));
+    CmdHwyd = commandButton(this, "CmdHwyd", QStringLiteral("会员预订商品信息登录&Y"));
     CmdHylx = commandButton(this, "CmdHylx", QStringLiteral("会员联系登录&L"));
     CmdLsqd = commandButton(this, "CmdLsqd", QStringLiteral("查询历史清单内容&F"));
     CmdLsqd->setToolTip(QStringLiteral("根据以前开据的单据号码和销售部门查询打印历史清单"));
     CmdQcls = commandButton(this, "CmdQcls", QStringLiteral("清屏重新输入&Q"));
     CmdExit = commandButton(this, "CmdExit", QStringLiteral("关闭退出&C"));
-    CmdDele = commandButton(this, "CmdDele", QStringLiteral("销售清单删除一行"));
+    CmdDele = commandButton(this, "CmdDele", QStringLiteral("销售清单删除一行&H"));
 
     // The lookup frame: the member list and the goods list.
     Fram = new QFrame(this);
@@ -274,8 +279,16 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     outer->addLayout(left, 1);
     outer->addLayout(buttonColumn({CmdSave, CmdPrin, CmdFind, CmdHwyd, CmdHylx, CmdLsqd, CmdQcls, CmdExit, CmdDele}));
 
-    setTabChain({TxtKhbm, CmdKhbm, TxtXssj, TxtXshm, CboXfFs, CboSpZj, CboJbXm, CboXsBm, TxtXssm, TxtZfje, CmdSave,
+    // Tab follows the screen: the member block row by row, the method
+    // block beside it, the bill's remark, the amount received, the buttons
+    // top to bottom, and round to the member code again.
+    setTabChain({TxtKhbm, CmdKhbm, TxtXssj, TxtXshm, CboJbXm, CboXsBm, CboXfFs, CboSpZj, TxtXssm, TxtZfje, CmdSave,
                  CmdPrin, CmdFind, CmdHwyd, CmdHylx, CmdLsqd, CmdQcls, CmdExit, CmdDele});
+
+    // The Enter chain moves the focus by program, which draws no focus
+    // frame on a list: the colour shows where it is.
+    for (QComboBox* c : {CboXfFs, CboSpZj, CboJbXm, CboXsBm})
+        colourOnFocus(c);
 
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
     keys->watch({TxtKhbm, CboXfFs, CboSpZj, CboJbXm, CboXsBm, TxtXssm, TxtZfje});
@@ -300,6 +313,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     connect(CmdKhbm, &QPushButton::clicked, this, &FrmSpxs::CmdKhbm_Click);
     connect(CmdSpsr, &QPushButton::clicked, this, &FrmSpxs::CmdSpsr_Click);
     connect(m_list, &HighlightList::chosen, this, &FrmSpxs::listChosen);
+    connect(m_list, &HighlightList::cancelled, this, &FrmSpxs::listCancelled);
     connect(MSFGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { MSFGrid_Click(i.row() + 1, i.column()); });
     connect(MSFGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -606,6 +620,21 @@ bool FrmSpxs::onEnter(QWidget* control)
     return true;
 }
 
+bool FrmSpxs::focusNextPrevChild(bool next)
+{
+    // The chain closes on itself: from the last button to the member code
+    // and back, past whatever else the window holds.
+    if (next && focusWidget() == CmdDele && TxtKhbm->isEnabled()) {
+        TxtKhbm->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!next && focusWidget() == TxtKhbm && CmdDele->isEnabled()) {
+        CmdDele->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 bool FrmSpxs::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TxtSrnr && event->type() == QEvent::KeyPress) {
@@ -626,9 +655,8 @@ bool FrmSpxs::eventFilter(QObject* watched, QEvent* event)
             FindSpzj();
     } else if (event->type() == QEvent::FocusOut && watched == TxtZfje) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && TxtZfje->isEnabled() &&
-            money::typed(TxtZfje->text()))
-            TxtZfje_Enter();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && TxtZfje->isEnabled())
+            TxtZfje_Leave();
     }
     return QWidget::eventFilter(watched, event);
 }

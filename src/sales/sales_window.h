@@ -75,6 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Filling the window.
@@ -92,6 +93,7 @@ private:
     void loadAccount();
     void showList(int mode, std::vector<QStringList>&& rows);
     void listChosen(int row, bool byClick);
+    void listCancelled();
     void hideList();
 
     // Enabling and disabling around lists, entry and a shown bill.
@@ -108,6 +110,7 @@ private:
     void showAmountLabels(const Sale& amounts);
     void TxtZfje_Change();
     bool TxtZfje_Enter();
+    void TxtZfje_Leave();
     Currency linesTotal() const;
 
     // The bill lines: kept in m_bill, shown from there.

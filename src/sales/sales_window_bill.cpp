@@ -178,10 +178,11 @@ PrintedBill FrmSpxs::printedBill() const
 void FrmSpxs::PrintBill(int paperWidth)
 {
     const PrintedBill bill = printedBill();
+    const QString name = billJobName(bill.billNumber, CboXsBm->currentText());
     if (paperWidth == 100)
-        printDocument({bill.billNumber, kFullBillPage}, [&bill](PrintSurface& s) { PrintXsQd(s, bill); });
+        printDocument({name, kFullBillPage}, [&bill](PrintSurface& s) { PrintXsQd(s, bill); });
     else
-        printDocument({bill.billNumber, kShortBillPaper}, [&bill](PrintSurface& s) { PrintXsQd2(s, bill); });
+        printDocument({name, kShortBillPaper}, [&bill](PrintSurface& s) { PrintXsQd2(s, bill); });
 }
 
 void FrmSpxs::CmdPrin_Click()

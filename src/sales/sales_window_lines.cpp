@@ -109,6 +109,7 @@ void FrmSpxs::placeBox()
         TxtSrnr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     TxtSrnr->setGeometry(cell);
+    setNumberTyping(TxtSrnr, m_col == 3 || m_col == 4);
     TxtSrnr->setText(m_line >= 1 && m_line <= lines() ? cellText(m_bill.line(m_line), m_col).trimmed() : QString());
     TxtSrnr->show();
     TxtSrnr->raise();

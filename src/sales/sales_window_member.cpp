@@ -191,4 +191,18 @@ void FrmSpxs::listChosen(int row, bool byClick)
     fillLine(cells.value(0), cells.value(1), cells.value(2), cells.value(3), price);
 }
 
+void FrmSpxs::listCancelled()
+{
+    // Esc gives the list up: back to the box it came from, the member's
+    // code box or the line's name cell.
+    hideList();
+    if (m_listMode == 1) {
+        PinLsLb1();
+        focusSelect(TxtKhbm);
+        return;
+    }
+    m_col = 0;
+    placeBox();
+}
+
 }  // namespace sales

@@ -87,14 +87,23 @@ void FrmSpxs::showAmountLabels(const Sale& s)
 
 void FrmSpxs::TxtZfje_Change()
 {
-    const auto paid = money::typed(TxtZfje->text());
-    if (!paid) {
+    // Typing only moves the change; a text that is no amount yet ("", "-",
+    // ".") counts as nothing received until Enter or leaving checks it.
+    m_amounts.received = money::typed(TxtZfje->text()).value_or(Currency());
+    TxtYfyk->setText(shown(m_amounts.change()));
+}
+
+void FrmSpxs::TxtZfje_Leave()
+{
+    // Leaving refuses no move of the focus: a text that is no amount is
+    // told and replaced by 0.00, as an emptied box always was.
+    if (!money::typed(TxtZfje->text())) {
         msgbox::info(QStringLiteral("购货支付金额输入错误"));
         TxtZfje->setText(shown(Currency()));
-        TxtZfje->selectAll();
+        TxtZfje_Change();
+        return;
     }
-    m_amounts.received = paid.value_or(Currency());
-    TxtYfyk->setText(shown(m_amounts.change()));
+    TxtZfje_Enter();
 }
 
 bool FrmSpxs::TxtZfje_Enter()

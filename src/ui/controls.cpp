@@ -2,6 +2,8 @@
 
 #include "ui/msgbox.h"
 
+#include "db/currency.h"
+
 #include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
@@ -47,6 +50,71 @@ private:
     QLineEdit* m_box;
     qsizetype m_limit;
     qsizetype m_last = 0;
+};
+
+// What a money or quantity box lets the operator type: every step on the
+// way to a number is Intermediate ("", "-", ".", "1,"), a number is
+// Acceptable, anything else is refused. It wraps the box's typing limit,
+// which still has its say.
+class NumberTyping : public QValidator {
+public:
+    NumberTyping(QLineEdit* box, Sign sign) : QValidator(box), m_inner(box->validator()), m_sign(sign) {}
+
+    void setOn(bool on) { m_on = on; }
+
+    State validate(QString& input, int& pos) const override
+    {
+        State own = Acceptable;
+        if (m_on) {
+            // A pasted amount may come with blanks around it.
+            const QString trimmed = input.trimmed();
+            if (trimmed.size() != input.size()) {
+                int leading = 0;
+                while (leading < input.size() && input[leading].isSpace())
+                    ++leading;
+                pos = std::clamp(pos - leading, 0, int(trimmed.size()));
+                input = trimmed;
+            }
+            own = numberState(input);
+            if (own == Invalid)
+                return Invalid;
+        }
+        if (!m_inner)
+            return own;
+        return std::min(own, m_inner->validate(input, pos));
+    }
+
+private:
+    State numberState(const QString& s) const
+    {
+        qsizetype i = 0;
+        if (i < s.size() && s[i] == u'-') {
+            if (m_sign == Sign::NotNegative)
+                return Invalid;
+            ++i;
+        }
+        int digits = 0;
+        bool point = false;
+        for (; i < s.size(); ++i) {
+            const QChar c = s[i];
+            if (c.unicode() >= u'0' && c.unicode() <= u'9')
+                ++digits;
+            else if (c == u',' && !point && digits > 0)
+                continue;
+            else if (c == u'.' && !point)
+                point = true;
+            else
+                return Invalid;
+        }
+        if (digits == 0)
+            return Intermediate;
+        // Digits past what an amount can hold are refused as they are typed.
+        return Currency::parse(s) ? Acceptable : Invalid;
+    }
+
+    QPointer<const QValidator> m_inner;
+    Sign m_sign;
+    bool m_on = true;
 };
 
 // The same for a memo: setMemoText records how long the stored value was.
@@ -102,6 +170,17 @@ const QDate kNoDate(1752, 9, 14);
 bool isEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+void numberBox(QLineEdit* box, Sign sign)
+{
+    box->setValidator(new NumberTyping(box, sign));
+}
+
+void setNumberTyping(QLineEdit* box, bool on)
+{
+    if (auto* v = dynamic_cast<NumberTyping*>(const_cast<QValidator*>(box->validator())))
+        v->setOn(on);
 }
 
 void limitTyping(QLineEdit* box, int limit)

@@ -40,6 +40,17 @@ QFont songFont(double points);
 QLineEdit* lineEdit(QWidget* parent, const char* name, int limit, const QString& tip = {});
 // The same typing-only limit for a box made elsewhere.
 void limitTyping(QLineEdit* box, int limit);
+// Money and quantity boxes: typing takes only what a number can hold
+// (digits, one point, the grouping commas of a pasted amount, a leading
+// minus where the box takes negatives) and drops any other key silently;
+// the window checks the value on Enter or on leaving, as before. Text the
+// program puts in is not filtered. The box's typing limit still holds.
+enum class Sign { NotNegative, Any };
+void numberBox(QLineEdit* box, Sign sign = Sign::Any);
+// For a box that holds a number only some of the time (the till's entry
+// box over the name, quantity and price cells): the filter on or off.
+void setNumberTyping(QLineEdit* box, bool on);
+
 // A password box: one "*" per character, whatever the platform's mask is.
 QLineEdit* passwordBox(QWidget* parent, const char* name);
 void showStars(QLineEdit* box);

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 
 HighlightList::HighlightList(QWidget* parent, const char* gridName, const char* boxName) : QWidget(parent)
@@ -74,18 +76,25 @@ bool HighlightList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_box || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    const int last = m_grid->rows() - 1;
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Up:
-        if (m_grid->row() > 1) {
-            m_grid->setRow(m_grid->row() - 1);
-            placeHighlight();
-        }
+        moveTo(m_grid->row() - 1);
         return true;
     case Qt::Key_Down:
-        if (m_grid->row() + 1 <= m_grid->rows() - 1) {
-            m_grid->setRow(m_grid->row() + 1);
-            placeHighlight();
-        }
+        moveTo(m_grid->row() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        moveTo(std::max(1, m_grid->row() - pageRows()));
+        return true;
+    case Qt::Key_PageDown:
+        moveTo(std::min(last, m_grid->row() + pageRows()));
+        return true;
+    case Qt::Key_Home:
+        moveTo(1);
+        return true;
+    case Qt::Key_End:
+        moveTo(last);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -93,10 +102,29 @@ bool HighlightList::eventFilter(QObject* watched, QEvent* event)
             emit chosen(m_grid->row(), false);
         return true;
     case Qt::Key_Escape:
+        emit cancelled();
         return true;
     default:
         return false;
     }
+}
+
+void HighlightList::moveTo(int row)
+{
+    // Never onto the header, never past the last row; staying put keeps
+    // the highlight as it is.
+    if (row < 1 || row > m_grid->rows() - 1 || row == m_grid->row())
+        return;
+    m_grid->setRow(row);
+    placeHighlight();
+}
+
+int HighlightList::pageRows() const
+{
+    // The rows the grid shows at once, less one so that a page down keeps
+    // the row it came from in sight.
+    const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
+    return std::max(1, m_grid->viewport()->height() / rowHeight - 1);
 }
 
 }  // namespace ui

@@ -11,7 +11,9 @@ class FlexGrid;
 // A list the operator walks with the keyboard: a light-blue highlight box
 // over column 0 of the current row keeps the focus, Up and Down move it one
 // row (never onto the header, never past the last row), Enter or a click
-// on a data row chooses. Esc does nothing; other keys reach the box.
+// on a data row chooses. PageUp and PageDown move it a page of rows, Home
+// and End to the first and the last row. Esc gives the list up; other keys
+// reach the box.
 class HighlightList : public QWidget {
     Q_OBJECT
 public:
@@ -29,12 +31,16 @@ public:
 signals:
     // The operator chose this data row, by Enter or by a click.
     void chosen(int row, bool byClick);
+    // The operator left the list with Esc, choosing nothing.
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followCell();
+    void moveTo(int row);
+    int pageRows() const;
 
     FlexGrid* m_grid = nullptr;
     QLineEdit* m_box = nullptr;

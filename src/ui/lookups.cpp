@@ -5,10 +5,12 @@
 #include "ui/palette.h"
 #include "ui/wait_cursor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 
 namespace ui {
@@ -175,6 +177,15 @@ void MarkComboFocus(QComboBox* box)
     setBase(box, kFocusColour);
     if (box->lineEdit())
         setBase(box->lineEdit(), kFocusColour);
+    // A drop-down list is drawn as a button face, not on its base: the
+    // face takes the colour too, or the focus would not show at all.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Button, kFocusColour);
+    box->setPalette(p);
+    // The style draws a list's focus frame only after a Tab; the Enter
+    // chains move the focus by program, so the frame is asked for here.
+    box->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    box->update();
 }
 
 void UnmarkComboFocus(QComboBox* box)
@@ -182,6 +193,11 @@ void UnmarkComboFocus(QComboBox* box)
     setBase(box, Qt::white);
     if (box->lineEdit())
         setBase(box->lineEdit(), Qt::white);
+    // The face as the window around it has it.
+    const QPalette around = box->parentWidget() ? box->parentWidget()->palette() : QApplication::palette(box);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Button, around.color(QPalette::Button));
+    box->setPalette(p);
 }
 
 void colourOnFocus(QLineEdit* box)

@@ -1,6 +1,7 @@
 #include "ui/picker_window.h"
 
 #include "core/session.h"
+#include "ui/controls.h"
 #include "db/database.h"
 #include "ui/flex_grid.h"
 #include "ui/highlight_list.h"
@@ -49,6 +50,7 @@ FrmDlck::FrmDlck()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     connect(m_list, &HighlightList::chosen, this, [this] { deliver(); });
+    connect(m_list, &HighlightList::cancelled, this, [this] { cancel(); });
 }
 
 FrmDlck::~FrmDlck() = default;
@@ -64,7 +66,7 @@ QLineEdit* FrmDlck::highlight() const
 }
 
 FrmDlck* FrmDlck::open(QWidget* caller, const QString& tag, const PickerLayout& layout,
-                       std::vector<QStringList> rows, Delivery deliver)
+                       std::vector<QStringList> rows, Delivery deliver, QWidget* source)
 {
     if (rows.empty())
         return nullptr;
@@ -74,6 +76,7 @@ FrmDlck* FrmDlck::open(QWidget* caller, const QString& tag, const PickerLayout& 
     picker->m_deliver = std::move(deliver);
     picker->fill(layout, std::move(rows));
     picker->showPlaced();
+    picker->m_source = source ? source : openerFocus(picker);
     picker->m_list->start();
     return picker;
 }
@@ -122,9 +125,23 @@ void FrmDlck::deliver()
         deliverTo(choice);
 }
 
+void FrmDlck::cancel()
+{
+    if (m_delivered)
+        return;
+    m_delivered = true;
+    m_deliver = nullptr;
+    QPointer<QWidget> source = m_source;
+    host().close(this);
+    core::session().OpenerTag.clear();
+    if (source && source->isEnabled())
+        focusSelect(source);
+
+}
+
 void FrmDlck::closeEvent(QCloseEvent* event)
 {
-    // No cancel: only a choice closes the picker.
+    // Only a choice or Esc closes the picker, not the window's frame.
     if (m_delivered)
         event->accept();
     else

@@ -37,10 +37,11 @@ struct Choice {
 
 // The code-and-name picker: a list in which the operator moves a light-blue
 // highlight with the arrow keys and chooses a row with Enter or a click.
-// There is no way out but a choice. The caller is disabled while the picker
-// is open; on the choice it is enabled again, OpenerTag is emptied, the
-// picker closes and the caller's delivery receives the row (and moves the
-// focus where the caller needs it).
+// The caller is disabled while the picker is open; on the choice it is
+// enabled again, OpenerTag is emptied, the picker closes and the caller's
+// delivery receives the row (and moves the focus where the caller needs
+// it). Esc gives the list up: the same, without a delivery, and the focus
+// goes back to the box the list came from.
 class FrmDlck : public QWidget {
     Q_OBJECT
 public:
@@ -57,9 +58,10 @@ public:
     // caller is disabled, the picker shows the rows with the highlight on
     // row 1. Inside the main window when there is one, else on its own.
     // With no rows nothing opens (the caller has its own message for an
-    // empty list) and the result is nullptr.
+    // empty list) and the result is nullptr. Esc gives the focus to
+    // `source`, or to the caller's control that had it when the list opened.
     static FrmDlck* open(QWidget* caller, const QString& tag, const PickerLayout& layout,
-                         std::vector<QStringList> rows, Delivery deliver);
+                         std::vector<QStringList> rows, Delivery deliver, QWidget* source = nullptr);
 
     ui::FlexGrid* grid() const;
     QLineEdit* highlight() const;
@@ -69,6 +71,8 @@ public:
     void placeHighlight();
     // Hands the current row to the caller and closes the picker.
     void deliver();
+    // Closes the picker choosing nothing; the focus goes back to its source.
+    void cancel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +83,7 @@ private:
 
     HighlightList* m_list = nullptr;
     QPointer<QWidget> m_caller;
+    QPointer<QWidget> m_source;
     Delivery m_deliver;
     bool m_delivered = false;
 };

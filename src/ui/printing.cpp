@@ -111,6 +111,12 @@ void PainterSurface::end()
         m_finished = m_painter->end();
 }
 
+QString billJobName(const QString& billNumber, const QString& department)
+{
+    const QString dept = department.trimmed();
+    return dept.isEmpty() ? billNumber : billNumber + u'_' + dept;
+}
+
 QString pdfPath(const QString& name)
 {
     const QString dir = QDir(core::session().dataDir).filePath(QStringLiteral("prints"));

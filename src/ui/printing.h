@@ -18,7 +18,13 @@ class QPushButton;
 namespace ui {
 
 // The face every printed document uses; the layouts set only sizes.
-inline const QString kPrintFontFamily = QStringLiteral("Noto Sans CJK SC");
+// Qt writes a PDF's text layer from the font's own character map, glyph by
+// glyph: Noto CJK maps the Kangxi radicals onto the glyphs of the common
+// ideographs (金 read back as ⾦) and shapes digits after Latin letters into
+// glyphs of no code point (a bill number read back without its digits).
+// WenQuanYi Micro Hei has one code point to a glyph, so a saved bill can be
+// searched for what it says.
+inline const QString kPrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
 // A print surface over a painter on a printer (or a PDF writer): millimetres
 // from `origin` (mm from the paper's top left corner: the printable area's
@@ -56,9 +62,13 @@ private:
 
 // One document to print: its paper, and the name its PDF gets.
 struct PrintJob {
-    QString name;  // the file name's stem: a bill number, a member and a date
+    QString name;  // the file name's stem: a bill and its department, a member and a date
     sales::PageSize paper;
 };
+
+// The name a bill prints under: its number and its sales department, as
+// each department counts its bills from 00000 every day.
+QString billJobName(const QString& billNumber, const QString& department);
 
 // Prints the document on the session's printer (the system's default
 // unless one is named), handed to CUPS by the program: a printer that is

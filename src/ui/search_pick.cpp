@@ -34,11 +34,14 @@ SearchResult present(const SearchCall& call, std::vector<Hit>&& found,
         rows.push_back(cells(h));
     // The picker shows the rows in the order of the hits, so the chosen
     // grid row is the hit of the same place.
-    FrmDlck::open(call.caller, call.tag, call.picker, std::move(rows), [hits, fill](const Choice& choice) {
-        const size_t i = static_cast<size_t>(choice.row - 1);
-        if (fill && i < hits->size())
-            fill((*hits)[i]);
-    });
+    FrmDlck::open(
+        call.caller, call.tag, call.picker, std::move(rows),
+        [hits, fill](const Choice& choice) {
+            const size_t i = static_cast<size_t>(choice.row - 1);
+            if (fill && i < hits->size())
+                fill((*hits)[i]);
+        },
+        call.field);
     return SearchResult::Picking;
 }
 

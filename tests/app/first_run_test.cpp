@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -24,8 +25,6 @@
 using testing_support::MsgBoxScript;
 
 namespace {
-
-const QString kRecompute = QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？");
 
 void settle()
 {
@@ -48,9 +47,15 @@ T* box(QWidget* w, const char* name)
     return w->findChild<T*>(QString::fromLatin1(name));
 }
 
-// In set-up mode only the exit command is enabled.
-void expectSetUpMode(app::MdiFcjhy* main)
+// In set-up mode only the exit command is enabled, and the status line
+// says what comes next and that the exit command goes on with it.
+void expectSetUpMode(app::MdiFcjhy* main, const char* next)
 {
+    const QStatusBar* status = main->statusBar();
+    EXPECT_TRUE(status->isVisibleTo(main));
+    const QString line = status->currentMessage();
+    EXPECT_TRUE(line.contains(QString::fromUtf8(next))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("点击“退出系统”"))) << line.toStdString();
     EXPECT_EQ(core::session().UserLevel, 5);
     for (QAction* a : main->menuBar()->actions())
         EXPECT_EQ(a->isEnabled(), a->objectName() == u"XExit") << a->objectName().toStdString();
@@ -95,13 +100,18 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
 
     auto* operators = onlyChild<app::Frmmmwh>(main);
     ASSERT_NE(operators, nullptr);
+    expectSetUpMode(main, "第 1 步（共 4 步）：登录系统操作员及密码");
+    // Moving over a menu clears a status line; this one comes back.
+    QStatusTipEvent blank{QString()};
+    QCoreApplication::sendEvent(main, &blank);
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("第 1 步")));
     box<QComboBox>(operators, "Cboyhmc")->setEditText(QStringLiteral("店长"));
     box<QLineEdit>(operators, "Txtnewpass")->setText(QStringLiteral("boss8888"));
     box<QLineEdit>(operators, "Txtpassnew")->setText(QStringLiteral("boss8888"));
     operators->CmdSave_Click();
     operators->CmdExit_Click();
     settle();
-    expectSetUpMode(main);
+    expectSetUpMode(main, "第 2 步（共 4 步）：设定系统运行参数");
 
     {
         MsgBoxScript script;
@@ -113,11 +123,11 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
     box<QLineEdit>(parameters, "TxtHwxs")->setText(QStringLiteral("10"));
     box<QLineEdit>(parameters, "TxtHwzj")->setText(QStringLiteral("100"));
     {
+        // No members yet: saving does not offer to recompute their points.
         MsgBoxScript script;
-        script.expectQuestion(kRecompute, false);
         parameters->CmdExit_Click();
     }
-    expectSetUpMode(main);
+    expectSetUpMode(main, "第 3 步（共 4 步）：登录用户基本资料");
 
     {
         MsgBoxScript script;
@@ -140,7 +150,7 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
         shop->CmdSave_Click();
     }
     shop->CmdExit_Click();
-    expectSetUpMode(main);
+    expectSetUpMode(main, "第 4 步（共 4 步）：登录会员消费方式");
 
     {
         MsgBoxScript script;
@@ -156,7 +166,7 @@ TEST_F(FirstRun, ExitCommandWalksTheSetUpAndTheNextStartLogsIn)
         methods->CmdSave_Click();
     }
     methods->CmdExit_Click();
-    expectSetUpMode(main);
+    expectSetUpMode(main, "初始设置已完成");
     settle();
     EXPECT_TRUE(main->area()->subWindowList().isEmpty());
 
@@ -211,6 +221,9 @@ TEST_F(FirstRun, SystemMenuOpensTheSetUpWindows)
     const QStringList all = {QStringLiteral("Zldl"), QStringLiteral("Zlfd"), QStringLiteral("Xtwh"), QStringLiteral("Xtsm"),
                              QStringLiteral("XExit")};
     ASSERT_EQ(enabled(), all);
+    // Out of set-up mode the status line is gone.
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+    EXPECT_FALSE(main->statusBar()->isVisibleTo(main));
 
     const struct {
         const char* command;
@@ -230,7 +243,6 @@ TEST_F(FirstRun, SystemMenuOpensTheSetUpWindows)
         if (auto* p = qobject_cast<masterdata::FrmHwds*>(w)) {
             box<QLineEdit>(p, "TxtHwxs")->setText(QStringLiteral("10"));
             box<QLineEdit>(p, "TxtHwzj")->setText(QStringLiteral("100"));
-            script.expectQuestion(kRecompute, false);
             p->CmdExit_Click();
         } else if (auto* s = qobject_cast<masterdata::FrmYhzl*>(w)) {
             s->CmdExit_Click();

@@ -112,17 +112,23 @@ TEST_F(Login, SuccessAtTheFourthAttemptOpensTheMainWindowWithTheLevel)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
-TEST_F(Login, EnterInThePasswordThenEnterOnTheButtonLogsIn)
+TEST_F(Login, EnterInThePasswordLogsIn)
 {
     login->findChild<QComboBox*>(QStringLiteral("Cboyhmc"))->setCurrentText(QStringLiteral("张三"));
     auto* pass = login->findChild<QLineEdit*>(QStringLiteral("Txtpass"));
+    {
+        // A wrong password by Enter is an attempt like the button's.
+        MsgBoxScript script;
+        wrong(script);
+        pass->setText(QStringLiteral("wang5555"));
+        QTest::keyClick(pass, Qt::Key_Return);
+        EXPECT_EQ(app::frmLogin::attempts(), 1);
+        EXPECT_EQ(core::session().UserLevel, 0);
+    }
     pass->setText(QStringLiteral("zhang333"));
     QTest::keyClick(pass, Qt::Key_Return);
-    QWidget* ok = login->focusWidget();
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->objectName(), u"cmdOK");
-    QTest::keyClick(ok, Qt::Key_Return);
     EXPECT_EQ(core::session().UserLevel, 1);
+    EXPECT_FALSE(login->isVisible());
 }
 
 TEST_F(Login, FourthWrongAttemptEndsTheProgram)

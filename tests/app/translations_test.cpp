@@ -1,6 +1,9 @@
 #include "app/translations.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,23 @@ TEST(Translations, QtsOwnButtonsAreChinese)
         const QString shown = box.button(c.button)->text();
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.text))) << shown.toStdString();
     }
+}
+
+// The CTest run sets LANG=C too: dates in Qt's own widgets are Chinese all
+// the same.
+TEST(Translations, DefaultLocaleIsChineseWhateverLangSays)
+{
+    const QLocale before;
+    app::useChineseLocale();
+    const QLocale now;
+    EXPECT_EQ(now.name(), u"zh_CN");
+    EXPECT_EQ(now.dayName(1), u"星期一");
+    EXPECT_EQ(now.toString(QDate(2026, 3, 1), QLocale::LongFormat), u"2026年3月1日星期日");
+    QDateEdit edit(QDate(2026, 3, 1));
+    edit.setCalendarPopup(true);
+    EXPECT_EQ(edit.locale().name(), u"zh_CN");
+    EXPECT_EQ(QCalendarWidget().locale().monthName(3), u"三月");
+    QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ TEST(CommandLine, OptionsHelpVersionAndUnknownOptions)
         {line({"--version"}), CommandLine::Action::Version, "chengji 6.7.0\n"},
         {line({"--bogus"}), CommandLine::Action::Error, "bogus"},
         {line({"--data-dir"}), CommandLine::Action::Error, "data-dir"},
+        // Qt's own options, with their values, are Qt's business: the
+        // application object takes them.
+        {line({"-platform", "offscreen", "--version"}), CommandLine::Action::Version, "chengji "},
+        {line({"--platform", "offscreen", "-h"}), CommandLine::Action::Help, "--data-dir"},
+        {line({"-style", "fusion", "-reverse", "-qwindowtitle", "澄霁 二号机", "--data-dir", "/srv/shop"}),
+         CommandLine::Action::Run, ""},
+        {line({"-style=fusion", "-display", ":1", "-geometry", "800x600+0+0", "会员.xlsx"}), CommandLine::Action::Run, ""},
+        // Only whole option names are Qt's; a Qt option without its value
+        // is left to the parser like any other word.
+        {line({"-plat", "offscreen"}), CommandLine::Action::Error, "未知的选项"},
+        {line({"-platformx"}), CommandLine::Action::Error, "未知的选项"},
+        {line({"--data-dir", "/srv/shop", "-platform"}), CommandLine::Action::Error, "未知的选项"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -58,6 +58,12 @@ protected:
         script.expectQuestion(kRecompute, recompute);
         w->CmdExit_Click();
     }
+    // With no members there is nothing to recompute: no question at all.
+    void saveWithoutQuestion()
+    {
+        MsgBoxScript script;
+        w->CmdExit_Click();
+    }
 
     QPointer<masterdata::FrmHwds> w;
 };
@@ -81,7 +87,7 @@ TEST_F(ParametersWindow, EmptyTableShowsTheDefaultsAndSavingCreatesTheRow)
     box("TxtHwxs")->setText(QStringLiteral("10"));
     box("TxtHwzj")->setText(QStringLiteral("100"));
     box("TxtZjxe")->setText(QStringLiteral("75.00"));
-    saveAnswering(false);
+    saveWithoutQuestion();
     EXPECT_EQ(row(), (QStringList{u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"100000"_s, u"1000000"_s,
                                   u"2000"_s, u"0"_s, u"58"_s, u"1"_s}));
     EXPECT_FALSE(w->isVisible());  // the window has gone
@@ -98,7 +104,7 @@ TEST_F(ParametersWindow, UnchangedSaveKeepsEveryValue)
     EXPECT_FALSE(child<QCheckBox>("ChkSpzj")->isChecked());
     EXPECT_EQ(child<QComboBox>("CboYhsr")->currentText(), u"15");
     EXPECT_EQ(child<QComboBox>("CboPjkd")->currentText(), u"100");
-    saveAnswering(false);
+    saveWithoutQuestion();
     // Only 限额 goes back to 0.2.
     EXPECT_EQ(row(), (QStringList{u"7"_s, u"30"_s, u"15"_s, u"12345000"_s, u"5000"_s, u"0"_s, u"25000"_s,
                                   u"3000000"_s, u"2000"_s, u"1"_s, u"100"_s, u"0"_s}));

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeySequence>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -465,6 +467,160 @@ TEST_F(Till, TheMemberListAndTheSearchWithSeveralHits)
     }
 }
 
+// The amount received and the line's numbers are typed key by key: what
+// is no part of a number is dropped without a word (an unexpected message
+// box fails the test), and the amount is checked on Enter and on leaving.
+TEST_F(Till, TheAmountReceivedIsTypedFreelyAndCheckedOnEnter)
+{
+    chooseMember("10002");
+    startLines();
+    QTest::keyClicks(box(), QStringLiteral("S0001"));  // the name cell takes letters
+    enter(box());
+    QTest::keyClicks(box(), QStringLiteral("1x"));
+    EXPECT_EQ(box()->text(), QStringLiteral("1"));
+    enter(box());
+    QTest::keyClicks(box(), QStringLiteral("9,.5a0"));  // a price of his own
+    EXPECT_EQ(box()->text(), QStringLiteral("9,.50"));
+    enter(box());
+    EXPECT_EQ(cell(1, 4), QStringLiteral("9.50"));
+    endLines();
+    ASSERT_EQ(label("LabYsje"), QStringLiteral("9.50"));
+
+    struct Case {
+        const char* typed;
+        const char* whileTyping;
+        const char* entered;
+        const char* change;
+    };
+    const Case cases[] = {
+        {".5", ".5", "0.50", "-9.00"},
+        {"1,234.50", "1,234.50", "1,234.50", "1,225.00"},
+        {"5x", "5", "5.00", "-4.50"},
+        {"abc", "0.00", "0.00", "-9.50"},
+    };
+    QLineEdit* paid = edit("TxtZfje");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        paid->setText(QStringLiteral("0.00"));
+        focusSelectAll(paid);
+        QTest::keyClicks(paid, QString::fromLatin1(c.typed));
+        EXPECT_EQ(paid->text(), QString::fromLatin1(c.whileTyping));
+        enter(paid);
+        EXPECT_EQ(paid->text(), QString::fromLatin1(c.entered));
+        EXPECT_EQ(edit("TxtYfyk")->text(), QString::fromLatin1(c.change));
+        EXPECT_EQ(focused(), QStringLiteral("CmdSave"));
+    }
+
+    // Not yet an amount: Enter refuses it and keeps the focus there ...
+    focusSelectAll(paid);
+    QTest::keyClicks(paid, QStringLiteral("-"));
+    {
+        MsgBoxScript script;
+        script.expectWarning(QStringLiteral("收款金额输入错误"));
+        enter(paid);
+    }
+    EXPECT_EQ(focused(), QStringLiteral("TxtZfje"));
+    EXPECT_EQ(paid->selectedText(), QStringLiteral("-"));
+    // ... and leaving the box puts back 0.00.
+    {
+        MsgBoxScript script;
+        script.expectInfo(QStringLiteral("购货支付金额输入错误"));
+        edit("TxtXssm")->setFocus();
+    }
+    EXPECT_EQ(paid->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(edit("TxtYfyk")->text(), QStringLiteral("-9.50"));
+
+    // A number typed and left by Tab is taken as by Enter.
+    focusSelectAll(paid);
+    QTest::keyClicks(paid, QStringLiteral("20"));
+    QTest::keyClick(paid, Qt::Key_Tab);
+    EXPECT_EQ(paid->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(edit("TxtYfyk")->text(), QStringLiteral("10.50"));
+}
+
+TEST_F(Till, TabFollowsTheScreenAndPassesTheLockedBoxes)
+{
+    chooseMember("10001");
+    edit("TxtKhbm")->setFocus();
+    QStringList visited{focused()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focused() == QStringLiteral("TxtKhbm"))
+            break;
+        // The date picker's sections take a Tab each before it is left.
+        if (visited.last() != focused())
+            visited << focused();
+    }
+    const QStringList screenOrder{
+        QStringLiteral("TxtKhbm"), QStringLiteral("CmdKhbm"), QStringLiteral("TxtXssj"), QStringLiteral("TxtXshm"),
+        QStringLiteral("CboJbXm"), QStringLiteral("CboXsBm"), QStringLiteral("CboXfFs"), QStringLiteral("CboSpZj"),
+        QStringLiteral("TxtXssm"), QStringLiteral("TxtZfje"), QStringLiteral("CmdSave"), QStringLiteral("CmdPrin"),
+        QStringLiteral("CmdFind"), QStringLiteral("CmdHwyd"), QStringLiteral("CmdHylx"), QStringLiteral("CmdLsqd"),
+        QStringLiteral("CmdQcls"), QStringLiteral("CmdExit"), QStringLiteral("CmdDele")};
+    EXPECT_EQ(visited, screenOrder);
+    EXPECT_EQ(focused(), QStringLiteral("TxtKhbm"));
+    QTest::keyClick(edit("TxtKhbm"), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), QStringLiteral("CmdDele"));
+    // The locked boxes still take a click.
+    EXPECT_EQ(edit("TxtKhmc")->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(Till, EveryCommandHasAnAccessKeyOfItsOwn)
+{
+    QSet<QChar> keys;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (b->text().isEmpty() || b->text() == u"…")
+            continue;
+        const qsizetype amp = b->text().indexOf(u'&');
+        ASSERT_GE(amp, 0) << b->objectName().toStdString();
+        const QChar key = b->text().at(amp + 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << b->objectName().toStdString();
+        keys.insert(key);
+    }
+    EXPECT_EQ(button("CmdDele")->text(), QStringLiteral("销售清单删除一行&H"));
+    EXPECT_EQ(button("CmdHwyd")->text(), QStringLiteral("会员预订商品信息登录&Y"));
+    EXPECT_EQ(QKeySequence::mnemonic(button("CmdDele")->text()), QKeySequence(Qt::ALT | Qt::Key_H));
+    EXPECT_EQ(QKeySequence::mnemonic(button("CmdHwyd")->text()), QKeySequence(Qt::ALT | Qt::Key_Y));
+}
+
+TEST_F(Till, EscLeavesAListForTheBoxItCameFrom)
+{
+    chooseMember("1000");  // three members
+    ASSERT_TRUE(find<QFrame>("Fram")->isVisible());
+    auto* highlight = edit("TxtLbNr");
+    struct Step {
+        Qt::Key key;
+        const char* code;
+    };
+    const Step steps[] = {{Qt::Key_End, "10003"},  {Qt::Key_PageDown, "10003"}, {Qt::Key_Home, "10001"},
+                          {Qt::Key_PageUp, "10001"}, {Qt::Key_PageDown, "10003"}, {Qt::Key_Up, "10002"}};
+    for (const Step& s : steps) {
+        QTest::keyClick(highlight, s.key);
+        EXPECT_EQ(highlight->text(), QString::fromLatin1(s.code));
+    }
+    QTest::keyClick(highlight, Qt::Key_Escape);
+    EXPECT_FALSE(find<QFrame>("Fram")->isVisible());
+    EXPECT_TRUE(button("CmdSave")->isEnabled());
+    EXPECT_TRUE(edit("TxtKhbm")->isEnabled());
+    EXPECT_EQ(focused(), QStringLiteral("TxtKhbm"));
+    EXPECT_EQ(edit("TxtKhmc")->text(), QString());  // nobody chosen
+
+    // The goods list goes back to the line's name cell, the entry going on.
+    edit("TxtKhbm")->clear();
+    chooseMember("10001");
+    startLines();
+    QTest::keyClicks(box(), QStringLiteral("S000"));
+    enter(box());
+    ASSERT_TRUE(find<QFrame>("Fram")->isVisible());
+    QTest::keyClick(highlight, Qt::Key_Escape);
+    EXPECT_FALSE(find<QFrame>("Fram")->isVisible());
+    EXPECT_EQ(focused(), QStringLiteral("TxtSrnr"));
+    EXPECT_EQ(w->currentColumn(), 0);
+    EXPECT_FALSE(button("CmdSave")->isEnabled());
+    line("S0002", "1");
+    EXPECT_EQ(cell(1, 0), QStringLiteral("香蕉"));
+}
+
 TEST_F(Till, RefusalsBeforeAnythingIsWritten)
 {
     {
@@ -488,12 +644,15 @@ TEST_F(Till, RefusalsBeforeAnythingIsWritten)
     EXPECT_EQ(label("LabHyxy"), QStringLiteral("C"));
     EXPECT_EQ(focused(), QStringLiteral("TxtZfje"));
 
-    // Emptying the amount received puts back 0.00 at once.
+    // Emptying the amount received says nothing until the box is left;
+    // then 0.00 is put back.
+    edit("TxtZfje")->selectAll();
+    QTest::keyClick(edit("TxtZfje"), Qt::Key_Backspace);
+    EXPECT_EQ(edit("TxtZfje")->text(), QString());
     {
         MsgBoxScript script;
         script.expectInfo(QStringLiteral("购货支付金额输入错误"));
-        edit("TxtZfje")->selectAll();
-        QTest::keyClick(edit("TxtZfje"), Qt::Key_Backspace);
+        edit("TxtXssm")->setFocus();
     }
     EXPECT_EQ(edit("TxtZfje")->text(), QStringLiteral("0.00"));
 
@@ -672,7 +831,8 @@ TEST_F(Till, ALookedUpBillShowsItsMemberAndReprintsAsFirstPrinted)
         if (c.paid)
             pay(c.paid);
         const QString number = QStringLiteral("XS2026-12-13/%1").arg(bill++, 5, 10, QLatin1Char('0'));
-        const QString first = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString(number).replace(u'/', u'_')));
+        const QString first =
+            QDir(t.dir()).filePath(QStringLiteral("prints/%1_东店.pdf").arg(QString(number).replace(u'/', u'_')));
         {
             MsgBoxScript script;
             script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
@@ -715,9 +875,11 @@ TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
     QTest::keyClicks(box(), QStringLiteral("S0001"));
     enter(box());
     {
+        // A letter does not go in; a point alone is no quantity.
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("商品数量输入错误"));
-        QTest::keyClicks(box(), QStringLiteral("a"));
+        QTest::keyClicks(box(), QStringLiteral("a."));
+        EXPECT_EQ(box()->text(), QStringLiteral("."));
         enter(box());
         EXPECT_TRUE(script.done());
     }
@@ -729,7 +891,8 @@ TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
         MsgBoxScript script;
         script.expectWarning(QStringLiteral("商品价格输入错误"));
         box()->selectAll();
-        QTest::keyClicks(box(), QStringLiteral("x"));
+        QTest::keyClicks(box(), QStringLiteral("x-"));
+        EXPECT_EQ(box()->text(), QStringLiteral("-"));
         enter(box());
         EXPECT_TRUE(script.done());
     }
@@ -840,6 +1003,56 @@ TEST_F(Till, BillNumbersPerDepartmentAndThePrintSetting)
     EXPECT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00000"));
 }
 
+// Each department counts its bills from 00000: the two bills 00000 of one
+// day print to two files, named by department, each reading back its own.
+TEST_F(Till, OneBillNumberInTwoDepartmentsPrintsToTwoPdfs)
+{
+    core::session().printToPdf = true;
+    struct Case {
+        const char* member;
+        const char* name;
+        const char* department;
+        bool chooseDepartment;  // the second in the list
+    };
+    const Case cases[] = {{"10001", "张三", "东店", false}, {"10002", "李四", "西店", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.department);
+        w->CmdQcls_Click();
+        if (c.chooseDepartment) {
+            list("CboXsBm")->setFocus();
+            QTest::keyClick(list("CboXsBm"), Qt::Key_Down);
+        }
+        ASSERT_EQ(list("CboXsBm")->currentText(), QString::fromUtf8(c.department));
+        ASSERT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00000"));
+        chooseMember(c.member);
+        startLines();
+        line("S0001", "1");
+        endLines();
+        edit("TxtXssm")->setText(QStringLiteral("x"));
+        pay("9.50");
+        const QString path =
+            QDir(t.dir()).filePath(QStringLiteral("prints/XS2026-12-13_00000_%1.pdf").arg(QString::fromUtf8(c.department)));
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + path);
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    const QDir prints(QDir(t.dir()).filePath(QStringLiteral("prints")));
+    QStringList files = prints.entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("XS2026-12-13_00000_东店.pdf"), QStringLiteral("XS2026-12-13_00000_西店.pdf")}));
+    for (const Case& c : cases) {
+        const QString text =
+            pdfText(prints.filePath(QStringLiteral("XS2026-12-13_00000_%1.pdf").arg(QString::fromUtf8(c.department))));
+        for (const QString& expected : {QStringLiteral("票号：XS2026-12-13/00000"),
+                                        QStringLiteral("姓名：") + QString::fromUtf8(c.name), QStringLiteral("9.50")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
 {
     core::session().printToPdf = true;
@@ -848,10 +1061,14 @@ TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
         const char* bill;
         const char* title;
         const char* pageSize;  // pdfinfo, in points
+        const char* number;    // the bill number as the layout prints it
+        const char* member;
     };
     const Case cases[] = {
-        {100, "XS2026-12-13_00000", "商品销售清单", "283 x 164 pts"},  // 100 × 58 mm
-        {58, "XS2026-12-13_00001", "销售清单", "164 x 411 pts"},      // 58 × 145 mm
+        {100, "XS2026-12-13_00000_东店", "商品销售清单", "283 x 164 pts",  // 100 × 58 mm
+         "XS2026-12-13/00000", "客户姓名：李四"},
+        {58, "XS2026-12-13_00001_东店", "销售清单", "164 x 411 pts",  // 58 × 145 mm
+         "票号：XS2026-12-13/00001", "姓名：李四"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -863,7 +1080,7 @@ TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
         endLines();
         edit("TxtXssm")->setText(QStringLiteral("送货到家"));
         pay("19");
-        const QString path = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString::fromLatin1(c.bill)));
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString::fromUtf8(c.bill)));
         {
             MsgBoxScript script;
             script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
@@ -875,9 +1092,13 @@ TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
         }
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(opened.value(opened.size() - 1), path);
+        // Read back as a search of the saved file finds it: the number's
+        // digits, the name, the amounts and 金 of 收款金额 as printed.
         const QString text = pdfText(path);
-        for (const QString& expected : {QString::fromUtf8(c.title), QStringLiteral("李四"), QStringLiteral("苹果"),
-                                        QStringLiteral("19.00"), QStringLiteral("送货到家"), QStringLiteral("澄霁小店")})
+        for (const QString& expected :
+             {QString::fromUtf8(c.title), QString::fromUtf8(c.number), QString::fromUtf8(c.member), QStringLiteral("苹果"),
+              QStringLiteral("2.00"), QStringLiteral("19.00"), QStringLiteral("收款金额19.00"), QStringLiteral("送货到家"),
+              QStringLiteral("澄霁小店")})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
         const QString info = pdfInfo(path);
         EXPECT_TRUE(info.contains(QString::fromLatin1(c.pageSize))) << info.toStdString();
@@ -920,7 +1141,7 @@ TEST_F(Till, APostedBillReprinted)
     db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 58"));
     {
         MsgBoxScript script;
-        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000.pdf")));
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000_东店.pdf")));
         w->CmdPrin_Click();
     }
     EXPECT_TRUE(button("CmdPrin")->isEnabled());
@@ -929,10 +1150,10 @@ TEST_F(Till, APostedBillReprinted)
     lookUp();
     {
         MsgBoxScript script;
-        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")));
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000_东店-2.pdf")));
         w->CmdPrin_Click();
     }
-    EXPECT_TRUE(pdfText(QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000-2.pdf")))
+    EXPECT_TRUE(pdfText(QDir(prints).filePath(QStringLiteral("XS2026-12-13_00000_东店-2.pdf")))
                     .contains(QStringLiteral("9.50")));
 }
 

@@ -12,7 +12,7 @@ QString run(const QString& program, const QStringList& args)
     QProcess p;
     p.start(program, args);
     p.waitForFinished(300000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace

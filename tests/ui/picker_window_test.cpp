@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "ui/flex_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -173,21 +174,79 @@ TEST_F(Picker, FirstRowCellsAreTrimmed)
     expectDelivered(1, {QStringLiteral("H1001"), QStringLiteral("张三"), QStringLiteral("5551001")});
 }
 
-TEST_F(Picker, NoWayOutButAChoice)
+TEST_F(Picker, EscGivesTheListUpAndTheFocusBackToItsBox)
 {
+    auto* field = new QLineEdit(&caller);
+    field->setObjectName(QStringLiteral("TxtHymc"));
+    auto* other = new QLineEdit(&caller);
+    other->move(0, 40);
+    field->show();
+    other->show();
+    QApplication::setActiveWindow(&caller);
+    field->setFocus();
     open();
-    key(Qt::Key_Escape);
+    // The frame's close does not give it up ...
     EXPECT_FALSE(picker->close());
-    flushDeletes();
-    ASSERT_FALSE(picker.isNull());
-    EXPECT_TRUE(picker->isVisible());
     EXPECT_FALSE(caller.isEnabled());
     EXPECT_EQ(core::session().OpenerTag, u"FHybm");
+    // ... Esc does: nothing delivered, the caller back, the focus in the
+    // box the list came from.
+    other->setFocus();  // where the focus went meanwhile does not count
+    key(Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(picker.isNull());
     EXPECT_TRUE(choices.empty());
-    // Only one delivery, however often it is asked for.
-    picker->deliver();
-    picker->deliver();
-    EXPECT_EQ(choices.size(), 1u);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
+    EXPECT_EQ(caller.focusWidget(), field);
+}
+
+TEST_F(Picker, AGivenSourceGetsTheFocusBack)
+{
+    auto* button = new QLineEdit(&caller);
+    auto* field = new QLineEdit(&caller);
+    field->move(0, 40);
+    button->show();
+    field->show();
+    QApplication::setActiveWindow(&caller);
+    button->setFocus();
+    picker = FrmDlck::open(&caller, QStringLiteral("FHybm"), layout(), threeRows(), [](const Choice&) {}, field);
+    ASSERT_NE(picker, nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(caller.focusWidget(), field);
+    flushDeletes();
+    EXPECT_TRUE(picker.isNull());
+}
+
+TEST_F(Picker, PagesHomeAndEndMoveTheHighlight)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("名称%1").arg(i)});
+    open(std::move(rows));
+    key(Qt::Key_PageUp);  // already on the first row
+    EXPECT_EQ(grid()->row(), 1);
+    key(Qt::Key_PageDown);
+    const int page = grid()->row() - 1;
+    EXPECT_GT(page, 1);
+    EXPECT_LT(page, 40);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(grid()->row(), 1 + 2 * page);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(grid()->row(), 1 + page);
+    key(Qt::Key_End);
+    EXPECT_EQ(grid()->row(), 40);
+    EXPECT_EQ(highlight()->text(), u"C40");
+    const QRect visible = grid()->viewport()->geometry().translated(grid()->pos());
+    EXPECT_TRUE(visible.contains(highlight()->geometry()));
+    key(Qt::Key_PageDown);  // not past the last row
+    EXPECT_EQ(grid()->row(), 40);
+    key(Qt::Key_Home);
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(highlight()->text(), u"C1");
+    key(Qt::Key_Return);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].row, 1);
 }
 
 TEST_F(Picker, NoRowsNoPicker)

@@ -42,8 +42,59 @@ TEST_F(Printing, AStatementGoesToAPdfNamedByMemberAndDayAndPausesTheButton)
     const QString info = testing_support::pdfInfo(prints(QStringLiteral("张三_2026-12-13.pdf")));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("312 x 496 pts"))) << info.toStdString();  // 110 × 175 mm
-    EXPECT_TRUE(testing_support::pdfText(prints(QStringLiteral("张三_2026-12-13.pdf")))
-                    .contains(QStringLiteral("会员资金使用对帐单(2)")));
+    const QString text = testing_support::pdfText(prints(QStringLiteral("张三_2026-12-13.pdf")));
+    for (const QString& expected : {QStringLiteral("会员资金使用对帐单(2)"), QStringLiteral("会员姓名：张三"),
+                                    QStringLiteral("100.00"), QStringLiteral("资金结余：88.00")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+// A saved bill is searched for what it says: the bill number with its
+// digits, the member's name and the amounts read back exactly as printed,
+// in both layouts. 金, 高 and 户 are characters a font may share with the
+// Kangxi radicals, digits after Latin letters ones it may shape into
+// glyphs of no character.
+TEST_F(Printing, BillsReadBackAsPrinted)
+{
+    sales::PrintedBill bill;
+    bill.memberCode = QStringLiteral("A0012");
+    bill.memberName = QStringLiteral("高金户");
+    bill.saleDate = QStringLiteral("2026-12-13");
+    bill.billNumber = QStringLiteral("XS2026-12-13/00000");
+    bill.shopName = QStringLiteral("澄霁小店");
+    bill.lines.push_back({QStringLiteral("金针菇"), QStringLiteral("大"), QStringLiteral("斤"), Currency::fromInt(2),
+                          *Currency::parse(QStringLiteral("617.25")), *Currency::parse(QStringLiteral("1234.50"))});
+    bill.total = *Currency::parse(QStringLiteral("1234.50"));
+    bill.received = Currency::fromInt(1300);
+    bill.change = *Currency::parse(QStringLiteral("65.50"));
+
+    struct Case {
+        const char* name;
+        sales::PageSize paper;
+        void (*layout)(sales::PrintSurface&, const sales::PrintedBill&);
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"full", sales::kFullBillPage, sales::PrintXsQd,
+         {QStringLiteral("XS2026-12-13/00000"), QStringLiteral("客户编码：A0012"), QStringLiteral("客户姓名：高金户"),
+          QStringLiteral("金针菇"), QStringLiteral("617.25"), QStringLiteral("1234.50"), QStringLiteral("1,234.50"),
+          QStringLiteral("收款金额1300.00"), QStringLiteral("找付金额65.50")}},
+        {"short", sales::kShortBillPaper, sales::PrintXsQd2,
+         {QStringLiteral("票号：XS2026-12-13/00000"), QStringLiteral("编码：A0012"), QStringLiteral("姓名：高金户"),
+          QStringLiteral("金针菇"), QStringLiteral("2.00"), QStringLiteral("1234.50"), QStringLiteral("1,234.50"),
+          QStringLiteral("收款金额1300.00"), QStringLiteral("找付金额65.50")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stem = QString::fromLatin1(c.name);
+        {
+            MsgBoxScript script;
+            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + prints(stem + QStringLiteral(".pdf")));
+            EXPECT_TRUE(ui::printDocument({stem, c.paper}, [&](sales::PrintSurface& s) { c.layout(s, bill); }));
+        }
+        const QString text = testing_support::pdfText(prints(stem + QStringLiteral(".pdf")));
+        for (const QString& expected : c.expected)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 // A printer the print system cannot take the job for (here one that does
@@ -98,6 +149,22 @@ TEST_F(Printing, PdfNamesAreFileNamesAndNeverOverwrite)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(ui::pdfPath(QStringLiteral("XS2026-12-13/00001")), prints(QStringLiteral("XS2026-12-13_00001-3.pdf")));
+}
+
+// Each department counts its bills from 00000 every day: a bill's file is
+// named by its department too, so one number in two departments gives two
+// names, and a reprint still never overwrites the first print.
+TEST_F(Printing, BillsAreNamedByNumberAndDepartment)
+{
+    QDir().mkpath(prints(QString()));
+    const QString number = QStringLiteral("XS2026-12-13/00000");
+    EXPECT_EQ(ui::pdfPath(ui::billJobName(number, QStringLiteral("东店"))), prints(QStringLiteral("XS2026-12-13_00000_东店.pdf")));
+    EXPECT_EQ(ui::pdfPath(ui::billJobName(number, QStringLiteral(" 西店 "))), prints(QStringLiteral("XS2026-12-13_00000_西店.pdf")));
+    EXPECT_EQ(ui::pdfPath(ui::billJobName(number, QString())), prints(QStringLiteral("XS2026-12-13_00000.pdf")));
+    QFile first(prints(QStringLiteral("XS2026-12-13_00000_东店.pdf")));
+    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+    EXPECT_EQ(ui::pdfPath(ui::billJobName(number, QStringLiteral("东店"))), prints(QStringLiteral("XS2026-12-13_00000_东店-2.pdf")));
+    EXPECT_EQ(ui::pdfPath(ui::billJobName(number, QStringLiteral("西店"))), prints(QStringLiteral("XS2026-12-13_00000_西店.pdf")));
 }
 
 }  // namespace
