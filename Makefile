@@ -2,6 +2,9 @@
 # Both install missing Debian packages first, then configure and build.
 BUILD_DIR ?= build
 ARGS ?=
+# WERROR=ON turns every compiler warning into an error (.ci/run sets it); a
+# local build only warns, so a newer compiler's new warning does not stop it.
+WERROR ?= OFF
 
 .PHONY: all deps configure build run test bench clean
 
@@ -11,7 +14,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCHENGJI_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j2
@@ -24,17 +27,15 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j2 --timeout 1800
 
-# Benchmarks (Release numbers need a Release build: BUILD_DIR=build-release).
-bench: build
-	$(BUILD_DIR)/bench/member_grid_bench
-	$(BUILD_DIR)/bench/sale_bench
-	$(BUILD_DIR)/bench/batch_methods_bench
-	$(BUILD_DIR)/bench/query_bench
-	$(BUILD_DIR)/bench/maintenance_bench
-	$(BUILD_DIR)/bench/import_bench
+# Benchmarks: every program bench/CMakeLists.txt declares, one after another
+# (Release numbers need a Release build: BUILD_DIR=build-release).
+bench: configure
+	cmake --build $(BUILD_DIR) -j2 --target run_benches
 
+# Every folder a target here builds into: the default one, the Release one
+# the benchmarks want, the fuzz build, and BUILD_DIR / FUZZ_DIR if given.
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf build build-release build-fuzz $(BUILD_DIR) $(FUZZ_DIR)
 
 # The simulated ledger year for seeds 1 … SEEDS (`make test` runs one fixed seed).
 SEEDS ?= 50

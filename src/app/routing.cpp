@@ -123,7 +123,6 @@ void run(MdiFcjhy& main, const Route& route, bool fromMenu)
         return;
     case RouteKind::Help:
         // No topic: the program's own help, not that of some window.
-        core::session().HelpTopic.clear();
         main.open(route.window);
         return;
     case RouteKind::Window:

@@ -6,7 +6,8 @@
 
 namespace {
 
-using i128 = __int128;
+// __int128 is a GNU extension (GCC and Clang); __extension__ keeps -Wpedantic quiet.
+__extension__ typedef __int128 i128;
 
 constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 

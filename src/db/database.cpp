@@ -164,6 +164,7 @@ bool Database::isReadOnly() const
 
 void Database::close()
 {
+    *m_open = false;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -310,7 +311,7 @@ int Database::changes() const
 
 // --- Statement ---------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql) : m_db(db.handle())
+Statement::Statement(Database& db, const QString& sql) : m_db(db.handle()), m_open(db.m_open)
 {
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
@@ -328,10 +329,19 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow)
+    : m_db(other.m_db), m_open(other.m_open), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow)
 {
     other.m_stmt = nullptr;
     other.m_hasRow = false;
+}
+
+sqlite3_stmt* Statement::live() const
+{
+    // After close the connection lingers only until its last statement is
+    // finalized; nothing more is read or written through it.
+    if (!m_open || !*m_open)
+        throw Error(kNotOpen, QStringLiteral("数据库没有打开"));
+    return m_stmt;
 }
 
 void Statement::check(int rc) const
@@ -343,13 +353,13 @@ void Statement::check(int rc) const
 Statement& Statement::bind(int index, const QString& value)
 {
     const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(live(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bind(int index, Currency value)
 {
-    check(sqlite3_bind_int64(m_stmt, index, value.units()));
+    check(sqlite3_bind_int64(live(), index, value.units()));
     return *this;
 }
 
@@ -369,13 +379,13 @@ Statement& Statement::bind(int index, const QDateTime& value)
 
 Statement& Statement::bind(int index, int value)
 {
-    check(sqlite3_bind_int(m_stmt, index, value));
+    check(sqlite3_bind_int(live(), index, value));
     return *this;
 }
 
 Statement& Statement::bind(int index, std::int64_t value)
 {
-    check(sqlite3_bind_int64(m_stmt, index, value));
+    check(sqlite3_bind_int64(live(), index, value));
     return *this;
 }
 
@@ -383,19 +393,19 @@ Statement& Statement::bind(int index, const QByteArray& blob)
 {
     if (blob.isNull())
         return bind(index, nullptr);
-    check(sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_blob(live(), index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bind(int index, std::nullptr_t)
 {
-    check(sqlite3_bind_null(m_stmt, index));
+    check(sqlite3_bind_null(live(), index));
     return *this;
 }
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = sqlite3_step(live());
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
         return true;
@@ -404,7 +414,7 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     // The error code of a failed step is only reliable after a reset.
-    sqlite3_reset(m_stmt);
+    sqlite3_reset(live());
     throwFrom(m_db);
 }
 
@@ -418,23 +428,23 @@ int Statement::exec()
 void Statement::reset()
 {
     m_hasRow = false;
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    sqlite3_reset(live());
+    sqlite3_clear_bindings(live());
 }
 
 int Statement::columnCount() const
 {
-    return sqlite3_column_count(m_stmt);
+    return sqlite3_column_count(live());
 }
 
 QString Statement::columnName(int col) const
 {
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+    return QString::fromUtf8(sqlite3_column_name(live(), col));
 }
 
 void Statement::checkColumn(int col) const
 {
-    if (!m_hasRow || col < 0 || col >= sqlite3_data_count(m_stmt))
+    if (!m_hasRow || col < 0 || col >= sqlite3_data_count(live()))
         throw Error(kColumnRange, QStringLiteral("没有第 %1 列的数据").arg(col));
 }
 

@@ -7,10 +7,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -90,6 +92,11 @@ public:
     template <typename T, typename... Args>
     T scalar(const QString& sql, Args&&... args);
 
+    // The first column of every row as text, in the query's order (the
+    // names a list or a combo box offers).
+    template <typename... Args>
+    QStringList texts(const QString& sql, Args&&... args);
+
     // Attaches another database file under `schema`; an empty key attaches
     // a plain file, otherwise the file is opened with that key.
     void attach(const QString& path, const QString& schema, const QByteArray& key);
@@ -123,6 +130,9 @@ private:
     void attachWith(const QString& path, const QString& schema, const Key& key);
 
     sqlite3* m_db = nullptr;
+    // Shared with every statement prepared here: cleared by close(), so a
+    // statement kept past it fails with kNotOpen instead of reading on.
+    std::shared_ptr<bool> m_open = std::make_shared<bool>(true);
     QString m_path;
     // While the constructor runs: a file the engine cannot open is the
     // database itself, not a journal it wanted to write.
@@ -182,8 +192,11 @@ public:
 private:
     void check(int rc) const;
     void checkColumn(int col) const;
+    // The prepared statement, while its database is still open.
+    sqlite3_stmt* live() const;
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<bool> m_open;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_hasRow = false;
 };
@@ -237,6 +250,17 @@ T Database::scalar(const QString& sql, Args&&... args)
     if (!st.step())
         return T{};
     return detail::read<T>(st, 0);
+}
+
+template <typename... Args>
+QStringList Database::texts(const QString& sql, Args&&... args)
+{
+    Statement st(*this, sql);
+    st.bindAll(std::forward<Args>(args)...);
+    QStringList out;
+    while (st.step())
+        out << st.text(0);
+    return out;
 }
 
 }  // namespace db

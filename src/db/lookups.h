@@ -11,7 +11,7 @@ namespace db {
 class Database;
 
 // The small lookups and checks many windows share. These functions only
-// decide; showing the message and setting CheckFail is the caller's part
+// decide; showing the message is the caller's part
 // (ui/lookups.h). All throw db::Error.
 namespace lookup {
 

@@ -1,6 +1,5 @@
 #include "help/help_window.h"
 
-#include "core/session.h"
 #include "help/help_texts.h"
 #include "ui/controls.h"
 #include "ui/palette.h"
@@ -53,7 +52,7 @@ void FrmHelp::showEvent(QShowEvent* event)
 void FrmHelp::DisHelp()
 {
     TxtHelp->clear();
-    TxtHelp->setPlainText(helpText(core::session().HelpTopic));
+    TxtHelp->setPlainText(helpText(m_topic));
 }
 
 void FrmHelp::CloseHelp()
@@ -83,7 +82,6 @@ void FrmHelp::closeEvent(QCloseEvent* event)
     // already released and this does nothing more.
     if (hasOpener(this))
         host().close(this);
-    core::session().HelpTopic.clear();
     QWidget::closeEvent(event);
 }
 

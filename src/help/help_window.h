@@ -1,20 +1,25 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QWidget>
 
 class QPlainTextEdit;
 
 namespace help {
 
-// 帮助向导: the help text of the window that opened it (the topic it left in
-// the session), or the program's own help from the menu. Closing it gives
-// the opener back and forgets the topic.
-class FrmHelp : public QWidget {
+// 帮助向导: the help text of the window that opened it (the topic it hands
+// over), or the program's own help from the menu. Closing it gives the
+// opener back.
+class FrmHelp : public QWidget, public ui::HelpTopicWindow {
     Q_OBJECT
 public:
     explicit FrmHelp(QWidget* parent = nullptr);
 
-    // Fills the box with the text of the session's topic.
+    void setHelpTopic(const QString& topic) override { m_topic = topic; }
+    const QString& helpTopic() const { return m_topic; }
+
+    // Fills the box with the text of the topic.
     void DisHelp();
     // What the close box and Escape do.
     void CloseHelp();
@@ -26,6 +31,7 @@ protected:
 
 private:
     QPlainTextEdit* TxtHelp = nullptr;
+    QString m_topic;
     bool m_shown = false;
 };
 

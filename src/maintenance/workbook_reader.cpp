@@ -124,7 +124,7 @@ QString bytes(qint64 n)
 // What the file has made the reader keep so far, against the bounds.
 class Budget {
 public:
-    explicit Budget(const ReadLimits& limits) : limits(limits) {}
+    explicit Budget(const ReadLimits& readLimits) : limits(readLimits) {}
 
     const ReadLimits& limits;
 

@@ -118,7 +118,7 @@ void FrmLink::Qpcls()
 {
     TxtPath->clear();
     LabBtnr->clear();
-    if (const std::optional<Explanation> e = explanationOf(core::session().LinkKind))
+    if (const std::optional<Explanation> e = explanationOf(m_kind))
         LabBtnr->setText(QString::fromUtf16(e->first) + u'\n' + QString::fromUtf16(e->second) +
                          QString::fromUtf16(e->third) + QString::fromUtf16(e->fourth) +
                          QStringLiteral("\n以上内容请切记\n如果你对以上内容确认无误，请点按导入数据开始进行导入。"));
@@ -161,7 +161,7 @@ void FrmLink::CmdLink_Click()
     }
     if (!msgbox::okCancel(QStringLiteral("导入数据工作表选择正确吗？开始导入数据，确认吗？")))
         return;
-    const std::optional<WorksheetKind> kind = worksheetKind(core::session().LinkKind);
+    const std::optional<WorksheetKind> kind = worksheetKind(m_kind);
     if (!kind)
         return;
 

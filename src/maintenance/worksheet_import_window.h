@@ -10,11 +10,16 @@ class QPushButton;
 namespace maintenance {
 
 // 导入数据: members, employees or goods from a worksheet, for the record
-// window that opened it (its kind handed over as LinkKind).
+// window that opened it (its kind handed over through setKind()).
 class FrmLink : public QWidget {
     Q_OBJECT
 public:
     explicit FrmLink(QWidget* parent = nullptr);
+
+    // What is imported, as the record window names it (Hyzl, Yhzl, Spzl);
+    // set by the opener before the window shows.
+    void setKind(const QString& kind) { m_kind = kind; }
+    const QString& kind() const { return m_kind; }
 
     void Qpcls();
     void CmdPath_Click();
@@ -36,6 +41,7 @@ private:
     QPushButton* CmdLink = nullptr;
     QPushButton* CmdExit = nullptr;
     QProgressBar* ProgBar = nullptr;
+    QString m_kind;
     bool m_shown = false;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -27,11 +28,6 @@ namespace masterdata {
 using namespace ui;
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / FlexGrid::kTwipsPerPixel;
-}
 
 QString number(Currency value)
 {
@@ -107,7 +103,7 @@ FrmXfPl::FrmXfPl(QWidget* parent) : QWidget(parent)
     auto* outer = new QHBoxLayout(this);
     outer->addLayout(left);
     outer->addLayout(right, 1);
-    resize(px(11790), px(6750));
+    resize(ui::px(11790), ui::px(6750));
 
     setTabChain({TxtXfQs, TxtXfJz, TxtJmQs, TxtJmJz, TxtSrQs, TxtSrJz, TxtJdQs, TxtJdJz, TxtJeQs, TxtJeJz, CmdFind,
                  ListHyQk, CmdQcls, CmdPlxg, CmdExit});

@@ -7,11 +7,7 @@ namespace masterdata {
 
 QStringList departmentNames(db::Database& db)
 {
-    QStringList names;
-    auto st = db.prepare(QStringLiteral("SELECT 部门 FROM 销售部门 ORDER BY 部门 COLLATE zh"));
-    while (st.step())
-        names << st.text(0);
-    return names;
+    return db.texts(QStringLiteral("SELECT 部门 FROM 销售部门 ORDER BY 部门 COLLATE zh"));
 }
 
 std::vector<std::pair<QString, QString>> departmentList(db::Database& db)

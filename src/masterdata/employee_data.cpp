@@ -77,11 +77,7 @@ QStringList employeeValues(db::Database& db, const QString& column)
 
 QStringList employeeNames(db::Database& db)
 {
-    QStringList names;
-    auto st = db.prepare(QStringLiteral("SELECT 姓名 FROM 员工资料 ORDER BY 姓名 COLLATE zh"));
-    while (st.step())
-        names << st.text(0);
-    return names;
+    return db.texts(QStringLiteral("SELECT 姓名 FROM 员工资料 ORDER BY 姓名 COLLATE zh"));
 }
 
 std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code)

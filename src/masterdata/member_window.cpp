@@ -208,8 +208,7 @@ std::optional<MemberRecord> FrmHyzl::SrNrJy()
 
 void FrmHyzl::Command1_Click()
 {
-    ui::CheckZjlx();
-    if (core::session().CheckFail == 1)
+    if (!ui::CheckZjlx())
         return;
     QString code = TxtKhbm->text().trimmed();
     if (code.size() < 5) {

@@ -32,11 +32,7 @@ bool checkMethodName(QString& name, QString& description)
 
 QStringList methodNames(db::Database& db)
 {
-    QStringList names;
-    auto st = db.prepare(QStringLiteral("SELECT 类型 FROM 折价类型 ORDER BY rowid"));
-    while (st.step())
-        names << st.text(0);
-    return names;
+    return db.texts(QStringLiteral("SELECT 类型 FROM 折价类型 ORDER BY rowid"));
 }
 
 int methodCount(db::Database& db)

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 #include "ui/wait_cursor.h"
 
@@ -25,11 +26,6 @@ namespace masterdata {
 using namespace ui;
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 QString shown(Currency value)
 {
@@ -58,7 +54,7 @@ FrmHwds::FrmHwds(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmHwds"));
     setWindowTitle(QString());
-    setFixedSize(px(6435), px(5325));
+    setFixedSize(ui::px(6435), ui::px(5325));
 
     auto amount = [this](const char* name) {
         auto* e = new QLineEdit(this);

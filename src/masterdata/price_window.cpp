@@ -175,7 +175,6 @@ void FrmSpsj::FindSP()
     const auto fill = [self](const db::GoodsHit& hit) {
         if (!self)
             return;
-        core::session().PickValue = hit.code;
         // The code first: changing it empties the other boxes.
         self->TxtSpbm->setText(hit.code);
         self->TxtSpmc->setText(hit.name);

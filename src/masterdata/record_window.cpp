@@ -1,6 +1,6 @@
 #include "masterdata/record_window.h"
 
-#include "core/session.h"
+#include "maintenance/worksheet_import_window.h"
 #include "queries/export_grid.h"
 #include "queries/grid_widths.h"
 #include "ui/activation.h"
@@ -150,7 +150,10 @@ void RecordWindow::WriteColW()
 void RecordWindow::CmdLink_Click()
 {
     const QString kind = m_setup.linkKind;
-    ui::host().open(QStringLiteral("FrmLink"), this, [kind](QWidget*) { core::session().LinkKind = kind; });
+    ui::host().open(QStringLiteral("FrmLink"), this, [kind](QWidget* w) {
+        if (auto* import = qobject_cast<maintenance::FrmLink*>(w))
+            import->setKind(kind);
+    });
 }
 
 void RecordWindow::CmdInto_Click()

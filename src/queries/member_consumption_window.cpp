@@ -185,7 +185,6 @@ void FrmFdxf::FindHY()
     QPointer<FrmFdxf> self(this);
     SearchCall call{TxtHymc->text(), TxtHymc, this, kTag,
                     PickerLayout{QStringLiteral("选择会员"), QStringLiteral("<会员编码|<会员姓名|<联系电话"), {3000, 1500, 2000}}};
-    core::session().PickValue.clear();
     searchMembers(call, [self](const db::MemberHit& h) {
         if (!self)
             return;
@@ -198,7 +197,6 @@ void FrmFdxf::FindHY()
 void FrmFdxf::CmdKhbm_Click()
 {
     QPointer<FrmFdxf> self(this);
-    core::session().PickValue.clear();
     pickMember(this, kTag, QStringLiteral("请选择会员姓名"), QStringLiteral("会员资料尚未登录，会员消费登录不能使用"), CmdExit,
         [self](const Choice& c) {
             if (!self)

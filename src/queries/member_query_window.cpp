@@ -321,7 +321,6 @@ void FrmFdhy::CmdXfFs_Click()
     if (FindHyName(code).trimmed().isEmpty())
         return;
     host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) {
-        core::session().HyMode = QStringLiteral("HyCx");
         if (auto* methods = qobject_cast<masterdata::FrmHyKl*>(w))
             methods->setMember(code);
     });

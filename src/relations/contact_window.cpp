@@ -166,6 +166,12 @@ void FrmHylx::nameTyped()
     LabHybm->setText(found.member);
 }
 
+void FrmHylx::setMember(const QString& code, const QString& name)
+{
+    TxtHymc->setText(name);
+    LabHybm->setText(code);
+}
+
 void FrmHylx::MsfAdd()
 {
     std::vector<QStringList> rows;
@@ -378,10 +384,7 @@ void FrmHylx::CmdExit_Click()
     queries::WriteColW(MSFGrid, kWindowNumber, 5);
     // The till or the reminder that opened it gets it back; the menus
     // otherwise.
-    const QString returnTo = core::session().ReturnTo;
     host().close(this);
-    if (returnTo == u"Hylx" || returnTo == u"TxHyqk" || returnTo == u"TxSrqk")
-        core::session().ReturnTo.clear();
 }
 
 }  // namespace relations

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,12 +23,15 @@ namespace relations {
 // 会员业务联系编辑: a member's contacts — what is to be discussed or was, when,
 // whether it is done and what came of it. Opened from the menu, the till
 // and the contact and birthday reminders, each of which it gives back.
-class FrmHylx : public QWidget {
+class FrmHylx : public QWidget, public ui::MemberWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 102;
 
     explicit FrmHylx(QWidget* parent = nullptr);
+
+    // The member of the till: his name as if typed, then his code.
+    void setMember(const QString& code, const QString& name) override;
 
     void Qpcls();
     void MsfAdd();

@@ -10,6 +10,7 @@
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCheckBox>
@@ -34,11 +35,6 @@ namespace relations {
 using namespace ui;
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 QLabel* label(QWidget* parent, int index, const char* caption)
 {
@@ -124,7 +120,7 @@ FrmMail::FrmMail(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
-    resize(px(9300), px(4140));
+    resize(ui::px(9300), ui::px(4140));
 
     setTabChain({TxtFrom, TxtPwd, CboGetM, TxtTo, TxtSubject, TxtContent, TxtSmtpServer, TxtSmtpPort, TxtUser, ChkSmtp,
                  CmdSend, CmdExit});
@@ -212,7 +208,8 @@ void FrmMail::Qpcls()
             TxtFrom->setText(m_shopMailbox);
             TxtPwd->setText(masterdata::field(*shop, ShopField::Password).trimmed());
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        core::log::error(objectName(), QStringLiteral("商店的发件信箱读取失败"), e);
     }
     // The box gets the account and server when it loses the focus; a
     // mailbox that comes from the shop's data may never have had it.
@@ -402,20 +399,17 @@ void FrmMail::CmdExit_Click()
     if (m_worker)
         return;
     host().close(this);
-    core::session().OpenerTag.clear();
 }
 
 QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients)
 {
-    core::session().OpenerTag = tag;
     auto list = std::make_shared<std::vector<Recipient>>(std::move(recipients));
-    QWidget* w = host().open(QStringLiteral("FrmMail"), opener, [list](QWidget* window) {
-        if (auto* mail = qobject_cast<FrmMail*>(window))
+    return host().open(QStringLiteral("FrmMail"), opener, [list, tag](QWidget* window) {
+        if (auto* mail = qobject_cast<FrmMail*>(window)) {
+            mail->setOpenerTag(tag);
             mail->setRecipients(std::move(*list));
+        }
     });
-    if (!w)
-        core::session().OpenerTag.clear();
-    return w;
 }
 
 QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients, const QString& subject,

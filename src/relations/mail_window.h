@@ -31,6 +31,9 @@ public:
 
     // The people the mail may go to; the list shows their names.
     void setRecipients(std::vector<Recipient> recipients);
+    // Who opened it (the opener's tag), handed over before it shows.
+    void setOpenerTag(const QString& tag) { m_openerTag = tag; }
+    const QString& openerTag() const { return m_openerTag; }
 
     void Qpcls();
     void CboGetM_Click();
@@ -83,13 +86,14 @@ private:
     QString m_shopMailbox;
     bool m_shown = false;
 
+    QString m_openerTag;
     QThread* m_worker = nullptr;
     QProgressDialog* m_progress = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
-// How every window with a send button opens the mail sender: OpenerTag
-// becomes `tag`, the opener is disabled until the sender closes, and the
+// How every window with a send button opens the mail sender, named by
+// `tag`: the opener is disabled until the sender closes, and the
 // sender lists `recipients`. Returns the sender, or nullptr when the
 // program has no such window.
 QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients);

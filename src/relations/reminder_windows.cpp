@@ -95,15 +95,15 @@ void ReminderWindow::load()
     commitStatus();
     for (QPushButton* b : m_buttons)
         b->setEnabled(false);
-    std::vector<QStringList> data;
+    std::vector<QStringList> fresh;
     bool read = false;
     {
         WaitCursor wait;
-        read = guarded([&] { data = rows(); });
+        read = guarded([&] { fresh = rows(); });
     }
     // A failed read leaves the rows (and their marks) as they were.
     if (read)
-        MSFGrid->setData(std::move(data));
+        MSFGrid->setData(std::move(fresh));
     for (QPushButton* b : m_buttons)
         b->setEnabled(true);
 }
@@ -257,8 +257,7 @@ QStringList FrmTxlx::mark(int index, bool done)
 
 void FrmTxlx::CmdHylx_Click()
 {
-    host().open(QStringLiteral("FrmHylx"), this,
-                [](QWidget*) { core::session().ReturnTo = QStringLiteral("TxHyqk"); });
+    host().open(QStringLiteral("FrmHylx"), this);
 }
 
 void FrmTxlx::CmdPint_Click()
@@ -328,8 +327,7 @@ QStringList FrmTxYd::mark(int index, bool done)
 
 void FrmTxYd::CmdYdtx_Click()
 {
-    host().open(QStringLiteral("FrmHwyd"), this,
-                [](QWidget*) { core::session().ReturnTo = QStringLiteral("TxHyqk"); });
+    host().open(QStringLiteral("FrmHwyd"), this);
 }
 
 void FrmTxYd::CmdPint_Click()
@@ -387,8 +385,7 @@ std::vector<QStringList> FrmTxSr::rows()
 
 void FrmTxSr::CmdHylx_Click()
 {
-    host().open(QStringLiteral("FrmHylx"), this,
-                [](QWidget*) { core::session().ReturnTo = QStringLiteral("TxSrqk"); });
+    host().open(QStringLiteral("FrmHylx"), this);
 }
 
 void FrmTxSr::CmdSend_Click()

@@ -11,6 +11,7 @@
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QComboBox>
@@ -27,11 +28,6 @@ namespace sales {
 using namespace ui;
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / FlexGrid::kTwipsPerPixel;
-}
 
 QString balanceText(Currency balance)
 {
@@ -51,8 +47,8 @@ FrmHyzj::FrmHyzj(QWidget* parent) : QWidget(parent)
     MSFGrid->setColWidth(0, 1300);
     MSFGrid->setColWidth(1, 1500);
     MSFGrid->setRowHeight(300);
-    MSFGrid->setFixedWidth(px(3255));
-    MSFGrid->setMinimumHeight(px(2895));
+    MSFGrid->setFixedWidth(ui::px(3255));
+    MSFGrid->setMinimumHeight(ui::px(2895));
     connect(MSFGrid, &FlexGrid::rowClicked, this, &FrmHyzj::MSFGrid_Click);
 
     QFont boxFont = font();
@@ -104,7 +100,7 @@ FrmHyzj::FrmHyzj(QWidget* parent) : QWidget(parent)
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(MSFGrid);
     outer->addLayout(right, 1);
-    setMinimumSize(px(7800), px(3045));
+    setMinimumSize(ui::px(7800), ui::px(3045));
 
     setTabChain({TxtHybm, TxtCzsj, CboZjlx, TxtBqfs, CmdSave, mdQcls, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });

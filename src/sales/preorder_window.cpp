@@ -158,6 +158,12 @@ void FrmHwyd::setButtonsEnabled(bool on)
         b->setEnabled(on);
 }
 
+void FrmHwyd::setMember(const QString& code, const QString& name)
+{
+    TxtHyxm->setText(name);
+    TxtKhbm->setText(code);
+}
+
 void FrmHwyd::Qpcls()
 {
     setButtonsEnabled(false);
@@ -445,12 +451,8 @@ void FrmHwyd::CmdQcls_Click()
 void FrmHwyd::CmdExit_Click()
 {
     queries::WriteColW(MSFGrid, kWindowNumber, 10);
-    const QString returnTo = core::session().ReturnTo;
+    // The host gives back whichever window opened it, or the menus.
     host().close(this);
-    if (returnTo == u"Hylx" || returnTo == u"TxHyqk") {
-        core::session().OpenerTag.clear();
-        core::session().ReturnTo.clear();
-    }
 }
 
 }  // namespace sales

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/preorder_data.h"
+#include "ui/window_host.h"
 
 #include <QWidget>
 
@@ -23,12 +24,15 @@ namespace sales {
 // change, complete, delete — and the list of the orders since the first day
 // of the previous month. Opened from the menu, the till and the delivery
 // reminder, each of which it gives back.
-class FrmHwyd : public QWidget {
+class FrmHwyd : public QWidget, public ui::MemberWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 103;
 
     explicit FrmHwyd(QWidget* parent = nullptr);
+
+    // The member of the till, the order's member until another is chosen.
+    void setMember(const QString& code, const QString& name) override;
 
     void Qpcls();
     void XsddAdd();

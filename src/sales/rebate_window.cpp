@@ -10,6 +10,7 @@
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QComboBox>
@@ -27,15 +28,6 @@
 namespace sales {
 
 using namespace ui;
-
-namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-}  // namespace
 
 FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
 {
@@ -67,7 +59,7 @@ FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
     colourOnFocus(TxtHyds);
     TxtFlSj = datePicker(this, "TxtFlSj");
     TxtFlSm = memo(this, "TxtFlSm", 100, false);
-    TxtFlSm->setFixedHeight(px(1200));
+    TxtFlSm->setFixedHeight(ui::px(1200));
 
     CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("逐一修改(&E)"));
     CmdPdit = commandButton(this, "CmdPdit", QStringLiteral("修改查询的全部会员点数"));
@@ -96,7 +88,7 @@ FrmKhds::FrmKhds(QWidget* parent) : QWidget(parent)
     body->addLayout(buttonColumn({CmdEdit, CmdPdit, CmdQcls, CmdExit}));
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(body);
-    setMinimumSize(px(8385), px(4380));
+    setMinimumSize(ui::px(8385), ui::px(4380));
 
     setTabChain({CboHyds, CmdSeek, LstHybm, CboHybm, TxtHyds, TxtFlSj, TxtFlSm, CmdEdit, CmdPdit, CmdQcls, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });

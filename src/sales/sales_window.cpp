@@ -5,6 +5,7 @@
 #include "sales/sales_window_parts.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/session.h"
 #include "db/database.h"
 #include "db/search.h"
@@ -24,6 +25,7 @@
 #include "ui/msgbox.h"
 #include "ui/palette.h"
 #include "ui/printing.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -138,7 +140,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     // The entry box keeps the keyboard; the mouse opens cells.
     MSFGrid->setFocusPolicy(Qt::NoFocus);
     MSFGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    MSFGrid->setMinimumSize(px(8895), px(2415));
+    MSFGrid->setMinimumSize(ui::px(8895), ui::px(2415));
     TxtSrnr = new QLineEdit(this);
     TxtSrnr->setObjectName(QStringLiteral("TxtSrnr"));
     TxtSrnr->setFrame(false);
@@ -193,7 +195,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     Fram = new QFrame(this);
     Fram->setObjectName(QStringLiteral("Fram"));
     Fram->setFrameShape(QFrame::Box);
-    Fram->resize(px(9615), px(1935));
+    Fram->resize(ui::px(9615), ui::px(1935));
     m_list = new HighlightList(Fram, "MSFGrid1", "TxtLbNr");
     m_list->grid()->setRowHeight(300);
     m_list->highlight()->setReadOnly(true);
@@ -333,7 +335,7 @@ FrmSpxs::FrmSpxs(QWidget* parent) : QWidget(parent)
     });
     connect(CboXsBm, &QComboBox::activated, this, [this] { AddXsdd(); });
 
-    const QSize least(px(11805), px(6600));
+    const QSize least(ui::px(11805), ui::px(6600));
     setFixedSize(sizeHint().expandedTo(least));
     Qpcls();
     TxtKhbm->setFocus();
@@ -408,8 +410,9 @@ void FrmSpxs::AddXsBm()
     try {
         CboXsBm->addItems(masterdata::departmentNames(core::session().db()));
         CboXfFs->addItems(saleMethodNames(core::session().db()));
-    } catch (const db::Error&) {
-        // The window opens with what could be read.
+    } catch (const db::Error& e) {
+        // The window opens with what could be read; the log keeps why.
+        core::log::error(objectName(), QStringLiteral("销售部门和消费方式读取失败"), e);
     }
     CboXsBm->setCurrentIndex(CboXsBm->count() > 0 ? 0 : -1);
     CboXfFs->setCurrentIndex(CboXfFs->count() > 0 ? 0 : -1);
@@ -420,7 +423,9 @@ void FrmSpxs::AddJbXm()
     CboJbXm->clear();
     try {
         CboJbXm->addItems(masterdata::employeeNames(core::session().db()));
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        // As the other fillers: no box while the window opens.
+        core::log::error(objectName(), QStringLiteral("经办人读取失败"), e);
     }
     CboJbXm->setCurrentIndex(CboJbXm->count() > 0 ? 0 : -1);
 }
@@ -443,7 +448,8 @@ void FrmSpxs::AddDwmc()
             LabJydz->setText(masterdata::field(*shop, masterdata::ShopField::Address).trimmed());
             LabLxdh->setText(masterdata::field(*shop, masterdata::ShopField::Telephone).trimmed());
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        core::log::error(objectName(), QStringLiteral("商店资料读取失败"), e);
     }
 }
 
@@ -457,7 +463,8 @@ void FrmSpxs::AddXyXe()
             CboSpZj->setEnabled(p->freeRatio != 0);
             return;
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        core::log::error(objectName(), QStringLiteral("系统参数读取失败"), e);
     }
     m_limitA = m_limitB = m_limitC = Currency();
     CboSpZj->setEnabled(false);
@@ -530,7 +537,7 @@ QString FrmSpxs::chosenMember(const QString& refusal)
     return member;
 }
 
-void FrmSpxs::openForMember(const QString& window, const char* nameField, const char* codeField)
+void FrmSpxs::openForMember(const QString& window)
 {
     const QString member = chosenMember(window == u"FrmHwyd" ? QStringLiteral("请选择要预订商品的会员")
                                                                : QStringLiteral("请选择要登录编辑内容的会员"));
@@ -538,15 +545,8 @@ void FrmSpxs::openForMember(const QString& window, const char* nameField, const 
         return;
     const QString name = TxtKhmc->text().trimmed();
     host().open(window, this, [=](QWidget* w) {
-        core::session().ReturnTo = QStringLiteral("Hylx");
-        // The member's name and code go where that window shows them.
-        for (auto [field, text] : {std::pair{nameField, name}, std::pair{codeField, member}}) {
-            QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(field));
-            if (auto* l = qobject_cast<QLabel*>(c))
-                l->setText(text);
-            else if (c)
-                setControlText(c, text);
-        }
+        if (auto* opened = dynamic_cast<ui::MemberWindow*>(w))
+            opened->setMember(member, name);
     });
 }
 
@@ -569,12 +569,12 @@ void FrmSpxs::CmdFind_Click()
 
 void FrmSpxs::CmdHwyd_Click()
 {
-    openForMember(QStringLiteral("FrmHwyd"), "TxtHyxm", "TxtKhbm");
+    openForMember(QStringLiteral("FrmHwyd"));
 }
 
 void FrmSpxs::CmdHylx_Click()
 {
-    openForMember(QStringLiteral("FrmHylx"), "TxtHymc", "LabHybm");
+    openForMember(QStringLiteral("FrmHylx"));
 }
 
 void FrmSpxs::CmdQcls_Click()

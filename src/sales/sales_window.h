@@ -131,7 +131,7 @@ private:
     // The member the other windows are opened for: his code, or empty
     // after the refusal when none is chosen.
     QString chosenMember(const QString& refusal);
-    void openForMember(const QString& window, const char* nameField, const char* codeField);
+    void openForMember(const QString& window);
 
     // Posting.
     bool postAndPrint(const QString& remark);

@@ -23,6 +23,7 @@
 #include "ui/msgbox.h"
 #include "ui/palette.h"
 #include "ui/printing.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -160,7 +161,7 @@ void FrmSpxs::showList(int mode, std::vector<QStringList>&& rows)
     if (mode == 1)
         Fram->move(MSFGrid->pos());
     else
-        Fram->move(px(120), 0);
+        Fram->move(ui::px(120), 0);
     Fram->show();
     Fram->raise();
     m_list->start();

@@ -10,11 +10,6 @@
 
 namespace sales::till {
 
-inline constexpr int px(int twips)
-{
-    return (twips + ui::FlexGrid::kTwipsPerPixel / 2) / ui::FlexGrid::kTwipsPerPixel;
-}
-
 inline const QColor kTillColour{0xFF, 0xE0, 0xC0};
 inline const QColor kEntryColour{0xFF, 0xFF, 0xC0};
 

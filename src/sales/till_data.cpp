@@ -6,11 +6,7 @@ namespace sales {
 
 QStringList saleMethodNames(db::Database& db)
 {
-    QStringList names;
-    auto st = db.prepare(QStringLiteral("SELECT 类型 FROM 折价类型 WHERE 用途 = 1 ORDER BY 类型 COLLATE zh"));
-    while (st.step())
-        names << st.text(0);
-    return names;
+    return db.texts(QStringLiteral("SELECT 类型 FROM 折价类型 WHERE 用途 = 1 ORDER BY 类型 COLLATE zh"));
 }
 
 std::vector<QStringList> memberListRows(db::Database& db)

@@ -217,7 +217,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
 
 int FlexGrid::toPixels(int twips)
 {
-    return std::max(0, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    return std::max(0, px(twips));
 }
 
 int FlexGrid::rows() const

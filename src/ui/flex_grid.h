@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/twips.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
@@ -57,7 +59,7 @@ private:
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int kTwipsPerPixel = 15;
+    static constexpr int kTwipsPerPixel = ui::kTwipsPerPixel;
 
     explicit FlexGrid(QWidget* parent = nullptr);
 

@@ -132,11 +132,9 @@ QString FindHyZj2(QString& code) { return memberLookup(code, db::lookup::FindHyZ
 
 bool runCheck(db::lookup::Check check)
 {
-    auto& s = core::session();
-    s.CheckFail = 1;
     ui::WaitCursor wait;
     try {
-        if (auto message = db::lookup::checkMessage(s.db(), check)) {
+        if (auto message = db::lookup::checkMessage(core::session().db(), check)) {
             wait.release();
             ui::msgbox::info(*message);
             return false;
@@ -146,17 +144,16 @@ bool runCheck(db::lookup::Check check)
         ui::msgbox::error(e);
         return false;
     }
-    s.CheckFail = 0;
     return true;
 }
 
-void CheckHyzl() { runCheck(db::lookup::Check::Hyzl); }
-void CheckYgzl() { runCheck(db::lookup::Check::Ygzl); }
-void CheckSpzl() { runCheck(db::lookup::Check::Spzl); }
-void CheckXsbm() { runCheck(db::lookup::Check::Xsbm); }
-void CheckZjlx() { runCheck(db::lookup::Check::Zjlx); }
-void CheckYwbm() { runCheck(db::lookup::Check::Ywbm); }
-void CheckXffs() { runCheck(db::lookup::Check::Xffs); }
+bool CheckHyzl() { return runCheck(db::lookup::Check::Hyzl); }
+bool CheckYgzl() { return runCheck(db::lookup::Check::Ygzl); }
+bool CheckSpzl() { return runCheck(db::lookup::Check::Spzl); }
+bool CheckXsbm() { return runCheck(db::lookup::Check::Xsbm); }
+bool CheckZjlx() { return runCheck(db::lookup::Check::Zjlx); }
+bool CheckYwbm() { return runCheck(db::lookup::Check::Ywbm); }
+bool CheckXffs() { return runCheck(db::lookup::Check::Xffs); }
 
 void MarkFocus(QLineEdit* box)
 {

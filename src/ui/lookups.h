@@ -31,16 +31,16 @@ QString FindHyDj(QString& code);
 QString FindHyZj(QString& code);
 QString FindHyZj2(QString& code);
 
-// The prerequisite checks: CheckFail is 1 after a refusal (message shown)
-// or an error, 0 when the table holds rows. Returns true when passed.
+// The prerequisite checks: false after a refusal (message shown) or an
+// error, true when the table holds rows.
 bool runCheck(db::lookup::Check check);
-void CheckHyzl();
-void CheckYgzl();
-void CheckSpzl();
-void CheckXsbm();
-void CheckZjlx();
-void CheckYwbm();
-void CheckXffs();
+bool CheckHyzl();
+bool CheckYgzl();
+bool CheckSpzl();
+bool CheckXsbm();
+bool CheckZjlx();
+bool CheckYwbm();
+bool CheckXffs();
 
 // Deleting is the administrator's: anyone else is told so. True for level 1.
 bool administratorOnly();

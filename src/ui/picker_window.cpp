@@ -7,6 +7,7 @@
 #include "ui/highlight_list.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCloseEvent>
@@ -22,11 +23,6 @@ namespace ui {
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return (twips + ui::FlexGrid::kTwipsPerPixel / 2) / ui::FlexGrid::kTwipsPerPixel;
-}
-
 // The picker's own place: centred across, a little below the middle.
 QPoint pickerPosition(const QSize& room, const QSize& window)
 {
@@ -41,7 +37,7 @@ FrmDlck::FrmDlck()
     setObjectName(QStringLiteral("FrmDlck"));
     setWindowTitle(QStringLiteral("请选择商品编码和名称"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(kWidthTwips), px(kHeightTwips));
+    setFixedSize(ui::px(kWidthTwips), ui::px(kHeightTwips));
 
     m_list = new HighlightList(this, "MSFGrid", "TxtLbNr");
     m_list->grid()->setRowHeight(kRowTwips);
@@ -71,7 +67,7 @@ FrmDlck* FrmDlck::open(QWidget* caller, const QString& tag, const PickerLayout& 
     if (rows.empty())
         return nullptr;
     auto* picker = new FrmDlck;
-    core::session().OpenerTag = tag;
+    picker->m_tag = tag;
     picker->m_caller = caller;
     picker->m_deliver = std::move(deliver);
     picker->fill(layout, std::move(rows));
@@ -117,10 +113,8 @@ void FrmDlck::deliver()
     m_delivered = true;
     Delivery deliverTo = std::move(m_deliver);
     // The caller is enabled before it hears of the choice, so that it can
-    // take the focus; the tag is emptied first, so that a caller that opens
-    // the next picker from its delivery keeps its new tag.
+    // take the focus.
     host().close(this);
-    core::session().OpenerTag.clear();
     if (deliverTo)
         deliverTo(choice);
 }
@@ -133,10 +127,8 @@ void FrmDlck::cancel()
     m_deliver = nullptr;
     QPointer<QWidget> source = m_source;
     host().close(this);
-    core::session().OpenerTag.clear();
     if (source && source->isEnabled())
         focusSelect(source);
-
 }
 
 void FrmDlck::closeEvent(QCloseEvent* event)

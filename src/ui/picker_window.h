@@ -38,8 +38,8 @@ struct Choice {
 // The code-and-name picker: a list in which the operator moves a light-blue
 // highlight with the arrow keys and chooses a row with Enter or a click.
 // The caller is disabled while the picker is open; on the choice it is
-// enabled again, OpenerTag is emptied, the picker closes and the caller's
-// delivery receives the row (and moves the focus where the caller needs
+// enabled again, the picker closes and the caller's delivery receives the
+// row (and moves the focus where the caller needs
 // it). Esc gives the list up: the same, without a delivery, and the focus
 // goes back to the box the list came from.
 class FrmDlck : public QWidget {
@@ -54,8 +54,8 @@ public:
     FrmDlck();
     ~FrmDlck() override;
 
-    // Opens a picker over `rows` for `caller`: OpenerTag becomes `tag`, the
-    // caller is disabled, the picker shows the rows with the highlight on
+    // Opens a picker over `rows` for `caller`, named by `tag`; the caller
+    // is disabled, the picker shows the rows with the highlight on
     // row 1. Inside the main window when there is one, else on its own.
     // With no rows nothing opens (the caller has its own message for an
     // empty list) and the result is nullptr. Esc gives the focus to
@@ -63,6 +63,8 @@ public:
     static FrmDlck* open(QWidget* caller, const QString& tag, const PickerLayout& layout,
                          std::vector<QStringList> rows, Delivery deliver, QWidget* source = nullptr);
 
+    // Who opened it (the caller's tag).
+    const QString& tag() const { return m_tag; }
     ui::FlexGrid* grid() const;
     QLineEdit* highlight() const;
 
@@ -84,6 +86,7 @@ private:
     HighlightList* m_list = nullptr;
     QPointer<QWidget> m_caller;
     QPointer<QWidget> m_source;
+    QString m_tag;
     Delivery m_deliver;
     bool m_delivered = false;
 };

@@ -18,7 +18,7 @@ struct SearchCall {
     QString text;               // as typed; trimmed by the search
     QWidget* field = nullptr;   // gets the focus back when nothing matches
     QWidget* caller = nullptr;  // disabled while the picker is open
-    QString tag;                // OpenerTag while the picker is open
+    QString tag;                // names the caller to the picker
     PickerLayout picker;        // caption, headers and widths of the picker
     // How a database error is shown; a few windows use the warning icon.
     ui::msgbox::ErrorVariant errorBox = ui::msgbox::ErrorVariant::Standard;

@@ -1,6 +1,5 @@
 #include "ui/window_host.h"
 
-#include "core/session.h"
 #include "ui/opener.h"
 #include "ui/placement.h"
 
@@ -82,7 +81,10 @@ WindowHost*& current()
 
 void openHelp(QWidget* opener, const QString& topic)
 {
-    host().open(host().helpWindowName(), opener, [topic](QWidget*) { core::session().HelpTopic = topic; });
+    host().open(host().helpWindowName(), opener, [topic](QWidget* w) {
+        if (auto* help = dynamic_cast<HelpTopicWindow*>(w))
+            help->setHelpTopic(topic);
+    });
 }
 
 WindowHost& host()

@@ -44,6 +44,27 @@ WindowHost& host();
 // The main window installs itself; nullptr goes back to the plain host.
 void setHost(WindowHost* host);
 
+// What the program's help window offers its opener: the topic to show.
+// openHelp() hands the topic over through it.
+class HelpTopicWindow {
+public:
+    // Before the window shows; empty: the program's own help.
+    virtual void setHelpTopic(const QString& topic) = 0;
+
+protected:
+    ~HelpTopicWindow() = default;
+};
+
+// A window opened for one member: the opener names him (code and name)
+// before the window shows.
+class MemberWindow {
+public:
+    virtual void setMember(const QString& code, const QString& name) = 0;
+
+protected:
+    ~MemberWindow() = default;
+};
+
 // The help window from a window's help command, on the window's topic.
 void openHelp(QWidget* opener, const QString& topic);
 

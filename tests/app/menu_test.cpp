@@ -409,7 +409,6 @@ TEST_F(MainMenu, ChecksRunInOrderTheFirstRefusalStopsAndAllPassedOpensAndLocks)
             }
             EXPECT_EQ(openings[c.window], 0);
             EXPECT_EQ(menuState(), administrator());
-            EXPECT_EQ(core::session().CheckFail, 1);
         }
 
         // Only the command's own tables hold rows: a check it should not
@@ -545,10 +544,8 @@ TEST_F(MainMenu, HelpOpensTheHelpWindowWithoutLocking)
     EXPECT_EQ(openChildren(), 0);
 
     registerDummy(app::helpWindowName());
-    core::session().HelpTopic = u"HWQK"_s;
     fire({u"XtsmCz"_s, {}});
     EXPECT_EQ(openings[app::helpWindowName()], 1);
-    EXPECT_TRUE(core::session().HelpTopic.isEmpty());
     EXPECT_EQ(menuState(), administrator());
 }
 

@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,56 @@ TEST(DatabaseAttach, PlainAndKeyedFiles)
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), db::kNotOpen);
     }
+}
+
+// A statement kept past close (or past its database) refuses every use,
+// half-read or not, and still goes away cleanly.
+TEST(DatabaseClose, AStatementKeptPastCloseFailsWithNotOpen)
+{
+    TempDatabase t;
+    t.db().execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"一部");
+    t.db().execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0002", u"二部");
+    auto reading = t.db().prepare(QStringLiteral("SELECT 部门 FROM 销售部门 ORDER BY 编码"));
+    ASSERT_TRUE(reading.step());
+    EXPECT_EQ(reading.text(0), u"一部");
+    auto fresh = t.db().prepare(QStringLiteral("SELECT 部门 FROM 销售部门 WHERE 编码 = ?"));
+    auto moved = t.db().prepare(QStringLiteral("SELECT 1"));
+    db::Statement carried(std::move(moved));
+
+    const auto notOpen = [](const std::function<void()>& use) {
+        try {
+            use();
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), db::kNotOpen);
+        }
+    };
+    t.db().close();
+    notOpen([&] { reading.text(0); });
+    notOpen([&] { reading.step(); });
+    notOpen([&] { reading.reset(); });
+    notOpen([&] { fresh.bind(1, u"0002"); });
+    notOpen([&] { fresh.exec(); });
+    notOpen([&] { carried.step(); });
+
+    // Past the database object itself.
+    t.reopen();
+    auto owned = t.release();
+    auto last = owned->prepare(QStringLiteral("SELECT count(*) FROM 销售部门"));
+    owned.reset();
+    notOpen([&] { last.step(); });
+}
+
+TEST(DatabaseTexts, FirstColumnOfEveryRowInOrder)
+{
+    TempDatabase t;
+    EXPECT_TRUE(t.db().texts(QStringLiteral("SELECT 部门 FROM 销售部门")).isEmpty());
+    for (const auto& [code, name] : {std::pair{u"0001", u"乙"}, {u"0002", u"甲"}, {u"0003", u"丙"}})
+        t.db().execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), code, name);
+    EXPECT_EQ(t.db().texts(QStringLiteral("SELECT 部门 FROM 销售部门 ORDER BY 编码")),
+              (QStringList{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙")}));
+    EXPECT_EQ(t.db().texts(QStringLiteral("SELECT 部门 FROM 销售部门 WHERE 编码 > ? ORDER BY 编码 DESC"), u"0001"),
+              (QStringList{QStringLiteral("丙"), QStringLiteral("甲")}));
 }
 
 TEST(DatabasePageSize, NewFilesTakeLargerPagesAndFilesOfEitherSizeOpenAndAttach)

@@ -20,7 +20,8 @@
 namespace {
 
 using fuzzing::require;
-using i128 = __int128;
+// __int128 is a GNU extension (GCC and Clang); __extension__ keeps -Wpedantic quiet.
+__extension__ typedef __int128 i128;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "help/about_window.h"
 #include "help/background_window.h"
+#include "help/help_window.h"
 #include "help/help_texts.h"
 #include "support/msgbox_script.h"
 #include "support/program_test.h"
@@ -70,7 +71,6 @@ TEST_F(HelpWindow, ARecordWindowsHelpShowsItsTopicAndClosingGivesTheWindowBack)
         // Back in front with the focus where it was, so typing goes on.
         EXPECT_EQ(main->area()->activeSubWindow(), frame(opener));
         EXPECT_EQ(QApplication::focusWidget(), typing);
-        EXPECT_TRUE(core::session().HelpTopic.isEmpty());
         // The record window is still open: the menus stay locked.
         EXPECT_FALSE(menusEnabled());
         exit(opener);
@@ -102,11 +102,13 @@ TEST_F(HelpWindow, TheMenusHelpIsTheProgramsOwnAndOpensOnce)
 
 TEST_F(HelpWindow, AnUnknownTopicShowsAnEmptyBox)
 {
-    QPointer<QWidget> help = main->open(u"FrmHelp"_s, nullptr, [](QWidget*) { core::session().HelpTopic = u"XYZ"_s; });
+    QPointer<QWidget> help = main->open(u"FrmHelp"_s, nullptr, [](QWidget* w) {
+        if (auto* h = qobject_cast<help::FrmHelp*>(w))
+            h->setHelpTopic(u"XYZ"_s);
+    });
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(text(help)->toPlainText().isEmpty());
     frame(help)->close();
-    EXPECT_TRUE(core::session().HelpTopic.isEmpty());
 }
 
 TEST_F(HelpWindow, AboutShowsTheProgramAndOkGivesTheMenusBack)

@@ -1,16 +1,14 @@
 #include "db/database.h"
 #include "masterdata/batch_methods_data.h"
 #include "masterdata/methods_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class BatchMembers : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 #include "app/startup.h"
 #include "app/window_registry.h"
 #include "core/session.h"
+#include "help/help_window.h"
+#include "maintenance/worksheet_import_window.h"
 #include "masterdata/goods_window.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
@@ -263,8 +265,6 @@ protected:
 
     // No window of that name is part of the program.
     void withoutWindow(const QString& name) { registerWindow(name, nullptr); }
-    // A stand-in window under that name.
-    void withDummy(const QString& name) { registerDummy(name); }
 
     ui::FlexGrid* grid() { return goods->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid")); }
     QLineEdit* code() { return goods->findChild<QLineEdit*>(QStringLiteral("TxtHwbm")); }
@@ -284,13 +284,16 @@ TEST_F(GoodsWindowInTheProgram, HelpAndImportOpenTheirWindowOnceItExists)
     struct Case {
         const char* button;
         QString window;
-        QString core::Session::*handedOver;
+        std::function<QWidget*()> make;
+        std::function<QString(QWidget*)> handedOver;  // what the opened window was given
         const char16_t* value;
         const char* imported;  // stored while the window is open
     };
     const Case cases[] = {
-        {"CmdLink", QStringLiteral("FrmLink"), &core::Session::LinkKind, u"Spzl", "S0003"},
-        {"CmdHelp", ui::host().helpWindowName(), &core::Session::HelpTopic, u"HWQK", "S0004"},
+        {"CmdLink", QStringLiteral("FrmLink"), [] { return new maintenance::FrmLink; },
+         [](QWidget* w) { return qobject_cast<maintenance::FrmLink*>(w)->kind(); }, u"Spzl", "S0003"},
+        {"CmdHelp", ui::host().helpWindowName(), [] { return new help::FrmHelp; },
+         [](QWidget* w) { return qobject_cast<help::FrmHelp*>(w)->helpTopic(); }, u"HWQK", "S0004"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -304,15 +307,14 @@ TEST_F(GoodsWindowInTheProgram, HelpAndImportOpenTheirWindowOnceItExists)
         EXPECT_TRUE(goods->isEnabled());
         EXPECT_EQ(main->area()->subWindowList().size(), 1);
         EXPECT_EQ(code()->text(), u"S0001");
-        EXPECT_TRUE((core::session().*c.handedOver).isEmpty());
 
-        withDummy(c.window);
+        registerWindow(c.window, c.make);
         button->click();
         QWidget* opened = child(c.window);
         ASSERT_NE(opened, nullptr);
         EXPECT_FALSE(goods->isEnabled());
         EXPECT_FALSE(goods->parentWidget()->isEnabled());
-        EXPECT_EQ(core::session().*c.handedOver, QString::fromUtf16(c.value));
+        EXPECT_EQ(c.handedOver(opened), QString::fromUtf16(c.value));
 
         const int rows = grid()->rows();
         core::session().db().exec(

@@ -1,4 +1,5 @@
 #include "masterdata/parameters_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@ using namespace masterdata;
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class ParametersTable : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "masterdata/parameters_data.h"
 #include "masterdata/parameters_window.h"
+#include "support/money.h"
 #include "support/window_test.h"
 
 #include <QCheckBox>
@@ -18,10 +19,7 @@ namespace {
 
 const QString kRecompute = QStringLiteral("是否根据会员历史消费情况，重新计算会员的点数？");
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 // The window opens in each test, after what it is to show is stored.
 class ParametersWindow : public testing_support::WindowTest {

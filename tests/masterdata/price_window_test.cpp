@@ -166,7 +166,7 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     EXPECT_EQ(picker->grid()->colWidth(1), 2200);
     EXPECT_EQ(picker->grid()->rows(), 3);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(core::session().OpenerTag, u"5555");
+    EXPECT_EQ(picker->tag(), u"5555");
     QTest::keyClick(picker->highlight(), Qt::Key_Down);
     QTest::keyClick(picker->highlight(), Qt::Key_Return);
     shown.clear();
@@ -175,7 +175,6 @@ TEST_F(PriceWindow, SearchWithNoneOneAndManyHits)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("S0002"), QStringLiteral("苹果汁"), QStringLiteral("1升"),
                                   QStringLiteral("烟台"), QStringLiteral("5.00"), QStringLiteral("1.00")}));
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
 
     // Any change of the code empties what was shown for the old one.
     type("TxtSpbm", QStringLiteral("S000"));

@@ -2,6 +2,7 @@
 #include "db/lookups.h"
 #include "queries/criteria.h"
 #include "queries/fund_query_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 #include "sales_fund_fixture.h"
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class FundQueries : public ::testing::Test {
 protected:

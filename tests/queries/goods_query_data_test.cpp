@@ -54,7 +54,7 @@ class GoodsQueryRows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        t.db().exec(QStringLiteral(
+        temp.db().exec(QStringLiteral(
             "INSERT INTO 商品资料 (编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途) VALUES "
             "('S0001', '苹果', '水果', '500克', '烟台', '袋', 12345000, '鲜食'), "
             "('S0002', '梨', '水果', '1斤', '莱阳', '个', 10000000000, '  '), "
@@ -70,9 +70,9 @@ protected:
             out << row[0];
         return out;
     }
-    db::Database& db() { return this->t.db(); }
+    db::Database& db() { return temp.db(); }
 
-    testing_support::TempDatabase t;
+    testing_support::TempDatabase temp;
 };
 
 TEST_F(GoodsQueryRows, DefaultsListAllButTheDearAndTheNullOnes)

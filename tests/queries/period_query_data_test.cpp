@@ -1,15 +1,13 @@
 #include "db/database.h"
 #include "queries/period_query_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class PeriodQueries : public ::testing::Test {
 protected:

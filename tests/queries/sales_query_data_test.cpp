@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "queries/criteria.h"
 #include "queries/sales_query_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 #include "sales_fund_fixture.h"
 
@@ -10,10 +11,7 @@ namespace {
 
 using queries::kAscending;
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class SalesQueries : public ::testing::Test {
 protected:

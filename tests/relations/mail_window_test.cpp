@@ -383,14 +383,13 @@ TEST_F(MailSenderOpened, TheOpenerWaitsAndGetsItsTurnBackWhenTheSenderCloses)
     QPointer<QWidget> mail = relations::openMailSender(opener, QStringLiteral("HyzlCx"), people());
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(s(mail->objectName()), "FrmMail");
-    EXPECT_EQ(s(core::session().OpenerTag), "HyzlCx");
+    EXPECT_EQ(s(qobject_cast<relations::FrmMail*>(mail.data())->openerTag()), "HyzlCx");
     EXPECT_FALSE(opener->isEnabled());
     EXPECT_EQ(mail->findChild<QComboBox*>(QStringLiteral("CboGetM"))->count(), 4);
 
     exit(mail);
     EXPECT_EQ(child(QStringLiteral("FrmMail")), nullptr);
     EXPECT_TRUE(opener->isEnabled());
-    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
 }
 
 }  // namespace

@@ -213,7 +213,6 @@ TEST_F(SendButtons, RemindersAndContactsOpenTheMailSenderWithTheirPeople)
         EXPECT_FALSE(w->isEnabled());
         exit(mail);
         EXPECT_TRUE(w->isEnabled());
-        EXPECT_EQ(core::session().OpenerTag, QString());
         MsgBoxScript script;
         if (QByteArray(c.window) == "FrmTxlx")
             script.expectQuestion(QStringLiteral("如果联系状态已经修改，退出窗口前保存已经修改的内容吗？"), false);

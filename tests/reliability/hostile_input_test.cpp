@@ -271,7 +271,6 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             main->SetMainMenuByLevel();
         }
-        core::session().OpenerTag.clear();
     }
 
     // Puts the text into every editable text control; what each then shows

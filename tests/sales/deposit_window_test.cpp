@@ -2,6 +2,7 @@
 #include "sales/deposit_window.h"
 #include "sales/sale_data.h"
 #include "sales/sales_window.h"
+#include "support/money.h"
 #include "support/window_test.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
@@ -20,10 +21,7 @@ using testing_support::MsgBoxScript;
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class Deposits : public testing_support::WindowTest {
 protected:

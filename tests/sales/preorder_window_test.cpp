@@ -284,7 +284,6 @@ TEST_F(ReturnTo, EachOpenerGetsItsWindowBack)
         EXPECT_FALSE(opener->isEnabled());
         exit(opened);
         EXPECT_TRUE(opener->isEnabled());
-        EXPECT_EQ(core::session().ReturnTo, QString());
         EXPECT_FALSE(menusEnabled());
         {
             MsgBoxScript script;

@@ -1,5 +1,6 @@
 #include "sales/print_layouts.h"
 #include "sales/print_surface.h"
+#include "support/money.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,7 @@ using sales::RecordingSurface;
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 sales::PrintedBill bill(int lines)
 {

@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "sales/sale_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ using sales::Sale;
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 TEST(SaleTotals, TheFourCasesOfTheTill)
 {

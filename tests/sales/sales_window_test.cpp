@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "sales/sales_window.h"
+#include "support/money.h"
 #include "support/pdf_reader.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
@@ -29,10 +30,7 @@ using ui::msgbox::Icon;
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 // The shop on one small fixture: four members (10001 level A, 10002 level
 // B, 10003 without level, 20001), three goods, two departments, the
@@ -1183,16 +1181,6 @@ TEST_F(TillInProgram, OpensTheMembersWindowsAndClosesToTheMenus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         const QString name = QString::fromLatin1(c.window);
-        registerWindow(name, [&c, name] {
-            auto* w = new QWidget;
-            w->setObjectName(name);
-            (new QLineEdit(w))->setObjectName(QString::fromLatin1(c.nameField));
-            if (QByteArray(c.codeField).startsWith("Lab"))
-                (new QLabel(w))->setObjectName(QString::fromLatin1(c.codeField));
-            else
-                (new QLineEdit(w))->setObjectName(QString::fromLatin1(c.codeField));
-            return w;
-        });
         code->clear();
         {
             MsgBoxScript script;
@@ -1211,11 +1199,9 @@ TEST_F(TillInProgram, OpensTheMembersWindowsAndClosesToTheMenus)
         const QString shownCode = qobject_cast<QLabel*>(codeField) ? qobject_cast<QLabel*>(codeField)->text()
                                                                   : qobject_cast<QLineEdit*>(codeField)->text();
         EXPECT_EQ(shownCode, QStringLiteral("20001"));
-        EXPECT_EQ(core::session().ReturnTo, QStringLiteral("Hylx"));
         EXPECT_FALSE(till->isEnabled());
         ui::host().close(other);
         EXPECT_TRUE(till->isEnabled());
-        core::session().ReturnTo.clear();
     }
 
     {

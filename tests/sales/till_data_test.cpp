@@ -1,15 +1,13 @@
 #include "db/database.h"
 #include "sales/till_data.h"
+#include "support/money.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency money(const char* text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using testing_support::money;
 
 class TillData : public ::testing::Test {
 protected:

@@ -35,22 +35,19 @@ TEST_F(UiLookups, TrimTheCallersValueAndTellAMiss)
     EXPECT_EQ(ui::FindZjName(QStringLiteral("0009")), u" ");
 }
 
-TEST_F(UiLookups, ChecksSetCheckFail)
+TEST_F(UiLookups, ChecksReportWhetherTheyPassed)
 {
-    ui::CheckHyzl();
-    EXPECT_EQ(core::session().CheckFail, 0);
+    EXPECT_TRUE(ui::CheckHyzl());
     {
         MsgBoxScript script;
         script.expectInfo(QStringLiteral("员工资料没有登录，功能不能使用"));
-        ui::CheckYgzl();
-        EXPECT_EQ(core::session().CheckFail, 1);
+        EXPECT_FALSE(ui::CheckYgzl());
     }
     // A database error is reported and counts as a refusal.
     core::session().database->close();
     MsgBoxScript script;
     script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("错误号码：90001"));
-    ui::CheckHyzl();
-    EXPECT_EQ(core::session().CheckFail, 1);
+    EXPECT_FALSE(ui::CheckHyzl());
 }
 
 }  // namespace

@@ -52,7 +52,6 @@ protected:
         picker = FrmDlck::open(&caller, QStringLiteral("FHybm"), layout(), std::move(rows), [this](const Choice& c) {
             // The caller is enabled again by the time it hears of the choice.
             EXPECT_TRUE(caller.isEnabled());
-            EXPECT_TRUE(core::session().OpenerTag.isEmpty());
             choices.push_back(c);
         });
         ASSERT_NE(picker, nullptr);
@@ -68,7 +67,6 @@ protected:
         EXPECT_EQ(choices[0].row, row);
         EXPECT_EQ(choices[0].cells, cells);
         EXPECT_TRUE(caller.isEnabled());
-        EXPECT_TRUE(core::session().OpenerTag.isEmpty());
         flushDeletes();
         EXPECT_TRUE(picker.isNull());
     }
@@ -85,7 +83,7 @@ TEST_F(Picker, OpensOnRowOneWithTheHighlightAndTheCallerDisabled)
     EXPECT_EQ(picker->windowTitle(), u"选择会员");
     EXPECT_TRUE(picker->isVisible());
     EXPECT_FALSE(caller.isEnabled());
-    EXPECT_EQ(core::session().OpenerTag, u"FHybm");
+    EXPECT_EQ(picker->tag(), u"FHybm");
 
     ui::FlexGrid* g = grid();
     ASSERT_NE(g, nullptr);
@@ -188,7 +186,7 @@ TEST_F(Picker, EscGivesTheListUpAndTheFocusBackToItsBox)
     // The frame's close does not give it up ...
     EXPECT_FALSE(picker->close());
     EXPECT_FALSE(caller.isEnabled());
-    EXPECT_EQ(core::session().OpenerTag, u"FHybm");
+    EXPECT_EQ(picker->tag(), u"FHybm");
     // ... Esc does: nothing delivered, the caller back, the focus in the
     // box the list came from.
     other->setFocus();  // where the focus went meanwhile does not count
@@ -197,7 +195,6 @@ TEST_F(Picker, EscGivesTheListUpAndTheFocusBackToItsBox)
     EXPECT_TRUE(picker.isNull());
     EXPECT_TRUE(choices.empty());
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
     EXPECT_EQ(caller.focusWidget(), field);
 }
 
@@ -251,10 +248,8 @@ TEST_F(Picker, PagesHomeAndEndMoveTheHighlight)
 
 TEST_F(Picker, NoRowsNoPicker)
 {
-    core::session().OpenerTag = QStringLiteral("earlier");
     EXPECT_EQ(FrmDlck::open(&caller, QStringLiteral("Hybm"), layout(), {}, [](const Choice&) {}), nullptr);
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_EQ(core::session().OpenerTag, u"earlier");
 }
 
 TEST_F(Picker, InsideTheMainWindowWithoutACloseButton)

@@ -75,7 +75,6 @@ TEST_F(SearchPick, OneHitFillsWithoutThePicker)
     EXPECT_EQ(filled[0].code, u"H3003");
     EXPECT_EQ(openPicker(), nullptr);
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
 }
 
 TEST_F(SearchPick, SeveralHitsOpenThePickerAndTheChoiceIsFilled)
@@ -88,7 +87,7 @@ TEST_F(SearchPick, SeveralHitsOpenThePickerAndTheChoiceIsFilled)
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->windowTitle(), u"选择会员");
     EXPECT_FALSE(caller.isEnabled());
-    EXPECT_EQ(core::session().OpenerTag, u"FHybm");
+    EXPECT_EQ(picker->tag(), u"FHybm");
     ui::FlexGrid* grid = picker->grid();
     ASSERT_EQ(grid->rows(), 3);
     EXPECT_EQ(grid->text(0, 2), u"联系电话");
@@ -103,7 +102,6 @@ TEST_F(SearchPick, SeveralHitsOpenThePickerAndTheChoiceIsFilled)
     EXPECT_EQ(filled[0].code, u"H2002");
     EXPECT_EQ(filled[0].address, u"西街2号");  // the long form's columns come along
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_TRUE(core::session().OpenerTag.isEmpty());
 }
 
 TEST_F(SearchPick, GoodsPriceFormThroughThePicker)
