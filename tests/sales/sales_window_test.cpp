@@ -146,6 +146,17 @@ protected:
         w->CmdSave_Click();
         EXPECT_TRUE(script.done());
     }
+    // 收款打印 answered through to a printed bill, saved as the PDF `path`.
+    void saveAndPrintTo(const QString& path)
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
+        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + path);
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
     void clickCell(int r, int c)
     {
         grid()->setRow(r);
@@ -831,15 +842,7 @@ TEST_F(Till, ALookedUpBillShowsItsMemberAndReprintsAsFirstPrinted)
         const QString number = QStringLiteral("XS2026-12-13/%1").arg(bill++, 5, 10, QLatin1Char('0'));
         const QString first =
             QDir(t.dir()).filePath(QStringLiteral("prints/%1_东店.pdf").arg(QString(number).replace(u'/', u'_')));
-        {
-            MsgBoxScript script;
-            script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
-            script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
-            script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
-            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + first);
-            w->CmdSave_Click();
-            EXPECT_TRUE(script.done());
-        }
+        saveAndPrintTo(first);
         ASSERT_TRUE(QFileInfo::exists(first));
 
         // Another member on screen, then the bill looked up.
@@ -1030,13 +1033,7 @@ TEST_F(Till, OneBillNumberInTwoDepartmentsPrintsToTwoPdfs)
         pay("9.50");
         const QString path =
             QDir(t.dir()).filePath(QStringLiteral("prints/XS2026-12-13_00000_%1.pdf").arg(QString::fromUtf8(c.department)));
-        MsgBoxScript script;
-        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
-        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
-        script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
-        script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + path);
-        w->CmdSave_Click();
-        EXPECT_TRUE(script.done());
+        saveAndPrintTo(path);
     }
     const QDir prints(QDir(t.dir()).filePath(QStringLiteral("prints")));
     QStringList files = prints.entryList(QDir::Files);
@@ -1079,15 +1076,7 @@ TEST_F(Till, PostedBillsPrintInTheLayoutOfTheBillWidth)
         edit("TxtXssm")->setText(QStringLiteral("送货到家"));
         pay("19");
         const QString path = QDir(t.dir()).filePath(QStringLiteral("prints/%1.pdf").arg(QString::fromUtf8(c.bill)));
-        {
-            MsgBoxScript script;
-            script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
-            script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
-            script.expect(Icon::Information, QStringLiteral("打印消费清单？"), Answer::Yes);
-            script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + path);
-            w->CmdSave_Click();
-            EXPECT_TRUE(script.done());
-        }
+        saveAndPrintTo(path);
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(opened.value(opened.size() - 1), path);
         // Read back as a search of the saved file finds it: the number's
