@@ -15,8 +15,8 @@
 #include "db/schema.h"
 #include "masterdata/member_data.h"
 #include "masterdata/member_window.h"
-#include "queries/export.h"
-#include "queries/export_grid.h"
+#include "ui/export.h"
+#include "ui/export_grid.h"
 #include "ui/desktop.h"
 #include "ui/file_dialog.h"
 #include "ui/window_host.h"
@@ -170,7 +170,7 @@ void BM_ExportMembers(benchmark::State& state)
     });
     resetPeakMemory();
     for (auto _ : state)
-        queries::ExportGrid(grid, masterdata::memberExportLayout(), nullptr);
+        ui::ExportGrid(grid, masterdata::memberExportLayout(), nullptr);
     state.counters["peak_MB"] = peakMegabytes();
     ui::setOpenHook({});
     ui::file_dialog::setHook({});

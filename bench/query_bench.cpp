@@ -94,7 +94,7 @@ BENCHMARK(BM_MemberQuery_AllMembersBare)->Unit(benchmark::kMillisecond)->MinTime
 void BM_MemberQuery_AllMembersByName(benchmark::State& state)
 {
     db::Database& d = *shop().db;
-    const QString order = queries::orderBy(queries::memberQuerySorts(), QStringLiteral("名称"), false);
+    const QString order = ui::orderBy(queries::memberQuerySorts(), QStringLiteral("名称"), false);
     size_t n = 0;
     for (auto _ : state)
         n = queries::memberQueryRows(d, everyone(), order).size();
@@ -175,7 +175,7 @@ BENCHMARK(BM_MemberConsumption_OneMember)->Unit(benchmark::kMillisecond)->MinTim
 // Sorted by name, in pinyin, as the window sorts it by default.
 QString byName()
 {
-    return queries::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
+    return ui::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
 }
 
 void BM_ConsumptionAmount_Year(benchmark::State& state)

@@ -59,6 +59,7 @@ public:
     void show(QWidget* window, QWidget* opener) override;
     void close(QWidget* window) override;
     QString helpWindowName() const override;
+    void setBackgroundPicture(const QImage& picture) override { m_area->setPicture(picture); }
 
     BackgroundArea* area() const { return m_area; }
 

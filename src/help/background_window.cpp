@@ -1,6 +1,5 @@
 #include "help/background_window.h"
 
-#include "app/main_window.h"
 #include "core/background.h"
 #include "core/session.h"
 #include "ui/controls.h"
@@ -137,8 +136,7 @@ void FrmJczl::CmdOext_Click()
         if (!stored)
             return;
     }
-    if (auto* main = app::MdiFcjhy::instance())
-        main->area()->setPicture(m_picture);
+    host().setBackgroundPicture(m_picture);
     host().close(this);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -11,14 +13,14 @@ namespace maintenance {
 
 // 导入数据: members, employees or goods from a worksheet, for the record
 // window that opened it (its kind handed over through setKind()).
-class FrmLink : public QWidget {
+class FrmLink : public QWidget, public ui::ImportWindow {
     Q_OBJECT
 public:
     explicit FrmLink(QWidget* parent = nullptr);
 
     // What is imported, as the record window names it (Hyzl, Yhzl, Spzl);
     // set by the opener before the window shows.
-    void setKind(const QString& kind) { m_kind = kind; }
+    void setKind(const QString& kind) override { m_kind = kind; }
     const QString& kind() const { return m_kind; }
 
     void Qpcls();

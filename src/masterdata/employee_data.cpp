@@ -141,10 +141,10 @@ const RecordStore& employeeStore()
     return store;
 }
 
-const queries::ExportLayout& employeeExportLayout()
+const ui::ExportLayout& employeeExportLayout()
 {
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("员工资料查询浏览统计明细表"),
         {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
          QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),

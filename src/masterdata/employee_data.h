@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/record_store.h"
-#include "queries/export.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -63,6 +63,6 @@ void updateEmployee(db::Database& db, const EmployeeRecord& r);
 const RecordStore& employeeStore();
 
 // How the browse grid lands in a worksheet.
-const queries::ExportLayout& employeeExportLayout();
+const ui::ExportLayout& employeeExportLayout();
 
 }  // namespace masterdata

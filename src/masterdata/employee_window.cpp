@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/session.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"

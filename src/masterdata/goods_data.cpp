@@ -44,10 +44,10 @@ QString goodsOrder(GoodsSort key, bool descending)
 
 std::vector<QStringList> goodsGridRows(db::Database& db, GoodsSort key, bool descending)
 {
-    return goodsRows(db, queries::Criteria(), goodsOrder(key, descending));
+    return goodsRows(db, ui::Criteria(), goodsOrder(key, descending));
 }
 
-std::vector<QStringList> goodsRows(db::Database& db, const queries::Criteria& where, const QString& orderBy)
+std::vector<QStringList> goodsRows(db::Database& db, const ui::Criteria& where, const QString& orderBy)
 {
     std::vector<QStringList> rows;
     auto st = db.prepare(QStringLiteral("SELECT 编码, 名称, 类别, 规格, 产地, 单位, 售价, 用途 FROM 商品资料") + where.where() +
@@ -60,10 +60,10 @@ std::vector<QStringList> goodsRows(db::Database& db, const queries::Criteria& wh
     return rows;
 }
 
-const queries::ExportLayout& goodsExportLayout()
+const ui::ExportLayout& goodsExportLayout()
 {
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("商品基本情况查询浏览明细表"),
         {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别"), QStringLiteral("规格"),
          QStringLiteral("产地"), QStringLiteral("单位"), QStringLiteral("售价"), QStringLiteral("用途")},

@@ -2,8 +2,8 @@
 
 #include "db/currency.h"
 #include "masterdata/record_store.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,10 +45,10 @@ QString goodsOrder(GoodsSort key, bool descending);
 std::vector<QStringList> goodsGridRows(db::Database& db, GoodsSort key, bool descending);
 // The same cells of the goods the conditions select, in the given order
 // (an " ORDER BY …" clause, or empty).
-std::vector<QStringList> goodsRows(db::Database& db, const queries::Criteria& where, const QString& orderBy);
+std::vector<QStringList> goodsRows(db::Database& db, const ui::Criteria& where, const QString& orderBy);
 // How a list of goods lands in a worksheet (the goods window and the goods
 // query export the same list).
-const queries::ExportLayout& goodsExportLayout();
+const ui::ExportLayout& goodsExportLayout();
 // The stored categories for the category list.
 QStringList goodsCategories(db::Database& db);
 

@@ -1,8 +1,8 @@
 #include "masterdata/goods_window.h"
 
 #include "core/session.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"

@@ -155,10 +155,10 @@ const RecordStore& memberStore()
     return store;
 }
 
-const queries::ExportLayout& memberExportLayout()
+const ui::ExportLayout& memberExportLayout()
 {
-    using P = queries::ExportLayout::Property;
-    static const queries::ExportLayout layout = queries::simpleLayout(
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("会员基本情况查询浏览表"),
         {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
          QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/record_store.h"
-#include "queries/export.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -73,6 +73,6 @@ void updateMember(db::Database& db, const MemberRecord& r);
 const RecordStore& memberStore();
 
 // How the browse grid lands in a worksheet.
-const queries::ExportLayout& memberExportLayout();
+const ui::ExportLayout& memberExportLayout();
 
 }  // namespace masterdata

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -16,13 +18,16 @@ class MethodGrid;
 // each, edited in the grid's cells. The window that opens it (the member
 // window, the member query) hands over the member and stays disabled, and
 // behind this one, until it closes.
-class FrmHyKl : public QWidget {
+class FrmHyKl : public QWidget, public ui::MemberWindow {
     Q_OBJECT
 public:
     explicit FrmHyKl(QWidget* parent = nullptr);
 
     // The member whose methods are edited; set before the window shows.
     void setMember(const QString& code);
+    // The same from a window of another part of the program; the name is
+    // the window's own lookup.
+    void setMember(const QString& code, const QString&) override { setMember(code); }
 
     // The window's activation: reload the member's rows, editor on row 1.
     void Activate();

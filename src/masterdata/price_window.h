@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/price_data.h"
+#include "ui/window_host.h"
 
 #include <QWidget>
 
@@ -17,14 +18,14 @@ namespace masterdata {
 
 // 商品售价点数维护: the selling price and the points per unit of one goods
 // item, or of every goods item ticked in the list.
-class FrmSpsj : public QWidget {
+class FrmSpsj : public QWidget, public ui::GoodsWindow {
     Q_OBJECT
 public:
     explicit FrmSpsj(QWidget* parent = nullptr);
 
     // The goods query's way in: its chosen goods item, shown here with the
     // code selected.
-    void showGoods(const QString& code, const QString& name, const QString& price);
+    void showGoods(const QString& code, const QString& name, const QString& price) override;
 
     void Qpcls();
     void FindSP();

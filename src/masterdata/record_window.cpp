@@ -1,8 +1,7 @@
 #include "masterdata/record_window.h"
 
-#include "maintenance/worksheet_import_window.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
@@ -139,19 +138,19 @@ bool RecordWindow::descending() const
 
 void RecordWindow::ReadColW()
 {
-    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
+    ui::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
 }
 
 void RecordWindow::WriteColW()
 {
-    queries::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
+    ui::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
 }
 
 void RecordWindow::CmdLink_Click()
 {
     const QString kind = m_setup.linkKind;
     ui::host().open(QStringLiteral("FrmLink"), this, [kind](QWidget* w) {
-        if (auto* import = qobject_cast<maintenance::FrmLink*>(w))
+        if (auto* import = dynamic_cast<ui::ImportWindow*>(w))
             import->setKind(kind);
     });
 }
@@ -159,7 +158,7 @@ void RecordWindow::CmdLink_Click()
 void RecordWindow::CmdInto_Click()
 {
     if (m_setup.exportLayout)
-        queries::ExportGrid(MSFGrid, *m_setup.exportLayout, CmdInto);
+        ui::ExportGrid(MSFGrid, *m_setup.exportLayout, CmdInto);
 }
 
 void RecordWindow::CmdQcls_Click()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/record_commands.h"
-#include "queries/export.h"
+#include "ui/export.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,7 +41,7 @@ struct RecordWindowSetup {
         int value;
     };
     std::vector<SortKey> sortKeys;
-    const queries::ExportLayout* exportLayout = nullptr;
+    const ui::ExportLayout* exportLayout = nullptr;
     QString linkKind;     // what the import window imports
     QString helpCaption;  // empty: the window has no help button
     QString helpTopic;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 class QComboBox;
 class QLabel;
@@ -10,7 +10,7 @@ namespace queries {
 
 // 会员信用消费查询: the members by their accumulated arrears, filtered by
 // level, name and an amount condition, ready to export.
-class FrmFdxy : public QueryWindow {
+class FrmFdxy : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 113;
@@ -21,8 +21,8 @@ public:
     void CmdHybm_Click();
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void noRows() override;
     void showEvent(QShowEvent* event) override;
 

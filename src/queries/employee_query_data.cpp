@@ -1,7 +1,7 @@
 #include "queries/employee_query_data.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 namespace queries {
 
@@ -9,7 +9,7 @@ std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery
 {
     // An empty text asks nothing of its field: the employee window never
     // writes a postcode, and those employees must still be found.
-    Criteria where;
+    ui::Criteria where;
     const std::pair<const char16_t*, const QString*> texts[] = {
         {u"编码", &q.code},    {u"学历", &q.education}, {u"性别", &q.sex},       {u"民族", &q.nation},
         {u"地址", &q.address}, {u"邮编", &q.postcode},  {u"补充", &q.notes},     {u"信箱", &q.email},
@@ -41,23 +41,23 @@ std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const
     return masterdata::findEmployee(db, code);
 }
 
-const SortChoices& employeeQuerySorts()
+const ui::SortChoices& employeeQuerySorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), Collation::Stored},
-                                      {QStringLiteral("名称"), QStringLiteral("姓名"), Collation::Pinyin},
-                                      {QStringLiteral("性别"), QStringLiteral("性别"), Collation::Pinyin},
-                                      {QStringLiteral("民族"), QStringLiteral("民族"), Collation::Pinyin},
-                                      {QStringLiteral("学历"), QStringLiteral("学历"), Collation::Pinyin},
-                                      {QStringLiteral("生日"), QStringLiteral("生日"), Collation::Stored},
-                                      {QStringLiteral("加盟时间"), QStringLiteral("加盟"), Collation::Stored},
-                                      {QStringLiteral("兴趣爱好"), QStringLiteral("爱好"), Collation::Pinyin}};
+    static const ui::SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), ui::Collation::Stored},
+                                      {QStringLiteral("名称"), QStringLiteral("姓名"), ui::Collation::Pinyin},
+                                      {QStringLiteral("性别"), QStringLiteral("性别"), ui::Collation::Pinyin},
+                                      {QStringLiteral("民族"), QStringLiteral("民族"), ui::Collation::Pinyin},
+                                      {QStringLiteral("学历"), QStringLiteral("学历"), ui::Collation::Pinyin},
+                                      {QStringLiteral("生日"), QStringLiteral("生日"), ui::Collation::Stored},
+                                      {QStringLiteral("加盟时间"), QStringLiteral("加盟"), ui::Collation::Stored},
+                                      {QStringLiteral("兴趣爱好"), QStringLiteral("爱好"), ui::Collation::Pinyin}};
     return sorts;
 }
 
-const ExportLayout& employeeQueryExportLayout()
+const ui::ExportLayout& employeeQueryExportLayout()
 {
-    using P = ExportLayout::Property;
-    static const ExportLayout layout = simpleLayout(
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("员工基本情况查询浏览统计表"),
         {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
          QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("地址"),

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "masterdata/employee_data.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -27,10 +27,10 @@ struct EmployeeQuery {
 // birthday and joining date lie in their ranges: the 14 grid cells per employee. The
 // identity card number is not a criterion.
 std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery& q, const QString& orderBy);
-const SortChoices& employeeQuerySorts();
+const ui::SortChoices& employeeQuerySorts();
 // A listed employee's record for the row click: nothing when he is gone or
 // his 补充 was never set.
 std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const QString& code);
-const ExportLayout& employeeQueryExportLayout();
+const ui::ExportLayout& employeeQueryExportLayout();
 
 }  // namespace queries

@@ -5,7 +5,7 @@
 #include "db/database.h"
 #include "masterdata/employee_data.h"
 #include "queries/employee_query_data.h"
-#include "relations/mail_window.h"
+#include "ui/mail_sender.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -276,7 +276,7 @@ void FrmFdyg::CmdSend_Click()
         msgbox::warning(QStringLiteral("查询结果中的会员没有登录信箱信息"));
         return;
     }
-    relations::openMailSender(this, QStringLiteral("YgzlCx"), {{employee->name.trimmed(), employee->email.trimmed()}});
+    ui::openMailSender(this, QStringLiteral("YgzlCx"), {{employee->name.trimmed(), employee->email.trimmed()}});
 }
 
 }  // namespace queries

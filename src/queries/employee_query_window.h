@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 class QComboBox;
 class QDateEdit;
@@ -12,7 +12,7 @@ namespace queries {
 // 员工资料查询: employees by any combination of their fields; a clicked
 // employee's data goes back into the same controls, where it can be
 // corrected in place; an e-mail to him, and the export.
-class FrmFdyg : public QueryWindow {
+class FrmFdyg : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 110;
@@ -24,8 +24,8 @@ public:
     void CmdSend_Click();
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void rowClicked(int row) override;
     void noRows() override;
 

@@ -1,7 +1,7 @@
 #include "queries/fund_query_data.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 namespace queries {
 
@@ -17,7 +17,7 @@ std::vector<QStringList> creditRows(db::Database& db, const QString& level, cons
                                     Currency amount, const QString& orderBy)
 {
     auto st = db.prepare(creditSql(equal, orderBy));
-    st.bindAll(Criteria::likePattern(level), Criteria::likePattern(name), amount);
+    st.bindAll(ui::Criteria::likePattern(level), ui::Criteria::likePattern(name), amount);
     std::vector<QStringList> rows;
     int n = 0;
     while (st.step())
@@ -26,19 +26,19 @@ std::vector<QStringList> creditRows(db::Database& db, const QString& level, cons
     return rows;
 }
 
-const SortChoices& creditSorts()
+const ui::SortChoices& creditSorts()
 {
     // The first is the initial choice.
-    static const SortChoices sorts = {{QStringLiteral("金额"), QStringLiteral("余额"), Collation::Stored},
-                                      {QStringLiteral("姓名"), QStringLiteral("姓名"), Collation::Pinyin}};
+    static const ui::SortChoices sorts = {{QStringLiteral("金额"), QStringLiteral("余额"), ui::Collation::Stored},
+                                      {QStringLiteral("姓名"), QStringLiteral("姓名"), ui::Collation::Pinyin}};
     return sorts;
 }
 
-const ExportLayout& creditExportLayout()
+const ui::ExportLayout& creditExportLayout()
 {
-    static const ExportLayout layout = [] {
-        using P = ExportLayout::Property;
-        ExportLayout l = simpleLayout(QStringLiteral(" 会员欠款一览表"),
+    static const ui::ExportLayout layout = [] {
+        using P = ui::ExportLayout::Property;
+        ui::ExportLayout l = ui::simpleLayout(QStringLiteral(" 会员欠款一览表"),
                                       {QStringLiteral("行号"), QStringLiteral("会员编码"), QStringLiteral("会员姓名"),
                                        QStringLiteral("欠款金额")},
                                       {{{0, 1}, P::Width, 7}, {{1, 2}, P::Width, 12}, {{0, 2}, P::Text},
@@ -66,9 +66,9 @@ std::vector<QStringList> fundMovementRows(db::Database& db, const QString& membe
     return rows;
 }
 
-std::vector<sales::StatementRow> statementRows(const std::vector<QStringList>& cells)
+std::vector<StatementRow> statementRows(const std::vector<QStringList>& cells)
 {
-    std::vector<sales::StatementRow> rows;
+    std::vector<StatementRow> rows;
     rows.reserve(cells.size());
     for (const QStringList& c : cells)
         rows.push_back({c.value(0), c.value(1), Currency::parse(c.value(2)).value_or(Currency()),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
-#include "sales/print_layouts.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
+#include "queries/statement_layout.h"
 
 #include <QDate>
 #include <QString>
@@ -26,8 +26,8 @@ namespace queries {
 std::vector<QStringList> creditRows(db::Database& db, const QString& level, const QString& name, bool equal,
                                     Currency amount, const QString& orderBy);
 QString creditSql(bool equal, const QString& orderBy);
-const SortChoices& creditSorts();
-const ExportLayout& creditExportLayout();
+const ui::SortChoices& creditSorts();
+const ui::ExportLayout& creditExportLayout();
 
 // 会员资金变动: the member's movements of the period by date and kind:
 // date, kind (流向), deposit, withdrawal.
@@ -35,6 +35,6 @@ std::vector<QStringList> fundMovementRows(db::Database& db, const QString& membe
                                           const QDate& to);
 QString fundMovementSql();
 // The statement's rows from the grid's cells (amounts as shown).
-std::vector<sales::StatementRow> statementRows(const std::vector<QStringList>& cells);
+std::vector<StatementRow> statementRows(const std::vector<QStringList>& cells);
 
 }  // namespace queries

@@ -7,6 +7,7 @@
 #include "db/search.h"
 #include "masterdata/shop_data.h"
 #include "queries/fund_query_data.h"
+#include "queries/statement_layout.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -258,7 +259,7 @@ void FrmFdzj::CmdPrin_Click()
         return;
     }
     using masterdata::ShopField;
-    sales::FundStatement st;
+    FundStatement st;
     st.period = pickerDate(TxtBdsj1).toString(kDateFormat) + u'/' + pickerDate(TxtBdsj2).toString(kDateFormat);
     std::vector<QStringList> cells;
     for (int r = 1; r < MSFGrid->rows(); ++r)
@@ -272,7 +273,7 @@ void FrmFdzj::CmdPrin_Click()
     st.bank = masterdata::field(*shop, ShopField::Bank).trimmed();
     st.account = masterdata::field(*shop, ShopField::Account).trimmed();
     st.balance = TxtZjjy->text();
-    ui::printFundStatement(st, CmdPrin);
+    printFundStatement(st, CmdPrin);
     // The print button comes back when the printer's pause is over.
     Qpcls();
     TxtHybm->setFocus();
@@ -281,6 +282,13 @@ void FrmFdzj::CmdPrin_Click()
 void FrmFdzj::CmdExit_Click()
 {
     host().close(this);
+}
+
+void printFundStatement(const FundStatement& statement, QPushButton* button)
+{
+    const QString name = statement.memberName.trimmed() + u'_' + core::clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    ui::printDocument({name, kStatementPage}, [&statement](ui::PrintSurface& s) { PrintZjDz(s, statement); });
+    ui::PrintPause(button);
 }
 
 }  // namespace queries

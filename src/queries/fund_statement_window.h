@@ -12,6 +12,8 @@ class FlexGrid;
 
 namespace queries {
 
+struct FundStatement;
+
 // 会员资金变动情况查询浏览: one member's fund movements in a period, his
 // balance over all time, and his fund statement printed.
 class FrmFdzj : public QWidget {
@@ -50,5 +52,9 @@ private:
     QPushButton* CmdHelp = nullptr;
     bool m_shown = false;
 };
+
+// The member's fund statement, printed (or kept as a PDF named by the
+// member and today's date), then the pause on the print button.
+void printFundStatement(const FundStatement& statement, QPushButton* button);
 
 }  // namespace queries

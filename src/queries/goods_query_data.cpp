@@ -29,9 +29,9 @@ std::optional<GoodsQueryFailure> checkGoodsQuery(GoodsQueryTexts& t)
     return std::nullopt;
 }
 
-Criteria goodsQueryCriteria(const GoodsQueryTexts& t)
+ui::Criteria goodsQueryCriteria(const GoodsQueryTexts& t)
 {
-    Criteria c;
+    ui::Criteria c;
     c.like(QStringLiteral("编码"), t.code)
         .like(QStringLiteral("名称"), t.name)
         .like(QStringLiteral("类别"), t.category)
@@ -43,13 +43,13 @@ Criteria goodsQueryCriteria(const GoodsQueryTexts& t)
     return c;
 }
 
-const SortChoices& goodsQuerySorts()
+const ui::SortChoices& goodsQuerySorts()
 {
-    static const SortChoices sorts = {
-        {QStringLiteral("商品编码"), QStringLiteral("编码"), Collation::Stored},
-        {QStringLiteral("商品名称"), QStringLiteral("名称"), Collation::Pinyin},
-        {QStringLiteral("商品产地"), QStringLiteral("产地"), Collation::Pinyin},
-        {QStringLiteral("商品售价"), QStringLiteral("售价"), Collation::Stored},
+    static const ui::SortChoices sorts = {
+        {QStringLiteral("商品编码"), QStringLiteral("编码"), ui::Collation::Stored},
+        {QStringLiteral("商品名称"), QStringLiteral("名称"), ui::Collation::Pinyin},
+        {QStringLiteral("商品产地"), QStringLiteral("产地"), ui::Collation::Pinyin},
+        {QStringLiteral("商品售价"), QStringLiteral("售价"), ui::Collation::Stored},
     };
     return sorts;
 }

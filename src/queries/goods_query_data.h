@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 #include <QString>
 
@@ -38,9 +38,9 @@ std::optional<GoodsQueryFailure> checkGoodsQuery(GoodsQueryTexts& t);
 
 // The conditions of checked texts: every text found anywhere in its column
 // (a NULL column never matches) and the price between the bounds.
-Criteria goodsQueryCriteria(const GoodsQueryTexts& t);
+ui::Criteria goodsQueryCriteria(const GoodsQueryTexts& t);
 
 // 排序内容: caption → column.
-const SortChoices& goodsQuerySorts();
+const ui::SortChoices& goodsQuerySorts();
 
 }  // namespace queries

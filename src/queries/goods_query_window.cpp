@@ -2,7 +2,6 @@
 
 #include "core/session.h"
 #include "masterdata/goods_data.h"
-#include "masterdata/price_window.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
@@ -28,9 +27,9 @@ const QString kLowest = QStringLiteral("0.00");
 const QString kHighest = QStringLiteral("999,999.00");
 const QString kTip = QStringLiteral("输入二位以上汉字");
 
-QueryWindowSetup setup()
+ui::QueryWindowSetup setup()
 {
-    QueryWindowSetup s;
+    ui::QueryWindowSetup s;
     s.name = "FrmFdsp";
     s.caption = QStringLiteral("商品信息查询浏览");
     s.windowNumber = FrmFdsp::kWindowNumber;
@@ -48,7 +47,7 @@ QueryWindowSetup setup()
 
 }  // namespace
 
-FrmFdsp::FrmFdsp(QWidget* parent) : QueryWindow(setup(), parent)
+FrmFdsp::FrmFdsp(QWidget* parent) : ui::QueryWindow(setup(), parent)
 {
     using ui::lineEdit;
     TxtHwbm = lineEdit(this, "TxtHwbm", 20, kTip);
@@ -160,7 +159,7 @@ QLineEdit* FrmFdsp::box(GoodsQueryField f) const
     return TxtHwbm;
 }
 
-std::optional<Criteria> FrmFdsp::criteria()
+std::optional<ui::Criteria> FrmFdsp::criteria()
 {
     GoodsQueryTexts t = texts();
     const auto failure = checkGoodsQuery(t);
@@ -181,7 +180,7 @@ std::optional<Criteria> FrmFdsp::criteria()
     return goodsQueryCriteria(t);
 }
 
-std::vector<QStringList> FrmFdsp::rows(db::Database& db, const Criteria& where, const QString& orderBy)
+std::vector<QStringList> FrmFdsp::rows(db::Database& db, const ui::Criteria& where, const QString& orderBy)
 {
     return masterdata::goodsRows(db, where, orderBy);
 }
@@ -249,7 +248,7 @@ void FrmFdsp::CmdSpSj_Click()
     const QString name = TxtHWmc->text();
     const QString price = TxtSpsj->text();
     ui::host().open(QStringLiteral("FrmSpsj"), this, [=](QWidget* w) {
-        if (auto* prices = qobject_cast<masterdata::FrmSpsj*>(w))
+        if (auto* prices = dynamic_cast<ui::GoodsWindow*>(w))
             prices->showGoods(code, name, price);
     });
 }

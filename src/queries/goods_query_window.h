@@ -1,7 +1,7 @@
 #pragma once
 
 #include "queries/goods_query_data.h"
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,7 +11,7 @@ namespace queries {
 // 商品信息查询浏览: finds goods by code, name, category, 规格, origin,
 // use and a price range; a clicked item fills the criteria, and
 // its price and points can be changed from here.
-class FrmFdsp : public QueryWindow {
+class FrmFdsp : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 111;
@@ -24,8 +24,8 @@ public:
     void CmdHelp_Click();
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void rowClicked(int row) override;
 
 private:

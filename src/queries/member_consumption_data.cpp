@@ -37,14 +37,14 @@ bool memberInRange(db::Database& db, const QString& member, const ConsumptionCri
                           member, c.from, c.to, c.lower, c.upper) != 0;
 }
 
-const SortChoices& consumptionSorts()
+const ui::SortChoices& consumptionSorts()
 {
     // 销售门点 sorts by the department's code, which keeps each
     // department's lines together under its name.
-    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin, 3},
-                                      {QStringLiteral("消费时间"), QStringLiteral("d.销时"), Collation::Stored, 2},
-                                      {QStringLiteral("消费方式"), QStringLiteral("z.类型"), Collation::Pinyin, 10},
-                                      {QStringLiteral("销售门点"), QStringLiteral("d.地址"), Collation::Stored, 1}};
+    static const ui::SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("s.名称"), ui::Collation::Pinyin, 3},
+                                      {QStringLiteral("消费时间"), QStringLiteral("d.销时"), ui::Collation::Stored, 2},
+                                      {QStringLiteral("消费方式"), QStringLiteral("z.类型"), ui::Collation::Pinyin, 10},
+                                      {QStringLiteral("销售门点"), QStringLiteral("d.地址"), ui::Collation::Stored, 1}};
     return sorts;
 }
 
@@ -78,10 +78,10 @@ std::vector<QStringList> memberLines(db::Database& db, const QString& member, co
     return rows;
 }
 
-ExportLayout memberLinesExportLayout(const QString& memberName, const QDate& from, const QDate& to)
+ui::ExportLayout memberLinesExportLayout(const QString& memberName, const QDate& from, const QDate& to)
 {
-    using P = ExportLayout::Property;
-    ExportLayout l = simpleLayout(
+    using P = ui::ExportLayout::Property;
+    ui::ExportLayout l = ui::simpleLayout(
         QStringLiteral("会员消费查询浏览明细表"),
         {QStringLiteral("行号"), QStringLiteral("消费地址"), QStringLiteral("时间"), QStringLiteral("商品名称"),
          QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("原价"),

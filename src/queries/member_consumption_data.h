@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +37,7 @@ bool memberInRange(db::Database& db, const QString& member, const ConsumptionCri
 // total). Empty when there is no line. `orderBy` from consumptionSorts().
 std::vector<QStringList> memberLines(db::Database& db, const QString& member, const ConsumptionCriteria& c,
                                      const QString& orderBy);
-const SortChoices& consumptionSorts();
-ExportLayout memberLinesExportLayout(const QString& memberName, const QDate& from, const QDate& to);
+const ui::SortChoices& consumptionSorts();
+ui::ExportLayout memberLinesExportLayout(const QString& memberName, const QDate& from, const QDate& to);
 
 }  // namespace queries

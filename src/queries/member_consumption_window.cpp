@@ -5,9 +5,9 @@
 #include "db/database.h"
 #include "db/search.h"
 #include "masterdata/department_data.h"
-#include "queries/criteria.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
+#include "ui/criteria.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -83,7 +83,7 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     MSFGrid2->setFormatString(
         QStringLiteral("^行号|<购货地址|<时间|<商品名称|<规格|<单位|>数量|>原价|>售价|>金额|>消费方式"));
     MSFGrid2->setRowHeight(300);
-    queries::ReadColW(MSFGrid2, kWindowNumber, 11);
+    ui::ReadColW(MSFGrid2, kWindowNumber, 11);
     connect(MSFGrid1, &FlexGrid::rowClicked, this, &FrmFdxf::MSFGrid1_Click);
 
     CmdFind = commandButton(this, "CmdFind", QStringLiteral("查询"));
@@ -341,7 +341,7 @@ void FrmFdxf::CmdPint_Click()
 
 void FrmFdxf::CmdExit_Click()
 {
-    queries::WriteColW(MSFGrid2, kWindowNumber, 11);
+    ui::WriteColW(MSFGrid2, kWindowNumber, 11);
     host().close(this);
 }
 

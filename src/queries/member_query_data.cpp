@@ -1,13 +1,13 @@
 #include "queries/member_query_data.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 namespace queries {
 
 std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q, const QString& orderBy)
 {
-    Criteria where;
+    ui::Criteria where;
     where.like(QStringLiteral("编码"), q.code)
         .like(QStringLiteral("学历"), q.education)
         .like(QStringLiteral("性别"), q.sex)
@@ -38,17 +38,17 @@ std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q,
     return rows;
 }
 
-const SortChoices& memberQuerySorts()
+const ui::SortChoices& memberQuerySorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), Collation::Stored},
-                                      {QStringLiteral("名称"), QStringLiteral("姓名"), Collation::Pinyin},
-                                      {QStringLiteral("性别"), QStringLiteral("性别"), Collation::Pinyin},
-                                      {QStringLiteral("民族"), QStringLiteral("民族"), Collation::Pinyin},
-                                      {QStringLiteral("学历"), QStringLiteral("学历"), Collation::Pinyin},
-                                      {QStringLiteral("职业"), QStringLiteral("职业"), Collation::Pinyin},
-                                      {QStringLiteral("生日"), QStringLiteral("生日"), Collation::Stored},
-                                      {QStringLiteral("加盟时间"), QStringLiteral("入会"), Collation::Stored},
-                                      {QStringLiteral("信用"), QStringLiteral("等级"), Collation::Stored}};
+    static const ui::SortChoices sorts = {{QStringLiteral("编码"), QStringLiteral("编码"), ui::Collation::Stored},
+                                      {QStringLiteral("名称"), QStringLiteral("姓名"), ui::Collation::Pinyin},
+                                      {QStringLiteral("性别"), QStringLiteral("性别"), ui::Collation::Pinyin},
+                                      {QStringLiteral("民族"), QStringLiteral("民族"), ui::Collation::Pinyin},
+                                      {QStringLiteral("学历"), QStringLiteral("学历"), ui::Collation::Pinyin},
+                                      {QStringLiteral("职业"), QStringLiteral("职业"), ui::Collation::Pinyin},
+                                      {QStringLiteral("生日"), QStringLiteral("生日"), ui::Collation::Stored},
+                                      {QStringLiteral("加盟时间"), QStringLiteral("入会"), ui::Collation::Stored},
+                                      {QStringLiteral("信用"), QStringLiteral("等级"), ui::Collation::Stored}};
     return sorts;
 }
 
@@ -61,10 +61,10 @@ std::optional<Currency> clickedMemberPoints(db::Database& db, const QString& cod
     return st.currency(1);
 }
 
-const ExportLayout& memberQueryExportLayout()
+const ui::ExportLayout& memberQueryExportLayout()
 {
-    using P = ExportLayout::Property;
-    static const ExportLayout layout = simpleLayout(
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("会员基本情况查询浏览表"),
         {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
          QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),

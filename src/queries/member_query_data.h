@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -28,11 +28,11 @@ struct MemberQuery {
 // matches nothing, an empty text anything set) and whose birthday and
 // joining date lie in their ranges: the 17 grid cells per member.
 std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q, const QString& orderBy);
-const SortChoices& memberQuerySorts();
+const ui::SortChoices& memberQuerySorts();
 // The points of a member whose row was clicked; none when he is gone or his
 // 补充 is NULL (the query never lists such a record, so it is not one this
 // window shows or corrects).
 std::optional<Currency> clickedMemberPoints(db::Database& db, const QString& code);
-const ExportLayout& memberQueryExportLayout();
+const ui::ExportLayout& memberQueryExportLayout();
 
 }  // namespace queries

@@ -5,9 +5,8 @@
 #include "db/database.h"
 #include "db/lookups.h"
 #include "masterdata/member_data.h"
-#include "masterdata/member_methods_window.h"
 #include "queries/member_query_data.h"
-#include "relations/mail_window.h"
+#include "ui/mail_sender.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -321,8 +320,8 @@ void FrmFdhy::CmdXfFs_Click()
     if (FindHyName(code).trimmed().isEmpty())
         return;
     host().open(QStringLiteral("FrmHyKl"), this, [code](QWidget* w) {
-        if (auto* methods = qobject_cast<masterdata::FrmHyKl*>(w))
-            methods->setMember(code);
+        if (auto* methods = dynamic_cast<MemberWindow*>(w))
+            methods->setMember(code, {});
     });
 }
 
@@ -342,7 +341,7 @@ void FrmFdhy::CmdSend_Click()
         msgbox::warning(QStringLiteral("会员没有登录信箱信息"));
         return;
     }
-    relations::openMailSender(this, QStringLiteral("HyzlCx"), {{member->name.trimmed(), member->email.trimmed()}});
+    ui::openMailSender(this, QStringLiteral("HyzlCx"), {{member->name.trimmed(), member->email.trimmed()}});
 }
 
 }  // namespace queries

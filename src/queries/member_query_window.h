@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 class QComboBox;
 class QDateEdit;
@@ -13,7 +13,7 @@ namespace queries {
 // 会员资料查询浏览: members by any combination of their fields; a clicked
 // member's data goes back into the same controls, where it can be
 // corrected in place; his discounts, an e-mail to him, and the export.
-class FrmFdhy : public QueryWindow {
+class FrmFdhy : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 112;
@@ -26,8 +26,8 @@ public:
     void CmdSend_Click();
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void rowClicked(int row) override;
     void noRows() override;
     void found(int count) override;

@@ -15,13 +15,13 @@ QString dayText(const QDate& d)
 
 }  // namespace
 
-const SortChoices& memberAmountSorts()
+const ui::SortChoices& memberAmountSorts()
 {
     // 消费方式 sorts by the method's code, which keeps each method's rows
     // together under its name.
-    static const SortChoices sorts = {{QStringLiteral("会员姓名"), QStringLiteral("姓名"), Collation::Pinyin, 1},
-                                      {QStringLiteral("消费金额"), QStringLiteral("销售合计"), Collation::Stored},
-                                      {QStringLiteral("消费方式"), QStringLiteral("方式"), Collation::Stored, 2}};
+    static const ui::SortChoices sorts = {{QStringLiteral("会员姓名"), QStringLiteral("姓名"), ui::Collation::Pinyin, 1},
+                                      {QStringLiteral("消费金额"), QStringLiteral("销售合计"), ui::Collation::Stored},
+                                      {QStringLiteral("消费方式"), QStringLiteral("方式"), ui::Collation::Stored, 2}};
     return sorts;
 }
 
@@ -58,11 +58,11 @@ std::vector<QStringList> memberAmountRows(db::Database& db, const QDate& from, c
     return rows;
 }
 
-const ExportLayout& memberAmountExportLayout()
+const ui::ExportLayout& memberAmountExportLayout()
 {
-    static const ExportLayout layout = [] {
-        using P = ExportLayout::Property;
-        ExportLayout l = simpleLayout(QStringLiteral("会员消费金额浏览表"),
+    static const ui::ExportLayout layout = [] {
+        using P = ui::ExportLayout::Property;
+        ui::ExportLayout l = ui::simpleLayout(QStringLiteral("会员消费金额浏览表"),
                                       {QStringLiteral("行号"), QStringLiteral("会员姓名"), QStringLiteral("消费方式"),
                                        QStringLiteral("消费金额")},
                                       {{{0, 0}, P::Width, 6}, {{1, 3}, P::Width, 13.8}, {{0, 2}, P::Text}, {{3, 3}, P::Money}});
@@ -73,18 +73,18 @@ const ExportLayout& memberAmountExportLayout()
     return layout;
 }
 
-const SortChoices& salesDetailSorts()
+const ui::SortChoices& salesDetailSorts()
 {
-    static const SortChoices sorts = {
-        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), Collation::Stored, 1},
-        {QStringLiteral("销售时间"), QStringLiteral("j.销时"), Collation::Stored, 2},
-        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), Collation::Pinyin, 3},
-        {QStringLiteral("消费方式"), QStringLiteral("f.类型"), Collation::Pinyin, 4},
-        {QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin, 5},
-        {QStringLiteral("数量"), QStringLiteral("j.销量"), Collation::Stored},
-        {QStringLiteral("销售金额"), QStringLiteral("j.金额"), Collation::Stored},
-        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin, 10},
-        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), Collation::Pinyin, 11}};
+    static const ui::SortChoices sorts = {
+        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), ui::Collation::Stored, 1},
+        {QStringLiteral("销售时间"), QStringLiteral("j.销时"), ui::Collation::Stored, 2},
+        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), ui::Collation::Pinyin, 3},
+        {QStringLiteral("消费方式"), QStringLiteral("f.类型"), ui::Collation::Pinyin, 4},
+        {QStringLiteral("商品名称"), QStringLiteral("s.名称"), ui::Collation::Pinyin, 5},
+        {QStringLiteral("数量"), QStringLiteral("j.销量"), ui::Collation::Stored},
+        {QStringLiteral("销售金额"), QStringLiteral("j.金额"), ui::Collation::Stored},
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), ui::Collation::Pinyin, 10},
+        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), ui::Collation::Pinyin, 11}};
     return sorts;
 }
 
@@ -123,10 +123,10 @@ std::vector<QStringList> salesDetailRows(db::Database& db, const QDate& from, co
     return rows;
 }
 
-ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to)
+ui::ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to)
 {
-    using P = ExportLayout::Property;
-    ExportLayout l = simpleLayout(
+    using P = ui::ExportLayout::Property;
+    ui::ExportLayout l = ui::simpleLayout(
         QStringLiteral("商品销售明细查询统计表"),
         {QStringLiteral("行号"), QStringLiteral("单据号码"), QStringLiteral("销售时间"), QStringLiteral("销售门点"),
          QStringLiteral("消费方式"), QStringLiteral("商品名称"), QStringLiteral("销售数量"), QStringLiteral("商品原价"),

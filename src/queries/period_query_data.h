@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -23,19 +23,19 @@ namespace queries {
 // `orderBy` is a clause built from memberAmountSorts().
 std::vector<QStringList> memberAmountRows(db::Database& db, const QDate& from, const QDate& to, Currency lower,
                                           Currency upper, const QString& orderBy);
-const SortChoices& memberAmountSorts();
+const ui::SortChoices& memberAmountSorts();
 // The statement behind it (dates and bounds bound in that order).
 QString memberAmountSql(const QString& orderBy);
-const ExportLayout& memberAmountExportLayout();
+const ui::ExportLayout& memberAmountExportLayout();
 
 // 销售明细查询: every sale line of the period whose bill, method,
 // department, goods, member and employee exist, numbered, with a total row
 // of the quantities and amounts.
 std::vector<QStringList> salesDetailRows(db::Database& db, const QDate& from, const QDate& to,
                                          const QString& orderBy);
-const SortChoices& salesDetailSorts();
+const ui::SortChoices& salesDetailSorts();
 QString salesDetailSql(const QString& orderBy);
 // The layout with the period line of the query.
-ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to);
+ui::ExportLayout salesDetailExportLayout(const QDate& from, const QDate& to);
 
 }  // namespace queries

@@ -1,7 +1,7 @@
 #include "queries/period_query_windows.h"
 
 #include "core/clock.h"
-#include "queries/export_grid.h"
+#include "ui/export_grid.h"
 #include "queries/period_query_data.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"

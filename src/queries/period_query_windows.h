@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 #include <QDate>
 
@@ -14,12 +14,12 @@ namespace queries {
 // "查询时期" (1 January to today), the amount frame (0.00 to 999,999.99),
 // the sort lists and the four commands in a row above the grid. The
 // amounts are checked before anything is read, the lower one first.
-class AmountPeriodWindow : public QueryWindow {
+class AmountPeriodWindow : public ui::QueryWindow {
     Q_OBJECT
 protected:
     // `amountTitle` names the amount frame; `lead` (optional) stands before
     // the period in the criteria row and the Enter chain.
-    AmountPeriodWindow(const QueryWindowSetup& setup, const QString& amountTitle, const QString& leadLabel = {},
+    AmountPeriodWindow(const ui::QueryWindowSetup& setup, const QString& amountTitle, const QString& leadLabel = {},
                        QWidget* lead = nullptr, QWidget* parent = nullptr);
 
     // The period, amounts and sort lists back to their defaults, the grid
@@ -28,7 +28,7 @@ protected:
     // Both amounts numeric and not negative (message and focus otherwise),
     // kept in m_lower and m_upper.
     bool amountsValid();
-    std::optional<Criteria> criteria() override;
+    std::optional<ui::Criteria> criteria() override;
 
     QWidget* m_lead = nullptr;
     QDateEdit* TxtXfsj1 = nullptr;
@@ -52,25 +52,25 @@ public:
     void Qpcls();
 
 protected:
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
 };
 
 // A query of a period (the first of this month to today), its dates and
 // sort lists in a column right of the grid, without a clear command; Enter
 // walks the dates and the sort lists, then queries. Nothing found empties
 // the grid with a warning; the export names the period.
-class MonthQueryWindow : public QueryWindow {
+class MonthQueryWindow : public ui::QueryWindow {
     Q_OBJECT
 public:
     void CmdPint_Click() override;
 
 protected:
-    explicit MonthQueryWindow(const QueryWindowSetup& setup, QWidget* parent = nullptr);
+    explicit MonthQueryWindow(const ui::QueryWindowSetup& setup, QWidget* parent = nullptr);
 
-    std::optional<Criteria> criteria() override;
+    std::optional<ui::Criteria> criteria() override;
     void noRows() override;
     // The export's layout for the period queried.
-    virtual ExportLayout exportLayout(const QDate& from, const QDate& to) const = 0;
+    virtual ui::ExportLayout exportLayout(const QDate& from, const QDate& to) const = 0;
 
     QDateEdit* TxtQsSj = nullptr;
     QDateEdit* TxtZzSj = nullptr;
@@ -87,8 +87,8 @@ public:
     explicit FrmXfMx(QWidget* parent = nullptr);
 
 protected:
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-    ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
+    ui::ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
 };
 
 }  // namespace queries

@@ -1,7 +1,7 @@
 #include "queries/sales_query_data.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 namespace queries {
 
@@ -47,18 +47,18 @@ std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, c
     return rows;
 }
 
-const SortChoices& salesByGoodsSorts()
+const ui::SortChoices& salesByGoodsSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称"), Collation::Pinyin},
-                                      {QStringLiteral("销售金额"), QStringLiteral("金额"), Collation::Stored}};
+    static const ui::SortChoices sorts = {{QStringLiteral("商品名称"), QStringLiteral("名称"), ui::Collation::Pinyin},
+                                      {QStringLiteral("销售金额"), QStringLiteral("金额"), ui::Collation::Stored}};
     return sorts;
 }
 
-const ExportLayout& salesByGoodsExportLayout()
+const ui::ExportLayout& salesByGoodsExportLayout()
 {
-    static const ExportLayout layout = [] {
-        using P = ExportLayout::Property;
-        ExportLayout l = simpleLayout(QStringLiteral("商品销售浏览统计表"),
+    static const ui::ExportLayout layout = [] {
+        using P = ui::ExportLayout::Property;
+        ui::ExportLayout l = ui::simpleLayout(QStringLiteral("商品销售浏览统计表"),
                                       {QStringLiteral("商品名称"), QStringLiteral("销售金额")},
                                       {{{0, 1}, P::Width, 13}, {{0, 0}, P::Text}, {{1, 1}, P::Money}});
         l.titleSize = 10;
@@ -112,25 +112,25 @@ std::vector<QStringList> billCollectionRows(db::Database& db, const QDate& from,
     return rows;
 }
 
-const SortChoices& billCollectionSorts()
+const ui::SortChoices& billCollectionSorts()
 {
-    static const SortChoices sorts = {
-        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), Collation::Stored, 1},
-        {QStringLiteral("销售时间"), QStringLiteral("x.销时"), Collation::Stored, 2},
-        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), Collation::Pinyin, 3},
-        {QStringLiteral("消费方式"), QStringLiteral("l.类型"), Collation::Pinyin, 4},
-        {QStringLiteral("销售金额"), QStringLiteral("j.合计"), Collation::Stored},
-        {QStringLiteral("应收金额"), QStringLiteral("j.应收"), Collation::Stored},
-        {QStringLiteral("实收金额"), QStringLiteral("j.实收"), Collation::Stored},
-        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin, 11},
-        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), Collation::Pinyin, 12}};
+    static const ui::SortChoices sorts = {
+        {QStringLiteral("单据号码"), QStringLiteral("j.销单"), ui::Collation::Stored, 1},
+        {QStringLiteral("销售时间"), QStringLiteral("x.销时"), ui::Collation::Stored, 2},
+        {QStringLiteral("销售门点"), QStringLiteral("d.部门"), ui::Collation::Pinyin, 3},
+        {QStringLiteral("消费方式"), QStringLiteral("l.类型"), ui::Collation::Pinyin, 4},
+        {QStringLiteral("销售金额"), QStringLiteral("j.合计"), ui::Collation::Stored},
+        {QStringLiteral("应收金额"), QStringLiteral("j.应收"), ui::Collation::Stored},
+        {QStringLiteral("实收金额"), QStringLiteral("j.实收"), ui::Collation::Stored},
+        {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), ui::Collation::Pinyin, 11},
+        {QStringLiteral("经办人"), QStringLiteral("y.姓名"), ui::Collation::Pinyin, 12}};
     return sorts;
 }
 
-ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to)
+ui::ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to)
 {
-    using P = ExportLayout::Property;
-    ExportLayout l = simpleLayout(
+    using P = ui::ExportLayout::Property;
+    ui::ExportLayout l = ui::simpleLayout(
         QStringLiteral("商品销售明细查询统计表"),
         {QStringLiteral("行号"), QStringLiteral("单据号码"), QStringLiteral("销售时间"), QStringLiteral("销售门点"),
          QStringLiteral("消费方式"), QStringLiteral("销售合计"), QStringLiteral("帐户初余"), QStringLiteral("帐户末余"),
@@ -177,7 +177,7 @@ std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& 
     if (name.isEmpty())
         st.bindAll(from, to, lower, upper);
     else
-        st.bindAll(from, to, Criteria::likePattern(name), lower, upper);
+        st.bindAll(from, to, ui::Criteria::likePattern(name), lower, upper);
     std::vector<QStringList> rows;
     int n = 0;
     while (st.step())
@@ -185,18 +185,18 @@ std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& 
     return rows;
 }
 
-const SortChoices& employeePerformanceSorts()
+const ui::SortChoices& employeePerformanceSorts()
 {
-    static const SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名"), Collation::Pinyin},
-                                      {QStringLiteral("销售金额"), QStringLiteral("销售合计"), Collation::Stored}};
+    static const ui::SortChoices sorts = {{QStringLiteral("员工姓名"), QStringLiteral("姓名"), ui::Collation::Pinyin},
+                                      {QStringLiteral("销售金额"), QStringLiteral("销售合计"), ui::Collation::Stored}};
     return sorts;
 }
 
-const ExportLayout& employeePerformanceExportLayout()
+const ui::ExportLayout& employeePerformanceExportLayout()
 {
-    static const ExportLayout layout = [] {
-        using P = ExportLayout::Property;
-        ExportLayout l = simpleLayout(QStringLiteral("员工销售业绩浏览表"),
+    static const ui::ExportLayout layout = [] {
+        using P = ui::ExportLayout::Property;
+        ui::ExportLayout l = ui::simpleLayout(QStringLiteral("员工销售业绩浏览表"),
                                       {QStringLiteral("行号"), QStringLiteral("员工姓名"), QStringLiteral("金额")},
                                       {{{0, 1}, P::Width, 10}, {{0, 1}, P::Text}, {{2, 2}, P::Width, 11.8}, {{2, 2}, P::Money}});
         l.titleSize = 10;

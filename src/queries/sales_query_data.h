@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -25,8 +25,8 @@ namespace queries {
 std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, const QDate& to,
                                           const QString& department, const QString& orderBy);
 QString salesByGoodsSql(bool oneDepartment, const QString& orderBy);
-const SortChoices& salesByGoodsSorts();
-const ExportLayout& salesByGoodsExportLayout();
+const ui::SortChoices& salesByGoodsSorts();
+const ui::ExportLayout& salesByGoodsExportLayout();
 
 // 商品销售收款: one row per bill (per distinct date, member and employee of
 // its lines): row number, bill, date, department, method, total, balance
@@ -35,8 +35,8 @@ const ExportLayout& salesByGoodsExportLayout();
 std::vector<QStringList> billCollectionRows(db::Database& db, const QDate& from, const QDate& to,
                                             const QString& orderBy);
 QString billCollectionSql(const QString& orderBy);
-const SortChoices& billCollectionSorts();
-ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to);
+const ui::SortChoices& billCollectionSorts();
+ui::ExportLayout billCollectionExportLayout(const QDate& from, const QDate& to);
 
 // 员工业绩: per employee name (namesakes add up) whose name contains the
 // text (any, when empty), the amount sold in the period when it lies in
@@ -46,7 +46,7 @@ std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& 
                                                  const QString& name, Currency lower, Currency upper,
                                                  const QString& orderBy);
 QString employeePerformanceSql(bool byName, const QString& orderBy);
-const SortChoices& employeePerformanceSorts();
-const ExportLayout& employeePerformanceExportLayout();
+const ui::SortChoices& employeePerformanceSorts();
+const ui::ExportLayout& employeePerformanceExportLayout();
 
 }  // namespace queries

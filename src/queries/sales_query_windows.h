@@ -9,7 +9,7 @@ namespace queries {
 
 // 商品销售情况查询浏览: the revenue per goods item in a period, at one sales
 // department or all, with a total row.
-class FrmFdsx : public QueryWindow {
+class FrmFdsx : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 106;
@@ -17,8 +17,8 @@ public:
     void Qpcls();
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void noRows() override;
     void filled() override;
 
@@ -41,9 +41,9 @@ public:
     explicit FrmXsSk(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
-    ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
+    ui::ExportLayout exportLayout(const QDate& from, const QDate& to) const override;
 };
 
 // 员工业绩查询: each employee's sales in a period within an amount range,
@@ -56,7 +56,7 @@ public:
     void Qpcls();
 
 protected:
-    std::vector<QStringList> rows(db::Database& db, const Criteria& where, const QString& orderBy) override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void noRows() override;
 
 private:

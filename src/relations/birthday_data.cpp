@@ -25,10 +25,10 @@ std::vector<QStringList> birthdayRows(db::Database& db, bool employees, const QD
     return rows;
 }
 
-queries::ExportLayout birthdayExportLayout(bool employees)
+ui::ExportLayout birthdayExportLayout(bool employees)
 {
-    using P = queries::ExportLayout::Property;
-    queries::ExportLayout l = queries::simpleLayout(
+    using P = ui::ExportLayout::Property;
+    ui::ExportLayout l = ui::simpleLayout(
         employees ? QStringLiteral("员工生日查询浏览表") : QStringLiteral("会员生日查询浏览表"),
         {QStringLiteral("姓名"), QStringLiteral("生日时间")},
         {{{0, 0}, P::Width, 10}, {{1, 1}, P::Width, 11.8}, {{0, 1}, P::Text}});

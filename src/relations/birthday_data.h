@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/export.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QStringList>
@@ -18,6 +18,6 @@ namespace relations {
 // as the shop's list always was, by the month-day text "5-7" (so 10-1 comes
 // before 5-7, and 5-11 before 5-7).
 std::vector<QStringList> birthdayRows(db::Database& db, bool employees, const QDate& from, const QDate& to);
-queries::ExportLayout birthdayExportLayout(bool employees);
+ui::ExportLayout birthdayExportLayout(bool employees);
 
 }  // namespace relations

@@ -2,10 +2,10 @@
 
 #include "core/clock.h"
 #include "core/session.h"
-#include "queries/export_grid.h"
+#include "ui/export_grid.h"
 #include "relations/birthday_data.h"
-#include "relations/mail_window.h"
-#include "relations/recipients.h"
+#include "ui/mail_sender.h"
+#include "masterdata/recipients.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -160,17 +160,17 @@ void FrmSrcx::CmdSend_Click()
     for (int r = 1; r < MSFGrid->rows(); ++r)
         names << MSFGrid->text(r, 0);
     // The greeting goes to the people listed: employees to employees.
-    std::vector<Recipient> people;
+    std::vector<core::Recipient> people;
     if (!guarded([&] {
             db::Database& d = core::session().db();
-            people = m_listedEmployees ? employeesNamed(d, names) : membersNamed(d, names);
+            people = m_listedEmployees ? masterdata::employeesNamed(d, names) : masterdata::membersNamed(d, names);
         }))
         return;
     if (people.empty()) {
         msgbox::warning(QStringLiteral("要联系的会员没有登录信箱地址"));
         return;
     }
-    openMailSender(this, QStringLiteral("SrTx"), std::move(people), QStringLiteral("生日快乐！"),
+    ui::openMailSender(this, QStringLiteral("SrTx"), std::move(people), QStringLiteral("生日快乐！"),
                    QStringLiteral("值此您生日之际，我们商店全体员工祝您生日快乐，身体健康！"));
 }
 
@@ -178,7 +178,7 @@ void FrmSrcx::CmdPint_Click()
 {
     if (MSFGrid->rows() < 2)
         return;
-    queries::ExportGrid(MSFGrid, birthdayExportLayout(m_listedEmployees), CmdPint);
+    ui::ExportGrid(MSFGrid, birthdayExportLayout(m_listedEmployees), CmdPint);
 }
 
 void FrmSrcx::CmdExit_Click()

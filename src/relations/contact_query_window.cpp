@@ -3,10 +3,10 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "db/search.h"
-#include "queries/grid_widths.h"
+#include "ui/grid_widths.h"
 #include "relations/contact_data.h"
-#include "relations/mail_window.h"
-#include "relations/recipients.h"
+#include "ui/mail_sender.h"
+#include "masterdata/recipients.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -59,7 +59,7 @@ FrmFdlx::FrmFdlx(QWidget* parent) : QWidget(parent)
     MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
     MSFGrid->setFormatString(QStringLiteral("<会员编码|<会员姓名|<联系时间|<联系内容|<联系情况"));
     MSFGrid->setRowHeight(300);
-    queries::ReadColW(MSFGrid, kWindowNumber, 5);
+    ui::ReadColW(MSFGrid, kWindowNumber, 5);
     connect(MSFGrid, &FlexGrid::rowClicked, this, &FrmFdlx::MSFGrid_Click);
 
     CmdSeek = commandButton(this, "CmdSeek", QStringLiteral("查询(&F)"));
@@ -282,19 +282,19 @@ void FrmFdlx::CmdSend_Click()
     QStringList codes;
     for (int r = 1; r < MSFGrid->rows(); ++r)
         codes << MSFGrid->text(r, 0);
-    std::vector<Recipient> people;
-    if (!guarded([&] { people = membersCoded(core::session().db(), codes); }))
+    std::vector<core::Recipient> people;
+    if (!guarded([&] { people = masterdata::membersCoded(core::session().db(), codes); }))
         return;
     if (people.empty()) {
         msgbox::warning(QStringLiteral("联系的会员没有信箱地址"));
         return;
     }
-    openMailSender(this, QStringLiteral("LxCx"), std::move(people));
+    ui::openMailSender(this, QStringLiteral("LxCx"), std::move(people));
 }
 
 void FrmFdlx::CmdExit_Click()
 {
-    queries::WriteColW(MSFGrid, kWindowNumber, 5);
+    ui::WriteColW(MSFGrid, kWindowNumber, 5);
     host().close(this);
 }
 

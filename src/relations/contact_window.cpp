@@ -4,9 +4,9 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "db/search.h"
-#include "queries/grid_widths.h"
+#include "ui/grid_widths.h"
 #include "relations/contact_data.h"
-#include "relations/mail_window.h"
+#include "ui/mail_sender.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -74,7 +74,7 @@ FrmHylx::FrmHylx(QWidget* parent) : QWidget(parent)
     const int widths[] = {1100, 1100, 4000, 4000, 800};
     for (int c = 0; c < 5; ++c)
         MSFGrid->setColWidth(c, widths[c]);
-    queries::ReadColW(MSFGrid, kWindowNumber, 5);
+    ui::ReadColW(MSFGrid, kWindowNumber, 5);
     connect(MSFGrid, &FlexGrid::rowClicked, this, &FrmHylx::MSFGrid_Click);
 
     CmdSave = commandButton(this, "CmdSave", QStringLiteral("保存(&S)"));
@@ -376,12 +376,12 @@ void FrmHylx::CmdSend_Click()
 
 void FrmHylx::sendMail(const QString& name, const QString& address)
 {
-    openMailSender(this, QStringLiteral("Hycxlx"), {{name, address}});
+    ui::openMailSender(this, QStringLiteral("Hycxlx"), {{name, address}});
 }
 
 void FrmHylx::CmdExit_Click()
 {
-    queries::WriteColW(MSFGrid, kWindowNumber, 5);
+    ui::WriteColW(MSFGrid, kWindowNumber, 5);
     // The till or the reminder that opened it gets it back; the menus
     // otherwise.
     host().close(this);

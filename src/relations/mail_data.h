@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,11 +9,7 @@
 // What the mail window decides without its controls.
 namespace relations {
 
-// A person the mail may go to, as the opening window lists them.
-struct Recipient {
-    QString name;
-    QString address;
-};
+using Recipient = core::Recipient;
 
 // The content with the salutation to the chosen person put in front:
 // "<name>，您好：", two line breaks, three blanks, then what was there.

@@ -170,6 +170,17 @@ void FrmMail::setRecipients(std::vector<Recipient> recipients)
     fillRecipientList();
 }
 
+void FrmMail::setMail(const QString& openerTag, std::vector<Recipient> recipients, const QString& subject,
+                      const QString& content)
+{
+    m_openerTag = openerTag;
+    setRecipients(std::move(recipients));
+    if (!subject.isEmpty())
+        TxtSubject->setText(subject);
+    if (!content.isEmpty())
+        TxtContent->setPlainText(content);
+}
+
 void FrmMail::fillRecipientList()
 {
     CboGetM->clear();
@@ -399,30 +410,6 @@ void FrmMail::CmdExit_Click()
     if (m_worker)
         return;
     host().close(this);
-}
-
-QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients)
-{
-    auto list = std::make_shared<std::vector<Recipient>>(std::move(recipients));
-    return host().open(QStringLiteral("FrmMail"), opener, [list, tag](QWidget* window) {
-        if (auto* mail = qobject_cast<FrmMail*>(window)) {
-            mail->setOpenerTag(tag);
-            mail->setRecipients(std::move(*list));
-        }
-    });
-}
-
-QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients, const QString& subject,
-                        const QString& content)
-{
-    QWidget* mail = openMailSender(opener, tag, std::move(recipients));
-    if (!mail)
-        return nullptr;
-    if (auto* s = mail->findChild<QLineEdit*>(QStringLiteral("TxtSubject")))
-        s->setText(subject);
-    if (auto* c = mail->findChild<QPlainTextEdit*>(QStringLiteral("TxtContent")))
-        c->setPlainText(content);
-    return mail;
 }
 
 }  // namespace relations

@@ -2,6 +2,7 @@
 
 #include "relations/mail_data.h"
 #include "relations/smtp.h"
+#include "ui/mail_sender.h"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ namespace relations {
 // hands over, sent from the shop's mailbox. Several mails may go out in one
 // opening. The server, port, account and authentication are settings held
 // in hidden boxes, derived from the sender's address.
-class FrmMail : public QWidget {
+class FrmMail : public QWidget, public ui::MailSender {
     Q_OBJECT
 public:
     explicit FrmMail(QWidget* parent = nullptr);
@@ -31,7 +32,11 @@ public:
 
     // The people the mail may go to; the list shows their names.
     void setRecipients(std::vector<Recipient> recipients);
-    // Who opened it (the opener's tag), handed over before it shows.
+    // What its opener hands over before it shows: its tag, the people and
+    // its own message (empty: none).
+    void setMail(const QString& openerTag, std::vector<Recipient> recipients, const QString& subject,
+                 const QString& content) override;
+    // Who opened it (the opener's tag).
     void setOpenerTag(const QString& tag) { m_openerTag = tag; }
     const QString& openerTag() const { return m_openerTag; }
 
@@ -91,14 +96,5 @@ private:
     QProgressDialog* m_progress = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };
-
-// How every window with a send button opens the mail sender, named by
-// `tag`: the opener is disabled until the sender closes, and the
-// sender lists `recipients`. Returns the sender, or nullptr when the
-// program has no such window.
-QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients);
-// The same with the opener's own message ready to send.
-QWidget* openMailSender(QWidget* opener, const QString& tag, std::vector<Recipient> recipients, const QString& subject,
-                        const QString& content);
 
 }  // namespace relations

@@ -2,10 +2,10 @@
 
 #include "core/session.h"
 #include "db/database.h"
-#include "queries/export.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
-#include "relations/mail_window.h"
+#include "ui/export.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
+#include "ui/mail_sender.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
@@ -86,7 +86,7 @@ void ReminderWindow::buttons(std::initializer_list<QPushButton*> list, QPushButt
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFGrid, 1);
     layout->addLayout(row);
-    queries::ReadColW(MSFGrid, m_setup.windowNumber, int(m_setup.widths.size()));
+    ui::ReadColW(MSFGrid, m_setup.windowNumber, int(m_setup.widths.size()));
 }
 
 void ReminderWindow::load()
@@ -183,7 +183,7 @@ void ReminderWindow::pressDefault()
 
 void ReminderWindow::WriteColW()
 {
-    queries::WriteColW(MSFGrid, m_setup.windowNumber, int(m_setup.widths.size()));
+    ui::WriteColW(MSFGrid, m_setup.windowNumber, int(m_setup.widths.size()));
 }
 
 void ReminderWindow::closeWindow()
@@ -196,7 +196,7 @@ void ReminderWindow::sendTo(Reminder which, const QString& tag, const QString& e
 {
     if (!hasRows())
         return;
-    std::vector<Recipient> people;
+    std::vector<core::Recipient> people;
     bool any = false;
     if (!guarded([&] {
             db::Database& d = core::session().db();
@@ -215,9 +215,9 @@ void ReminderWindow::sendTo(Reminder which, const QString& tag, const QString& e
     }
     // The reminder's own greeting, ready to send, where it has one.
     if (subject.isEmpty())
-        openMailSender(this, tag, std::move(people));
+        ui::openMailSender(this, tag, std::move(people));
     else
-        openMailSender(this, tag, std::move(people), subject, body);
+        ui::openMailSender(this, tag, std::move(people), subject, body);
 }
 
 // --- 客户联系提醒 ---
@@ -264,12 +264,12 @@ void FrmTxlx::CmdPint_Click()
 {
     if (!hasRows())
         return;
-    static const queries::ExportLayout layout = queries::simpleLayout(
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("会员联系提醒一览表"),
         {QStringLiteral("联系状态"), QStringLiteral("会员姓名"), QStringLiteral("联系时间"), QStringLiteral("联系内容"),
          QStringLiteral("联系情况"), QStringLiteral("联系电话")},
-        {{{0, 5}, queries::ExportLayout::Property::Text}, {{0, 5}, queries::ExportLayout::Property::Width, 10.2}});
-    queries::ExportGrid(MSFGrid, layout, CmdPint);
+        {{{0, 5}, ui::ExportLayout::Property::Text}, {{0, 5}, ui::ExportLayout::Property::Width, 10.2}});
+    ui::ExportGrid(MSFGrid, layout, CmdPint);
 }
 
 void FrmTxlx::CmdSend_Click()
@@ -334,13 +334,13 @@ void FrmTxYd::CmdPint_Click()
 {
     if (!hasRows())
         return;
-    static const queries::ExportLayout layout = queries::simpleLayout(
+    static const ui::ExportLayout layout = ui::simpleLayout(
         QStringLiteral("会员预订货物提醒一览表"),
         {QStringLiteral("付货状态"), QStringLiteral("订单号码"), QStringLiteral("销售部门"), QStringLiteral("交货时间"),
          QStringLiteral("会员姓名"), QStringLiteral("商品名称"), QStringLiteral("订购数量"), QStringLiteral("员工姓名"),
          QStringLiteral("联系电话")},
-        {{{0, 8}, queries::ExportLayout::Property::Text}, {{0, 8}, queries::ExportLayout::Property::Width, 11.2}});
-    queries::ExportGrid(MSFGrid, layout, CmdPint);
+        {{{0, 8}, ui::ExportLayout::Property::Text}, {{0, 8}, ui::ExportLayout::Property::Width, 11.2}});
+    ui::ExportGrid(MSFGrid, layout, CmdPint);
 }
 
 void FrmTxYd::CmdSend_Click()

@@ -1,7 +1,7 @@
 #include "sales/preorder_data.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 namespace sales {
 
@@ -171,7 +171,7 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
 
 PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy)
 {
-    queries::Criteria where;
+    ui::Criteria where;
     where.raw(QStringLiteral("s.完成 = %1").arg(q.done ? 1 : 0))
         .like(QStringLiteral("p.名称"), q.goods)
         .like(QStringLiteral("y.姓名"), q.employee)
@@ -206,10 +206,10 @@ std::vector<QStringList> preorderNumbers(db::Database& db)
     return rows;
 }
 
-const queries::SortChoices& preorderQuerySorts()
+const ui::SortChoices& preorderQuerySorts()
 {
-    using queries::Collation;
-    static const queries::SortChoices sorts = {{QStringLiteral("交货时间"), QStringLiteral("s.交货"), Collation::Stored},
+    using ui::Collation;
+    static const ui::SortChoices sorts = {{QStringLiteral("交货时间"), QStringLiteral("s.交货"), Collation::Stored},
                                                {QStringLiteral("订单号码"), QStringLiteral("s.号码"), Collation::Stored},
                                                {QStringLiteral("会员姓名"), QStringLiteral("h.姓名"), Collation::Pinyin},
                                                {QStringLiteral("商品名称"), QStringLiteral("p.名称"), Collation::Pinyin},
@@ -217,11 +217,11 @@ const queries::SortChoices& preorderQuerySorts()
     return sorts;
 }
 
-const queries::ExportLayout& preorderQueryExportLayout()
+const ui::ExportLayout& preorderQueryExportLayout()
 {
-    static const queries::ExportLayout layout = [] {
-        using P = queries::ExportLayout::Property;
-        queries::ExportLayout l = queries::simpleLayout(
+    static const ui::ExportLayout layout = [] {
+        using P = ui::ExportLayout::Property;
+        ui::ExportLayout l = ui::simpleLayout(
             QStringLiteral(" 会员预订商品查询浏览表"),
             {QStringLiteral("行号"), QStringLiteral("交货时间"), QStringLiteral("会员姓名"), QStringLiteral("商品名称"),
              QStringLiteral("预订数量"), QStringLiteral("订单号码"), QStringLiteral("销售部门"), QStringLiteral("经办姓名")},

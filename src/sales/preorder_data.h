@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QDate>
 #include <QString>
@@ -113,9 +113,9 @@ struct PreorderQuery {
 // Row number, delivery date, member, goods, quantity, number, department,
 // employee. `orderBy` from preorderQuerySorts().
 PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy);
-const queries::SortChoices& preorderQuerySorts();
+const ui::SortChoices& preorderQuerySorts();
 // Every order number once, in order, for the number list button.
 std::vector<QStringList> preorderNumbers(db::Database& db);
-const queries::ExportLayout& preorderQueryExportLayout();
+const ui::ExportLayout& preorderQueryExportLayout();
 
 }  // namespace sales

@@ -5,8 +5,8 @@
 #include "masterdata/department_data.h"
 #include "db/search.h"
 #include "masterdata/employee_data.h"
-#include "relations/mail_window.h"
-#include "relations/recipients.h"
+#include "ui/mail_sender.h"
+#include "masterdata/recipients.h"
 #include "sales/preorder_data.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
@@ -32,13 +32,13 @@
 namespace sales {
 
 using namespace ui;
-using queries::Criteria;
+using ui::Criteria;
 
 namespace {
 
-queries::QueryWindowSetup setup()
+ui::QueryWindowSetup setup()
 {
-    queries::QueryWindowSetup s;
+    ui::QueryWindowSetup s;
     s.name = "FrmFddd";
     s.caption = QStringLiteral("会员预订商品查询浏览");
     s.windowNumber = FrmFddd::kWindowNumber;
@@ -424,14 +424,14 @@ void FrmFddd::CmdSend_Click()
     QStringList names;
     for (int r = 1; r < MSFGrid->rows(); ++r)
         names << MSFGrid->text(r, 2);
-    std::vector<relations::Recipient> people;
-    if (!guarded([&] { people = relations::membersNamed(core::session().db(), names); }))
+    std::vector<core::Recipient> people;
+    if (!guarded([&] { people = masterdata::membersNamed(core::session().db(), names); }))
         return;
     if (people.empty()) {
         msgbox::warning(QStringLiteral("联系的会员没有信箱地址"));
         return;
     }
-    relations::openMailSender(this, QStringLiteral("Ydcx"), std::move(people), QStringLiteral("通知"),
+    ui::openMailSender(this, QStringLiteral("Ydcx"), std::move(people), QStringLiteral("通知"),
                               QStringLiteral("您预订的商品现在已经到货，请速与我们联系"));
 }
 

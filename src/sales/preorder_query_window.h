@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 #include "sales/preorder_data.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ namespace sales {
 // employee, department, goods, quantity and completion; a clicked one goes
 // into the criteria, which then serve to correct or delete it; the export,
 // and a notice by mail to the listed members.
-class FrmFddd : public queries::QueryWindow {
+class FrmFddd : public ui::QueryWindow {
     Q_OBJECT
 public:
     static constexpr int kWindowNumber = 114;
@@ -36,8 +36,8 @@ public:
     void chooseMember(std::function<void()> then);
 
 protected:
-    std::optional<queries::Criteria> criteria() override;
-    std::vector<QStringList> rows(db::Database& db, const queries::Criteria& where, const QString& orderBy) override;
+    std::optional<ui::Criteria> criteria() override;
+    std::vector<QStringList> rows(db::Database& db, const ui::Criteria& where, const QString& orderBy) override;
     void rowClicked(int row) override;
     void showEvent(QShowEvent* event) override;
 

@@ -7,7 +7,7 @@
 #include "db/lookups.h"
 #include "db/search.h"
 #include "masterdata/employee_data.h"
-#include "queries/grid_widths.h"
+#include "ui/grid_widths.h"
 #include "sales/preorder_data.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
@@ -87,7 +87,7 @@ FrmHwyd::FrmHwyd(QWidget* parent) : QWidget(parent)
     const int widths[] = {800, 2500, 2000, 1300, 1300, 1300, 1600, 2000, 1300, 1300};
     for (int c = 0; c < 10; ++c)
         MSFGrid->setColWidth(c, widths[c]);
-    queries::ReadColW(MSFGrid, kWindowNumber, 10);
+    ui::ReadColW(MSFGrid, kWindowNumber, 10);
     connect(MSFGrid, &FlexGrid::rowClicked, this, &FrmHwyd::MSFGrid_Click);
 
     connect(CmdSave, &QPushButton::clicked, this, &FrmHwyd::CmdSave_Click);
@@ -450,7 +450,7 @@ void FrmHwyd::CmdQcls_Click()
 
 void FrmHwyd::CmdExit_Click()
 {
-    queries::WriteColW(MSFGrid, kWindowNumber, 10);
+    ui::WriteColW(MSFGrid, kWindowNumber, 10);
     // The host gives back whichever window opened it, or the menus.
     host().close(this);
 }

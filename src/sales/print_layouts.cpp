@@ -1,6 +1,6 @@
 #include "sales/print_layouts.h"
 
-#include "sales/print_surface.h"
+#include "ui/print_surface.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -8,30 +8,14 @@
 
 namespace sales {
 
+using ui::PrintFont;
+using ui::PrintSurface;
+
 namespace {
 
 const PrintFont kShopFont{7, false, true};
 const PrintFont kBillTitleFont{9, true, false};
 const PrintFont kTextFont{8, false, false};
-const PrintFont kStatementTitleFont{10, true, false};
-const PrintFont kStatementHeaderFont{9, false, false};
-
-// Right-aligned at x: the text ends there.
-void right(PrintSurface& s, double x, double y, const QString& text)
-{
-    s.text(x - s.textWidth(text), y, text);
-}
-
-// Centred between a and b.
-void centred(PrintSurface& s, double a, double b, double y, const QString& text)
-{
-    s.text(a + (b - a - s.textWidth(text)) / 2, y, text);
-}
-
-QString numbered(const QString& title, int page, int pages)
-{
-    return pages > 1 ? title + u'(' + QString::number(page) + u')' : title;
-}
 
 QString plain(Currency value)
 {
@@ -40,15 +24,10 @@ QString plain(Currency value)
 
 }  // namespace
 
-int pageCount(int lines, int perPage)
-{
-    return std::max(1, (lines + perPage - 1) / perPage);
-}
-
 void PrintXsQd(PrintSurface& s, const PrintedBill& b)
 {
     const int n = int(b.lines.size());
-    const int pages = pageCount(n, kFullBillLines);
+    const int pages = ui::pageCount(n, kFullBillLines);
     const QString title = QStringLiteral("商品销售清单");
     const std::pair<double, double> columns[] = {{7, 27}, {27, 39}, {39, 49}, {49, 61}, {61, 75}, {75, 95}};
     const QString headers[] = {QStringLiteral("商品名称"), QStringLiteral("规格"), QStringLiteral("单位"),
@@ -57,23 +36,23 @@ void PrintXsQd(PrintSurface& s, const PrintedBill& b)
         if (page > 1)
             s.newPage();
         s.setFont(kShopFont);
-        right(s, 95, 0, b.shopName);
+        ui::textRight(s, 95, 0, b.shopName);
         s.setFont(kBillTitleFont);
-        s.text(4 + (80 - s.textWidth(title)) / 2, 3, numbered(title, page, pages));
+        s.text(4 + (80 - s.textWidth(title)) / 2, 3, ui::numberedTitle(title, page, pages));
         s.setFont(kTextFont);
         s.text(7, 3, QStringLiteral("客户编码：") + b.memberCode);
         s.text(7, 6, QStringLiteral("客户姓名：") + b.memberName);
         s.text(7, 9, QStringLiteral("电话：") + b.memberPhone);
         s.text(7, 12, QStringLiteral("客户地址：") + b.memberAddress);
-        right(s, 95, 3, b.billNumber);
-        right(s, 95, 6, QStringLiteral("销时：") + b.saleDate);
-        right(s, 95, 9, QStringLiteral("经办：") + b.employeeName);
+        ui::textRight(s, 95, 3, b.billNumber);
+        ui::textRight(s, 95, 6, QStringLiteral("销时：") + b.saleDate);
+        ui::textRight(s, 95, 9, QStringLiteral("经办：") + b.employeeName);
         for (double y = 15; y <= 43; y += 4)
             s.line(7, y, 95, y);
         for (double x : {7, 27, 39, 49, 61, 75, 95})
             s.line(x, 15, x, 43);
         for (int c = 0; c < 6; ++c)
-            centred(s, columns[c].first, columns[c].second, 16, headers[c]);
+            ui::textCentred(s, columns[c].first, columns[c].second, 16, headers[c]);
         s.text(7, 44, QStringLiteral("地址：") + b.shopAddress + QStringLiteral("   电话：") + b.shopPhone);
         s.text(7, 47, QStringLiteral("收款金额") + plain(b.received) + QStringLiteral("        找付金额") + plain(b.change));
         const QString sign = QStringLiteral("客户签字：");
@@ -86,9 +65,9 @@ void PrintXsQd(PrintSurface& s, const PrintedBill& b)
             s.text(8, y, l.name.trimmed());
             s.text(28, y, l.guige.trimmed());
             s.text(40, y, l.unit.trimmed());
-            right(s, 60, y, l.quantity.format(u"####0.00"));
-            right(s, 74, y, l.price.format(u"####0.00"));
-            right(s, 94, y, l.amount.format(u"#######0.00"));
+            ui::textRight(s, 60, y, l.quantity.format(u"####0.00"));
+            ui::textRight(s, 74, y, l.price.format(u"####0.00"));
+            ui::textRight(s, 94, y, l.amount.format(u"#######0.00"));
         }
     }
     // The total sits in the table's last row; when the last page's lines
@@ -96,24 +75,24 @@ void PrintXsQd(PrintSurface& s, const PrintedBill& b)
     if (s.currentY() >= 40)
         s.newPage();
     s.setFont(kTextFont);
-    centred(s, 7, 27, 40, QStringLiteral("合  计"));
-    right(s, 94, 40, b.total.format(u"##,###,###0.00"));
+    ui::textCentred(s, 7, 27, 40, QStringLiteral("合  计"));
+    ui::textRight(s, 94, 40, b.total.format(u"##,###,###0.00"));
     s.end();
 }
 
 void PrintXsQd2(PrintSurface& s, const PrintedBill& b)
 {
     const int n = int(b.lines.size());
-    const int pages = pageCount(n, kShortBillLines);
+    const int pages = ui::pageCount(n, kShortBillLines);
     double c = 4;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             s.newPage();
         s.setFont(kShopFont);
-        right(s, 55, 0, b.shopName);
+        ui::textRight(s, 55, 0, b.shopName);
         s.setFont(kBillTitleFont);
         const QString title = QStringLiteral("销售清单");
-        s.text(8 + (48 - s.textWidth(title)) / 2, 5, numbered(title, page, pages));
+        s.text(8 + (48 - s.textWidth(title)) / 2, 5, ui::numberedTitle(title, page, pages));
         s.setFont(kTextFont);
         s.text(0, 3, QStringLiteral("编码：") + b.memberCode);
         s.text(0, 6, QStringLiteral("姓名：") + b.memberName);
@@ -123,16 +102,16 @@ void PrintXsQd2(PrintSurface& s, const PrintedBill& b)
         s.line(0, 20, 52, 20);
         for (double x : {0, 20, 32, 52})
             s.line(x, 16, x, 20);
-        centred(s, 0, 20, 17, QStringLiteral("商品名称"));
-        centred(s, 20, 32, 17, QStringLiteral("数量"));
-        centred(s, 32, 52, 17, QStringLiteral("金额"));
+        ui::textCentred(s, 0, 20, 17, QStringLiteral("商品名称"));
+        ui::textCentred(s, 20, 32, 17, QStringLiteral("数量"));
+        ui::textCentred(s, 32, 52, 17, QStringLiteral("金额"));
         const int first = (page - 1) * kShortBillLines;
         const int onPage = std::min(kShortBillLines, n - first);
         for (int i = 1; i <= onPage; ++i) {
             const PrintedLine& l = b.lines[size_t(first + i - 1)];
             s.text(1, 17 + 4 * i, l.name.trimmed());
-            right(s, 31, 17 + 4 * i, l.quantity.format(u"####0.00"));
-            right(s, 51, 17 + 4 * i, l.amount.format(u"#######0.00"));
+            ui::textRight(s, 31, 17 + 4 * i, l.quantity.format(u"####0.00"));
+            ui::textRight(s, 51, 17 + 4 * i, l.amount.format(u"#######0.00"));
             s.line(0, 20 + 4 * i, 52, 20 + 4 * i);
             for (double x : {0, 20, 32, 52})
                 s.line(x, 16 + 4 * i, x, 20 + 4 * i);
@@ -144,50 +123,7 @@ void PrintXsQd2(PrintSurface& s, const PrintedBill& b)
         s.text(0, c + 28, QStringLiteral("说明：") + b.remark);
     }
     s.text(0, c + 16, QStringLiteral(" 合  计"));
-    right(s, 51, c + 16, b.total.format(u"##,###,###0.00"));
-    s.end();
-}
-
-void PrintZjDz(PrintSurface& s, const FundStatement& st)
-{
-    const int n = int(st.rows.size());
-    const int pages = pageCount(n, kStatementRows);
-    const std::pair<double, double> columns[] = {{20, 39}, {39, 52}, {52, 78}, {78, 104}};
-    const QString headers[] = {QStringLiteral("时    间"), QStringLiteral("摘  要"), QStringLiteral("存入金额"),
-                               QStringLiteral("消费金额")};
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            s.newPage();
-        s.setFont(kStatementTitleFont);
-        const QString title = numbered(QStringLiteral("会员资金使用对帐单"), page, pages);
-        s.text((115 - s.textWidth(title)) / 2 + 5, 6, title);
-        s.setFont(kTextFont);
-        s.text(20, 11, QStringLiteral("会员姓名：") + st.memberName);
-        s.text(20, 15, QStringLiteral("资金使用期间：") + st.period);
-        s.line(20, 18, 104, 18);
-        for (int i = 1; i <= 36; ++i)
-            s.line(20, 4 * i + 19, 104, 4 * i + 19);
-        for (double x : {20, 39, 52, 78, 104})
-            s.line(x, 18, x, 163);
-        s.setFont(kStatementHeaderFont);
-        for (int c = 0; c < 4; ++c)
-            centred(s, columns[c].first, columns[c].second, 19, headers[c]);
-        s.setFont(kTextFont);
-        s.text(20, 164, QStringLiteral("商店名称：") + st.shopName);
-        s.text(20, 167, QStringLiteral("税务登记：") + st.taxNumber);
-        s.text(74, 167, QStringLiteral("电话：") + st.shopPhone);
-        s.text(20, 170, QStringLiteral("商店地址：") + st.shopAddress);
-        s.text(74, 170, QStringLiteral("资金结余：") + st.balance);
-        const int first = (page - 1) * kStatementRows;
-        for (int i = 1; i <= kStatementRows && first + i <= n; ++i) {
-            const StatementRow& r = st.rows[size_t(first + i - 1)];
-            const double y = 4 * i + 20;
-            s.text(21, y, r.date);
-            s.text(40, y, r.description.trimmed());
-            right(s, 77, y, r.deposited.format(u"#,##0.00"));
-            right(s, 103, y, r.spent.format(u"#,##0.00"));
-        }
-    }
+    ui::textRight(s, 51, c + 16, b.total.format(u"##,###,###0.00"));
     s.end();
 }
 

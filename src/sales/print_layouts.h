@@ -6,20 +6,18 @@
 
 #include <vector>
 
-// The three printed documents of the till and the fund query, drawn on a
-// print surface in millimetres: the full bill for 100 mm paper, the short
-// bill for 58 mm paper and the member's fund statement.
+#include "ui/print_surface.h"
+
+// The two printed bills of the till, drawn on a print surface in
+// millimetres: the full bill for 100 mm paper, the short bill for 58 mm
+// paper.
 namespace sales {
 
-class PrintSurface;
+using ui::PageSize;
+using ui::PrintSurface;
 
-struct PageSize {
-    double width;   // millimetres
-    double height;
-};
 inline constexpr PageSize kFullBillPage{100, 58};
 inline constexpr PageSize kShortBillPage{58, 140};
-inline constexpr PageSize kStatementPage{110, 175};
 // The short bill's footer of a full page ends at the page's last
 // millimetre; its paper is a little longer so the remark is not cut off.
 inline constexpr PageSize kShortBillPaper{58, 145};
@@ -27,10 +25,6 @@ inline constexpr PageSize kShortBillPaper{58, 145};
 // Lines per page.
 inline constexpr int kFullBillLines = 6;
 inline constexpr int kShortBillLines = 27;
-inline constexpr int kStatementRows = 35;
-
-// Pages for n lines at k to a page: at least one.
-int pageCount(int lines, int perPage);
 
 struct PrintedLine {
     QString name;
@@ -58,25 +52,5 @@ void PrintXsQd(PrintSurface& s, const PrintedBill& bill);
 // 销售清单 on 58 mm paper, 27 lines to a page; the total goes in the row
 // below the last line.
 void PrintXsQd2(PrintSurface& s, const PrintedBill& bill);
-
-struct StatementRow {
-    QString date;
-    QString description;  // 流向
-    Currency deposited;
-    Currency spent;
-};
-
-struct FundStatement {
-    QString period;
-    std::vector<StatementRow> rows;
-    QString memberName;
-    QString shopName, taxNumber, shopAddress, shopPhone;
-    QString bank, account;  // handed over, not printed
-    QString balance;
-};
-
-// 会员资金使用对帐单 on 110 × 175 mm, 35 movements to a page, the shop's
-// data and the balance at the foot of every page.
-void PrintZjDz(PrintSurface& s, const FundStatement& statement);
 
 }  // namespace sales

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/session.h"
-#include "queries/grid_widths.h"
+#include "ui/grid_widths.h"
 #include "sales/till_data.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
@@ -38,14 +38,14 @@ FrmHyxf::FrmHyxf(QWidget* parent) : QWidget(parent)
     const int widths[] = {1200, 1800, 1000, 1000, 1400, 1100, 1100, 1800, 2800};
     for (int c = 0; c < 9; ++c)
         MSFGrid->setColWidth(c, widths[c]);
-    queries::ReadColW(MSFGrid, kWindowNumber, 9);
+    ui::ReadColW(MSFGrid, kWindowNumber, 9);
 
     CboPxfs = combo(this, "CboPxfs", false);
     CboPxfs->addItems(sortedChinese({QStringLiteral("升序"), QStringLiteral("降序")}));
     CboPxfs->setCurrentIndex(0);
     CboPxnr = combo(this, "CboPxnr", false);
     QStringList keys;
-    for (const queries::SortColumn& s : recentSaleSorts())
+    for (const ui::SortColumn& s : recentSaleSorts())
         keys << s.caption;
     CboPxnr->addItems(sortedChinese(keys));
     CboPxnr->setCurrentIndex(0);
@@ -95,7 +95,7 @@ void FrmHyxf::list()
 
 void FrmHyxf::Command1_Click()
 {
-    queries::WriteColW(MSFGrid, kWindowNumber, 9);
+    ui::WriteColW(MSFGrid, kWindowNumber, 9);
     host().close(this);
 }
 

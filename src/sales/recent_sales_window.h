@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -13,17 +15,16 @@ namespace sales {
 
 // 会员近三个月内消费情况浏览: the sale lines of the member the till is
 // serving, since the first day of the month three months back. The till
-// hands over the member's code in XsHybm before the window shows.
-class FrmHyxf : public QWidget {
+// hands over the member before the window shows.
+class FrmHyxf : public QWidget, public ui::MemberWindow {
     Q_OBJECT
-    Q_PROPERTY(QString XsHybm READ member WRITE setMember)
 public:
     static constexpr int kWindowNumber = 120;
 
     explicit FrmHyxf(QWidget* parent = nullptr);
 
     QString member() const { return m_member; }
-    void setMember(const QString& code) { m_member = code.trimmed(); }
+    void setMember(const QString& code, const QString&) override { m_member = code.trimmed(); }
     void list();
     void Command1_Click();
     ui::FlexGrid* grid() const { return MSFGrid; }

@@ -564,7 +564,11 @@ void FrmSpxs::CmdFind_Click()
         return;
     }
     WaitCursor wait;
-    host().open(QStringLiteral("FrmHyxf"), this, [member](QWidget* w) { w->setProperty("XsHybm", member); });
+    const QString name = TxtKhmc->text().trimmed();
+    host().open(QStringLiteral("FrmHyxf"), this, [member, name](QWidget* w) {
+        if (auto* recent = dynamic_cast<ui::MemberWindow*>(w))
+            recent->setMember(member, name);
+    });
 }
 
 void FrmSpxs::CmdHwyd_Click()

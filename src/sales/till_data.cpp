@@ -57,9 +57,9 @@ std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member,
                                         const QString& sortKey, bool descending)
 {
     // The sort column comes from the fixed list, never from input.
-    QString order = queries::orderBy(recentSaleSorts(), sortKey, descending);
+    QString order = ui::orderBy(recentSaleSorts(), sortKey, descending);
     if (order.isEmpty())
-        order = queries::orderBy(recentSaleSorts(), QStringLiteral("部门"), descending);
+        order = ui::orderBy(recentSaleSorts(), QStringLiteral("部门"), descending);
     auto st = db.prepare(QStringLiteral("SELECT d.销时, s.名称, s.规格, s.单位, d.销量, s.售价, d.销价, d.金额, "
                                         "coalesce(b.部门, '') FROM 商品销售 d JOIN 商品资料 s ON s.编码 = d.商品 "
                                         "LEFT JOIN 销售部门 b ON b.编码 = d.地址 "
@@ -75,12 +75,12 @@ std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member,
     return rows;
 }
 
-const queries::SortChoices& recentSaleSorts()
+const ui::SortChoices& recentSaleSorts()
 {
-    using queries::Collation;
+    using ui::Collation;
     // 部门 sorts by the department's code, which keeps each department's
     // lines together under its name.
-    static const queries::SortChoices sorts = {{QStringLiteral("部门"), QStringLiteral("d.地址"), Collation::Stored},
+    static const ui::SortChoices sorts = {{QStringLiteral("部门"), QStringLiteral("d.地址"), Collation::Stored},
                                                {QStringLiteral("销时"), QStringLiteral("d.销时"), Collation::Stored},
                                                {QStringLiteral("商品名称"), QStringLiteral("s.名称"), Collation::Pinyin},
                                                {QStringLiteral("消费金额"), QStringLiteral("d.金额"), Collation::Stored}};

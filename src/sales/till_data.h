@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/currency.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 #include <QDate>
 #include <QString>
@@ -42,7 +42,7 @@ bool hasRecentSales(db::Database& db, const QString& member, const QDate& today)
 // one of recentSaleSorts(), by 部门 when the key is none of them.
 std::vector<QStringList> recentSaleRows(db::Database& db, const QString& member, const QDate& today,
                                         const QString& sortKey, bool descending);
-const queries::SortChoices& recentSaleSorts();
+const ui::SortChoices& recentSaleSorts();
 
 // A posted bill as the till shows it again.
 struct PostedLine {

@@ -59,7 +59,7 @@ double PainterSurface::toMm(double device) const
     return device * 25.4 / m_printer.resolution();
 }
 
-void PainterSurface::setFont(const sales::PrintFont& f)
+void PainterSurface::setFont(const PrintFont& f)
 {
     if (!active())
         return;
@@ -85,9 +85,9 @@ void PainterSurface::text(double x, double y, const QString& text)
     // the baseline: an ideograph fills the em square down to 0.88 em, so
     // the text sits in its 4 mm row between the rules, whatever room the
     // font's own ascent leaves above.
-    const double em = m_painter->font().pointSizeF() * sales::kMmPerPoint;
+    const double em = m_painter->font().pointSizeF() * kMmPerPoint;
     m_painter->drawText(QPointF(toDevice(x), toDevice(y + 0.88 * em)), text);
-    m_currentY = y + em * sales::kLineHeight;
+    m_currentY = y + em * kLineHeight;
 }
 
 void PainterSurface::line(double x1, double y1, double x2, double y2)
@@ -132,7 +132,7 @@ QString pdfPath(const QString& name)
 
 namespace {
 
-void setPaper(QPrinter& printer, const sales::PageSize& paper)
+void setPaper(QPrinter& printer, const PageSize& paper)
 {
     // A custom size in the layout's own orientation, no margins: the
     // layout's millimetres start at the paper's corner.
@@ -146,7 +146,7 @@ void setPaper(QPrinter& printer, const sales::PageSize& paper)
     printer.setFullPage(true);
 }
 
-bool draw(QPrinter& printer, const std::function<void(sales::PrintSurface&)>& layout, QPointF origin = {})
+bool draw(QPrinter& printer, const std::function<void(PrintSurface&)>& layout, QPointF origin = {})
 {
     PainterSurface surface(printer, origin);
     if (!surface.active())
@@ -171,7 +171,7 @@ bool pdfWrittenWhole(const QString& path)
 // from the printable area the printer's driver reports, and hands it to
 // CUPS. False with what went wrong, in the print system's words.
 bool printOn(const QString& printerName, const PrintJob& job,
-             const std::function<void(sales::PrintSurface&)>& layout, QString& failure)
+             const std::function<void(PrintSurface&)>& layout, QString& failure)
 {
     const QByteArray printer = printerName.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(), nullptr);
@@ -246,7 +246,7 @@ QString paperOf(const PrintJob& job)
 
 }  // namespace
 
-bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& layout)
+bool printDocument(const PrintJob& job, const std::function<void(PrintSurface&)>& layout)
 {
     const core::Session& session = core::session();
     const QString printer =
@@ -296,13 +296,6 @@ void PrintPause(QPushButton* button, std::chrono::milliseconds pause)
         if (b)
             b->setEnabled(true);
     });
-}
-
-void printFundStatement(const sales::FundStatement& statement, QPushButton* button)
-{
-    const QString name = statement.memberName.trimmed() + u'_' + core::clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    printDocument({name, sales::kStatementPage}, [&statement](sales::PrintSurface& s) { sales::PrintZjDz(s, statement); });
-    PrintPause(button);
 }
 
 }  // namespace ui

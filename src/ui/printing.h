@@ -1,7 +1,6 @@
 #pragma once
 
-#include "sales/print_layouts.h"
-#include "sales/print_surface.h"
+#include "ui/print_surface.h"
 
 #include <QString>
 
@@ -29,7 +28,7 @@ inline const QString kPrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 // A print surface over a painter on a printer (or a PDF writer): millimetres
 // from `origin` (mm from the paper's top left corner: the printable area's
 // corner on a printer, the paper's own on a PDF).
-class PainterSurface : public sales::PrintSurface {
+class PainterSurface : public PrintSurface {
 public:
     // Paints on the printer from here on; false from active() when the
     // printer cannot be opened.
@@ -40,7 +39,7 @@ public:
 
     bool active() const;
 
-    void setFont(const sales::PrintFont& font) override;
+    void setFont(const PrintFont& font) override;
     double textWidth(const QString& text) override;
     void text(double x, double y, const QString& text) override;
     void line(double x1, double y1, double x2, double y2) override;
@@ -63,7 +62,7 @@ private:
 // One document to print: its paper, and the name its PDF gets.
 struct PrintJob {
     QString name;  // the file name's stem: a bill and its department, a member and a date
-    sales::PageSize paper;
+    PageSize paper;
 };
 
 // The name a bill prints under: its number and its sales department, as
@@ -79,7 +78,7 @@ QString billJobName(const QString& billNumber, const QString& department);
 // when it reads back whole; the operator is told where, and the desktop
 // opens it. False when nothing was printed or written (the operator has
 // been told).
-bool printDocument(const PrintJob& job, const std::function<void(sales::PrintSurface&)>& draw);
+bool printDocument(const PrintJob& job, const std::function<void(PrintSurface&)>& draw);
 
 // The path a PDF of that name gets: under <data dir>/prints/, the name's
 // "/" and other characters a file name cannot hold replaced, a number
@@ -89,9 +88,5 @@ QString pdfPath(const QString& name);
 // Keeps the print button disabled for a while (ten seconds) after a
 // statement, the window staying live meanwhile.
 void PrintPause(QPushButton* button, std::chrono::milliseconds pause = std::chrono::seconds(10));
-
-// The member's fund statement, printed (or kept as a PDF named by the
-// member and today's date), then the pause on the print button.
-void printFundStatement(const sales::FundStatement& statement, QPushButton* button);
 
 }  // namespace ui

@@ -69,6 +69,9 @@ public:
     }
 
     QString helpWindowName() const override { return QStringLiteral("FrmHelp"); }
+
+    // No main window, no background.
+    void setBackgroundPicture(const QImage&) override {}
 };
 
 WindowHost*& current()

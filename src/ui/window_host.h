@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace ui {
@@ -35,6 +36,8 @@ public:
     virtual void close(QWidget* window) = 0;
     // The window the help commands open.
     virtual QString helpWindowName() const = 0;
+    // The picture behind the windows, as the background window chose it.
+    virtual void setBackgroundPicture(const QImage& picture) = 0;
 };
 
 // The program's host: the main window once it exists. Before that (and in
@@ -63,6 +66,25 @@ public:
 
 protected:
     ~MemberWindow() = default;
+};
+
+// A window opened for one goods item: the opener names it (code, name and
+// the price it shows) before the window shows.
+class GoodsWindow {
+public:
+    virtual void showGoods(const QString& code, const QString& name, const QString& price) = 0;
+
+protected:
+    ~GoodsWindow() = default;
+};
+
+// The worksheet import: the opener says which kind of records it takes.
+class ImportWindow {
+public:
+    virtual void setKind(const QString& kind) = 0;
+
+protected:
+    ~ImportWindow() = default;
 };
 
 // The help window from a window's help command, on the window's topic.

@@ -1,13 +1,14 @@
 // What start-up promises about the data folder's files and the key: files
 // only their owner can read, no half-written backups left lying about, and
 // a key that no program started from here inherits.
+#include "queries/fund_statement_window.h"
+#include "queries/statement_layout.h"
 #include "app/startup.h"
 #include "core/data_folder.h"
 #include "core/session.h"
 #include "db/schema.h"
 #include "maintenance/backup_data.h"
-#include "queries/export_grid.h"
-#include "sales/print_layouts.h"
+#include "ui/export_grid.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
 #include "ui/desktop.h"
@@ -99,20 +100,20 @@ TEST_F(FileSafety, StartUpBackupExportAndPrintLeaveOwnerOnlyFiles)
     grid.setRows(2);
     grid.setText(1, 0, QStringLiteral("10001"));
     // The dialog's proposal is taken: the exports folder.
-    queries::ExportGrid(&grid, queries::simpleLayout(QStringLiteral("会员"), {QStringLiteral("编码")}, {}), nullptr);
+    ui::ExportGrid(&grid, ui::simpleLayout(QStringLiteral("会员"), {QStringLiteral("编码")}, {}), nullptr);
     const QStringList exports = QDir(inShop(QStringLiteral("exports"))).entryList(QDir::Files);
     ASSERT_EQ(exports.size(), 1);
     EXPECT_EQ(mode(inShop(QStringLiteral("exports"))), 0700);
     EXPECT_EQ(mode(inShop(QStringLiteral("exports/")) + exports[0]), 0600);
 
     core::session().printToPdf = true;
-    sales::FundStatement statement;
+    queries::FundStatement statement;
     statement.memberName = QStringLiteral("张三");
     QPushButton button;
     {
         MsgBoxScript script;
         script.expectPrefix(ui::msgbox::Icon::Information, QStringLiteral("打印内容已保存为PDF文件："));
-        ui::printFundStatement(statement, &button);
+        queries::printFundStatement(statement, &button);
     }
     const QStringList prints = QDir(inShop(QStringLiteral("prints"))).entryList(QDir::Files);
     ASSERT_EQ(prints.size(), 1);

@@ -1,3 +1,5 @@
+#include "queries/fund_statement_window.h"
+#include "queries/statement_layout.h"
 #include "app/application.h"
 #include "app/login_window.h"
 #include "app/startup.h"
@@ -10,7 +12,6 @@
 #include "maintenance/worksheet_import_window.h"
 #include "masterdata/shop_data.h"
 #include "relations/mail_window.h"
-#include "sales/print_layouts.h"
 #include "support/local_smtp.h"
 #include "support/msgbox_script.h"
 #include "support/program_test.h"
@@ -203,14 +204,14 @@ TEST_F(ProgramLog, AFailedPrintIsLoggedWithoutTheMembersName)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    sales::FundStatement statement;
+    queries::FundStatement statement;
     statement.memberName = s("欧阳明");
     statement.period = s("2026-01-01 至 2026-12-13");
     QPushButton button;
     {
         MsgBoxScript script;
         script.expectPrefix(Icon::Warning, s("打印文件无法写入："));
-        ui::printFundStatement(statement, &button);
+        queries::printFundStatement(statement, &button);
     }
     const QStringList failed = line(s("打印失败："));
     ASSERT_EQ(failed.size(), 6) << everything().toStdString();

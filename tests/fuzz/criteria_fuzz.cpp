@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ QString asciiLower(QString s)
     return s;
 }
 
-int count(db::Database& db, const queries::Criteria& c)
+int count(db::Database& db, const ui::Criteria& c)
 {
     db::Statement st = db.prepare(QStringLiteral("SELECT count(*) FROM 资料") + c.where());
     c.bind(st);
@@ -71,26 +71,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.exec(QStringLiteral("DELETE FROM 资料"));
     db.execute(QStringLiteral("INSERT INTO 资料 VALUES (?, ?, ?)"), stored, amount, day);
 
-    queries::Criteria all;
+    ui::Criteria all;
     all.like(kName, typed).equals(kName, compared).amountRange(kAmount, low, high).dateRange(kDate, day, day);
-    queries::Criteria shape;
+    ui::Criteria shape;
     shape.like(kName, QStringLiteral("x")).equals(kName, QStringLiteral("x"))
         .amountRange(kAmount, Currency(), Currency()).dateRange(kDate, day, day);
     require(all.where() == shape.where(), "typed text changed the SQL text");
 
     try {
-        queries::Criteria like;
+        ui::Criteria like;
         like.like(kName, typed);
         const int found = count(db, like);
         // SQLite reads a bound text only up to a NUL; nobody types one.
         if (!typed.contains(QChar(0)) && !stored.contains(QChar(0)))
             require(found == (asciiLower(stored).contains(asciiLower(typed)) ? 1 : 0), "LIKE did not find the text as it is");
 
-        queries::Criteria equals;
+        ui::Criteria equals;
         equals.equals(kName, compared);
         require(count(db, equals) == (stored == compared ? 1 : 0), "= did not compare exactly");
 
-        queries::Criteria range;
+        ui::Criteria range;
         range.amountRange(kAmount, low, high);
         require(count(db, range) == (low <= amount && amount <= high ? 1 : 0), "amount range");
 

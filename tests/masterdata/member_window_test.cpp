@@ -1,5 +1,5 @@
 #include "masterdata/member_window.h"
-#include "queries/column_widths.h"
+#include "ui/column_widths.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
 #include "ui/controls.h"
@@ -226,7 +226,7 @@ TEST_F(MemberWindow, SortChoiceReordersTheGrid)
 
 TEST_F(MemberWindow, ColumnWidthsSurviveTheExit)
 {
-    const auto defaults = queries::ColumnWidthStore::defaultWidths(FrmHyzl::kWindowNumber);
+    const auto defaults = ui::ColumnWidthStore::defaultWidths(FrmHyzl::kWindowNumber);
     for (int c = 0; c < 17; ++c)
         EXPECT_EQ(grid()->colWidth(c), defaults[size_t(c)]) << c;
     grid()->setColWidth(1, 2400);

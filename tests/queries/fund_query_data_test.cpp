@@ -1,6 +1,6 @@
 #include "db/database.h"
 #include "db/lookups.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 #include "queries/fund_query_data.h"
 #include "support/money.h"
 #include "support/temp_database.h"
@@ -51,7 +51,7 @@ TEST_F(FundQueries, CreditConditionsOnTheirBounds)
         {"", "李", false, "0", {"10003"}},
         {"", "张三", false, "-1000", {"10001", "10002"}},
     };
-    const QString order = queries::orderBy(queries::creditSorts(), QStringLiteral("金额"), false);
+    const QString order = ui::orderBy(queries::creditSorts(), QStringLiteral("金额"), false);
     for (const Case& c : cases)
         EXPECT_EQ(codes(queries::creditRows(db(), QString::fromLatin1(c.level), QString::fromUtf8(c.name), c.equal,
                                             money(c.amount), order)),
@@ -62,7 +62,7 @@ TEST_F(FundQueries, CreditConditionsOnTheirBounds)
 TEST_F(FundQueries, ArrearsAreTheBalanceTheTillShows)
 {
     const auto rows = queries::creditRows(db(), QString(), QString(), false, money("-1000"),
-                                          queries::orderBy(queries::creditSorts(), QStringLiteral("金额"), true));
+                                          ui::orderBy(queries::creditSorts(), QStringLiteral("金额"), true));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (QStringList{"1", "10003", "李四", "30.00"}));
     EXPECT_EQ(rows[3], (QStringList{"4", "10001", "张三", "-80.00"}));

@@ -104,10 +104,10 @@ TEST_F(GoodsQueryRows, SortsByTheChosenColumn)
     const auto& sorts = queries::goodsQuerySorts();
     GoodsQueryTexts t = defaults();
     t.highPrice = QStringLiteral("99,999,999");
-    EXPECT_EQ(codes(t, queries::orderBy(sorts, QStringLiteral("商品售价"), true)),
+    EXPECT_EQ(codes(t, ui::orderBy(sorts, QStringLiteral("商品售价"), true)),
               (QStringList{QStringLiteral("S0002"), QStringLiteral("S0001"), QStringLiteral("S0003")}));
     // Pinyin order: 梨 (li) before 苹果 (ping).
-    EXPECT_EQ(codes(t, queries::orderBy(sorts, QStringLiteral("商品名称"), false)).mid(1),
+    EXPECT_EQ(codes(t, ui::orderBy(sorts, QStringLiteral("商品名称"), false)).mid(1),
               (QStringList{QStringLiteral("S0002"), QStringLiteral("S0001")}));
 }
 

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "queries/column_widths.h"
+#include "ui/column_widths.h"
 #include "queries/goods_query_window.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
@@ -61,7 +61,7 @@ TEST_F(GoodsQuery, OpensClearedWithItsDefaults)
     EXPECT_EQ(edit("TxtSpsj")->text(), u"999,999.00");
     EXPECT_EQ(grid()->rows(), 1);
     EXPECT_EQ(grid()->headerHeight(), 300);
-    const auto widths = queries::ColumnWidthStore::defaultWidths(FrmFdsp::kWindowNumber);
+    const auto widths = ui::ColumnWidthStore::defaultWidths(FrmFdsp::kWindowNumber);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(grid()->colWidth(c), widths[size_t(c)]) << c;
     auto* categories = find<QComboBox>("CboHwlb");

@@ -63,12 +63,12 @@ protected:
                 {QDate(2001, 1, 1), QDate(2001, 12, 31)}};
     }
     // Each sort as the window sends it, so both statements sort alike.
-    static std::vector<QString> orders(const queries::SortChoices& sorts)
+    static std::vector<QString> orders(const ui::SortChoices& sorts)
     {
         std::vector<QString> out;
-        for (const queries::SortColumn& s : sorts) {
-            out.push_back(queries::orderBy(sorts, s.caption, false));
-            out.push_back(queries::orderBy(sorts, s.caption, true));
+        for (const ui::SortColumn& s : sorts) {
+            out.push_back(ui::orderBy(sorts, s.caption, false));
+            out.push_back(ui::orderBy(sorts, s.caption, true));
         }
         return out;
     }

@@ -38,7 +38,7 @@ TEST_F(PeriodQueries, AmountsPerNameAndMethodWithinTheRange)
 {
     const QDate from(2026, 1, 1), to(2026, 12, 31);
     // By name as the window sorts it: pinyin, 李 (li) before 张 (zhang).
-    const QString byName = queries::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
+    const QString byName = ui::orderBy(queries::memberAmountSorts(), QStringLiteral("会员姓名"), false);
     struct Case {
         const char* lower;
         const char* upper;

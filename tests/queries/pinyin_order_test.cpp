@@ -171,7 +171,7 @@ TEST_F(PinyinOrder, EveryWindowSortsChineseNamesAlike)
          [this] {
              auto* w = open<sales::FrmHyxf>([] {
                  auto* recent = new sales::FrmHyxf;
-                 recent->setMember(QStringLiteral("10001"));
+                 recent->setMember(QStringLiteral("10001"), {});
                  return recent;
              });
              choose("CboPxfs", QStringLiteral("升序"));

@@ -1,5 +1,5 @@
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 #include "queries/sales_query_data.h"
 #include "support/money.h"
 #include "support/temp_database.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using queries::kAscending;
+using ui::kAscending;
 
 using testing_support::money;
 
@@ -39,7 +39,7 @@ TEST_F(SalesQueries, RevenuePerGoodsNameAtOneDepartmentOrAll)
         {"9999", "商品名称", false, {}},
     };
     for (const Case& c : cases) {
-        const QString order = queries::orderBy(queries::salesByGoodsSorts(), QString::fromUtf8(c.sort), c.descending);
+        const QString order = ui::orderBy(queries::salesByGoodsSorts(), QString::fromUtf8(c.sort), c.descending);
         const auto rows = queries::salesByGoodsRows(db(), from, to, QString::fromLatin1(c.department), order);
         std::vector<QStringList> expected;
         for (const QStringList& r : c.rows)
@@ -73,9 +73,9 @@ TEST_F(SalesQueries, MergedColumnFollowsTheSort)
                                                  {"销售金额", -1}, {"应收金额", -1}, {"实收金额", -1}, {"会员姓名", 11},
                                                  {"经办人", 12}};
     for (const auto& [caption, column] : cases) {
-        EXPECT_EQ(queries::mergedColumn(queries::billCollectionSorts(), QString::fromUtf8(caption)), column) << caption;
+        EXPECT_EQ(ui::mergedColumn(queries::billCollectionSorts(), QString::fromUtf8(caption)), column) << caption;
         // Every caption sorts by a column the statement knows.
-        const QString order = queries::orderBy(queries::billCollectionSorts(), QString::fromUtf8(caption), true);
+        const QString order = ui::orderBy(queries::billCollectionSorts(), QString::fromUtf8(caption), true);
         EXPECT_FALSE(order.isEmpty()) << caption;
         EXPECT_EQ(queries::billCollectionRows(db(), from, to, order).size(), 5u) << caption;
     }
@@ -100,7 +100,7 @@ TEST_F(SalesQueries, EmployeesByContainedNameWithinTheAmounts)
         // "%" is a character of a name, not a wildcard.
         {"%", "0", "999999.99", {}},
     };
-    const QString order = queries::orderBy(queries::employeePerformanceSorts(), QStringLiteral("销售金额"), false);
+    const QString order = ui::orderBy(queries::employeePerformanceSorts(), QStringLiteral("销售金额"), false);
     for (const Case& c : cases) {
         std::vector<QStringList> expected;
         for (const QStringList& r : c.rows)

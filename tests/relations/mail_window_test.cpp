@@ -1,6 +1,7 @@
 #include "core/session.h"
 #include "masterdata/shop_data.h"
 #include "relations/mail_window.h"
+#include "ui/mail_sender.h"
 #include "support/local_smtp.h"
 #include "support/program_test.h"
 #include "support/window_test.h"
@@ -380,7 +381,7 @@ TEST_F(MailSenderOpened, TheOpenerWaitsAndGetsItsTurnBackWhenTheSenderCloses)
     QPointer<QWidget> opener = ui::host().open(QStringLiteral("TestOpener"));
     ASSERT_NE(opener, nullptr);
 
-    QPointer<QWidget> mail = relations::openMailSender(opener, QStringLiteral("HyzlCx"), people());
+    QPointer<QWidget> mail = ui::openMailSender(opener, QStringLiteral("HyzlCx"), people());
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(s(mail->objectName()), "FrmMail");
     EXPECT_EQ(s(qobject_cast<relations::FrmMail*>(mail.data())->openerTag()), "HyzlCx");

@@ -18,7 +18,7 @@
 #include "masterdata/member_data.h"
 #include "masterdata/methods_data.h"
 #include "masterdata/parameters_data.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 #include "queries/fund_query_data.h"
 #include "sales/bill_data.h"
 #include "sales/deposit_data.h"
@@ -668,7 +668,7 @@ void Year::verifyDay()
 
     // The credit query with its defaults (">", 0.00, every level, no name):
     // the members in debt and how much.
-    const QString orderBy = queries::orderBy(queries::creditSorts(), QStringLiteral("金额"), false);
+    const QString orderBy = ui::orderBy(queries::creditSorts(), QStringLiteral("金额"), false);
     std::map<QString, QStringList> credit;
     for (const QStringList& row : queries::creditRows(db(), QString(), QString(), false, Currency(), orderBy))
         credit[row.value(1)] = row;

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/session.h"
+#include "sales/recent_sales_window.h"
 #include "sales/sales_window.h"
 #include "support/money.h"
 #include "support/pdf_reader.h"
@@ -1204,9 +1205,9 @@ TEST_F(TillInProgram, OpensTheMembersWindowsAndClosesToTheMenus)
         QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 商品, 地址) VALUES ('B1', ?, '20001', 'S0001', '0001')"),
         core::clock::today());
     till->CmdFind_Click();
-    QWidget* recent = child(QStringLiteral("FrmHyxf"));
+    auto* recent = qobject_cast<sales::FrmHyxf*>(child(QStringLiteral("FrmHyxf")));
     ASSERT_NE(recent, nullptr);
-    EXPECT_EQ(recent->property("XsHybm").toString(), QStringLiteral("20001"));
+    EXPECT_EQ(recent->member(), QStringLiteral("20001"));
     auto* lines = recent->findChild<ui::FlexGrid*>(QStringLiteral("MSFGrid"));
     ASSERT_EQ(lines->rows(), 2);
     EXPECT_EQ(lines->text(1, 1), QStringLiteral("苹果"));

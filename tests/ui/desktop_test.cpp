@@ -1,7 +1,7 @@
 // The desktop opener for real: xdg-utils on a made-up desktop whose only
 // programs are small scripts that write down what they were given.
 #include "core/data_folder.h"
-#include "queries/export.h"
+#include "ui/export.h"
 #include "ui/desktop.h"
 
 #include <QDir>
@@ -166,9 +166,9 @@ protected:
     QString workbook(const QString& name)
     {
         const QString path = QDir(dir.path()).filePath(name);
-        const queries::ExportLayout layout =
-            queries::simpleLayout(QStringLiteral("会员"), {QStringLiteral("编码")}, {});
-        EXPECT_TRUE(queries::writeWorkbook(path, layout, std::vector<QStringList>{{QStringLiteral("10001")}}));
+        const ui::ExportLayout layout =
+            ui::simpleLayout(QStringLiteral("会员"), {QStringLiteral("编码")}, {});
+        EXPECT_TRUE(ui::writeWorkbook(path, layout, std::vector<QStringList>{{QStringLiteral("10001")}}));
         return path;
     }
 

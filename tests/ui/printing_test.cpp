@@ -1,3 +1,6 @@
+#include "queries/fund_statement_window.h"
+#include "queries/statement_layout.h"
+#include "sales/print_layouts.h"
 #include "support/pdf_reader.h"
 #include "support/window_test.h"
 #include "ui/printing.h"
@@ -25,7 +28,7 @@ protected:
 
 TEST_F(Printing, AStatementGoesToAPdfNamedByMemberAndDayAndPausesTheButton)
 {
-    sales::FundStatement st;
+    queries::FundStatement st;
     st.memberName = QStringLiteral("张三");
     st.period = QStringLiteral("2026-01-01 至 2026-12-13");
     st.balance = QStringLiteral("88.00");
@@ -35,7 +38,7 @@ TEST_F(Printing, AStatementGoesToAPdfNamedByMemberAndDayAndPausesTheButton)
     {
         MsgBoxScript script;
         script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + prints(QStringLiteral("张三_2026-12-13.pdf")));
-        ui::printFundStatement(st, &button);
+        queries::printFundStatement(st, &button);
     }
     EXPECT_FALSE(button.isEnabled());
     EXPECT_EQ(opened, QStringList{prints(QStringLiteral("张三_2026-12-13.pdf"))});
@@ -69,8 +72,8 @@ TEST_F(Printing, BillsReadBackAsPrinted)
 
     struct Case {
         const char* name;
-        sales::PageSize paper;
-        void (*layout)(sales::PrintSurface&, const sales::PrintedBill&);
+        ui::PageSize paper;
+        void (*layout)(ui::PrintSurface&, const sales::PrintedBill&);
         QStringList expected;
     };
     const Case cases[] = {
@@ -89,7 +92,7 @@ TEST_F(Printing, BillsReadBackAsPrinted)
         {
             MsgBoxScript script;
             script.expectInfo(QStringLiteral("打印内容已保存为PDF文件：") + prints(stem + QStringLiteral(".pdf")));
-            EXPECT_TRUE(ui::printDocument({stem, c.paper}, [&](sales::PrintSurface& s) { c.layout(s, bill); }));
+            EXPECT_TRUE(ui::printDocument({stem, c.paper}, [&](ui::PrintSurface& s) { c.layout(s, bill); }));
         }
         const QString text = testing_support::pdfText(prints(stem + QStringLiteral(".pdf")));
         for (const QString& expected : c.expected)
@@ -104,7 +107,7 @@ TEST_F(Printing, AJobThePrinterRefusesIsSaidAndBecomesAPdfOnlyWhenWanted)
 {
     core::session().printToPdf = false;
     core::session().printerName = QStringLiteral("chengji-no-such-printer");
-    const auto draw = [](sales::PrintSurface& s) { s.text(10, 10, QStringLiteral("收款")); };
+    const auto draw = [](ui::PrintSurface& s) { s.text(10, 10, QStringLiteral("收款")); };
     const QString question = QStringLiteral("打印机“chengji-no-such-printer”无法打印：");
     {
         MsgBoxScript script;

@@ -1,4 +1,4 @@
-#include "queries/column_widths.h"
+#include "ui/column_widths.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,14 @@ TEST(ColumnWidthStore, DefaultsThenStoredRowThenRestored)
 {
     testing_support::TempDatabase t;
     auto& d = t.db();
-    const std::vector<int> defaults = queries::ColumnWidthStore::defaultWidths(201);
+    const std::vector<int> defaults = ui::ColumnWidthStore::defaultWidths(201);
     ASSERT_EQ(defaults.size(), 17u);
-    EXPECT_EQ(queries::ColumnWidthStore::ReadColW(d, 201, 17), defaults);
+    EXPECT_EQ(ui::ColumnWidthStore::ReadColW(d, 201, 17), defaults);
 
     std::vector<int> dragged = defaults;
     dragged[0] = 1500;
     dragged[16] = 333;
-    queries::ColumnWidthStore::WriteColW(d, 201, dragged);
+    ui::ColumnWidthStore::WriteColW(d, 201, dragged);
 
     // The fields after the window's columns hold 10.
     {
@@ -29,24 +29,24 @@ TEST(ColumnWidthStore, DefaultsThenStoredRowThenRestored)
     }
 
     t.reopen();
-    EXPECT_EQ(queries::ColumnWidthStore::ReadColW(t.db(), 201, 17), dragged);
+    EXPECT_EQ(ui::ColumnWidthStore::ReadColW(t.db(), 201, 17), dragged);
 
     // A second save updates the row in place.
     dragged[1] = 2000;
-    queries::ColumnWidthStore::WriteColW(t.db(), 201, dragged);
-    EXPECT_EQ(queries::ColumnWidthStore::ReadColW(t.db(), 201, 17), dragged);
+    ui::ColumnWidthStore::WriteColW(t.db(), 201, dragged);
+    EXPECT_EQ(ui::ColumnWidthStore::ReadColW(t.db(), 201, 17), dragged);
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 附表")), 1);
 
     // Other windows keep their own rows.
-    EXPECT_EQ(queries::ColumnWidthStore::ReadColW(t.db(), 301, 14), queries::ColumnWidthStore::defaultWidths(301));
+    EXPECT_EQ(ui::ColumnWidthStore::ReadColW(t.db(), 301, 14), ui::ColumnWidthStore::defaultWidths(301));
 }
 
 TEST(ColumnWidthStore, ErrorsMeanDefaults)
 {
     testing_support::TempDatabase t;
     t.db().close();
-    EXPECT_EQ(queries::ColumnWidthStore::ReadColW(t.db(), 101, 8), queries::ColumnWidthStore::defaultWidths(101));
-    queries::ColumnWidthStore::WriteColW(t.db(), 101, {1, 2, 3});  // nothing thrown
+    EXPECT_EQ(ui::ColumnWidthStore::ReadColW(t.db(), 101, 8), ui::ColumnWidthStore::defaultWidths(101));
+    ui::ColumnWidthStore::WriteColW(t.db(), 101, {1, 2, 3});  // nothing thrown
 }
 
 }  // namespace

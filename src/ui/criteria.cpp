@@ -1,9 +1,9 @@
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 
 #include "db/database.h"
 #include "db/search.h"
 
-namespace queries {
+namespace ui {
 
 QString Criteria::likePattern(const QString& text)
 {
@@ -91,4 +91,4 @@ int mergedColumn(const SortChoices& choices, const QString& caption)
     return s ? s->mergedCol : -1;
 }
 
-}  // namespace queries
+}  // namespace ui

@@ -1,16 +1,16 @@
-#include "relations/recipients.h"
+#include "masterdata/recipients.h"
 
 #include "db/database.h"
 
 #include <set>
 #include <utility>
 
-namespace relations {
+namespace masterdata {
 
 namespace {
 
 // The table and key column come from this file only, never from input.
-std::vector<Recipient> withMail(db::Database& db, const char* table, const char* key, QStringList values)
+std::vector<core::Recipient> withMail(db::Database& db, const char* table, const char* key, QStringList values)
 {
     values.removeDuplicates();
     std::set<std::pair<QString, QString>> found;
@@ -28,7 +28,7 @@ std::vector<Recipient> withMail(db::Database& db, const char* table, const char*
         while (st.step())
             found.emplace(st.text(0), st.text(1));
     }
-    std::vector<Recipient> out;
+    std::vector<core::Recipient> out;
     for (const auto& [name, address] : found)
         out.push_back({name, address});
     return out;
@@ -44,19 +44,19 @@ QStringList trimmed(const QStringList& names)
 
 }  // namespace
 
-std::vector<Recipient> membersNamed(db::Database& db, const QStringList& names)
+std::vector<core::Recipient> membersNamed(db::Database& db, const QStringList& names)
 {
     return withMail(db, "会员资料", "trim(姓名)", trimmed(names));
 }
 
-std::vector<Recipient> membersCoded(db::Database& db, const QStringList& codes)
+std::vector<core::Recipient> membersCoded(db::Database& db, const QStringList& codes)
 {
     return withMail(db, "会员资料", "编码", codes);
 }
 
-std::vector<Recipient> employeesNamed(db::Database& db, const QStringList& names)
+std::vector<core::Recipient> employeesNamed(db::Database& db, const QStringList& names)
 {
     return withMail(db, "员工资料", "trim(姓名)", trimmed(names));
 }
 
-}  // namespace relations
+}  // namespace masterdata

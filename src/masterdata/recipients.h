@@ -1,6 +1,6 @@
 #pragma once
 
-#include "relations/mail_data.h"
+#include "core/mail.h"
 
 #include <QStringList>
 
@@ -12,13 +12,13 @@ class Database;
 
 // Who of the people a window lists can be mailed: those with an e-mail
 // address, each name and address once, by name.
-namespace relations {
+namespace masterdata {
 
 // Members whose (trimmed) name is one of the names.
-std::vector<Recipient> membersNamed(db::Database& db, const QStringList& names);
+std::vector<core::Recipient> membersNamed(db::Database& db, const QStringList& names);
 // Members whose code is one of the codes.
-std::vector<Recipient> membersCoded(db::Database& db, const QStringList& codes);
+std::vector<core::Recipient> membersCoded(db::Database& db, const QStringList& codes);
 // Employees whose (trimmed) name is one of the names.
-std::vector<Recipient> employeesNamed(db::Database& db, const QStringList& names);
+std::vector<core::Recipient> employeesNamed(db::Database& db, const QStringList& names);
 
-}  // namespace relations
+}  // namespace masterdata

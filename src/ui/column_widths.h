@@ -9,7 +9,7 @@ class Database;
 // Each window's grid column widths survive between runs in one row of
 // 附表: "000" holds the window number, "001".. the widths in twips, the
 // fields after them 10.
-namespace queries::ColumnWidthStore {
+namespace ui::ColumnWidthStore {
 
 // The widths a window starts with before the operator drags any.
 std::vector<int> defaultWidths(int windowNumber);
@@ -22,4 +22,4 @@ std::vector<int> ReadColW(db::Database& db, int windowNumber, int count);
 // Stores the widths (at most 21 columns). Errors are ignored.
 void WriteColW(db::Database& db, int windowNumber, const std::vector<int>& widths);
 
-}  // namespace queries::ColumnWidthStore
+}  // namespace ui::ColumnWidthStore

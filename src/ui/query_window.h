@@ -1,7 +1,7 @@
 #pragma once
 
-#include "queries/criteria.h"
-#include "queries/export.h"
+#include "ui/criteria.h"
+#include "ui/export.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -22,10 +22,9 @@ class Database;
 }
 
 namespace ui {
-class FlexGrid;
-}
 
-namespace queries {
+class FlexGrid;
+
 
 // What a query window is, as data: its grid, its commands' captions, its
 // sort choices and its export.
@@ -145,4 +144,4 @@ private:
     std::vector<QPushButton*> m_busy;
 };
 
-}  // namespace queries
+}  // namespace ui

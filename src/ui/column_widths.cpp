@@ -1,4 +1,4 @@
-#include "queries/column_widths.h"
+#include "ui/column_widths.h"
 
 #include "db/database.h"
 
@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace queries::ColumnWidthStore {
+namespace ui::ColumnWidthStore {
 
 namespace {
 
@@ -113,4 +113,4 @@ void WriteColW(db::Database& db, int windowNumber, const std::vector<int>& width
     }
 }
 
-}  // namespace queries::ColumnWidthStore
+}  // namespace ui::ColumnWidthStore

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "queries/export.h"
+#include "ui/export.h"
 
 class QPushButton;
 
 namespace ui {
-class FlexGrid;
-}
 
-namespace queries {
+class FlexGrid;
+
 
 // Hands the grid to the spreadsheet: asks where to save the workbook (a
 // save dialog proposing a fresh name under <data dir>/exports/), writes it
@@ -16,6 +15,6 @@ namespace queries {
 // where it was saved when no program opened it. A grid with only its header
 // row, or a cancelled dialog, exports nothing. The button is disabled while
 // the file is written.
-void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button);
+void ExportGrid(ui::FlexGrid* grid, const ui::ExportLayout& layout, QPushButton* button);
 
-}  // namespace queries
+}  // namespace ui

@@ -1,6 +1,6 @@
 // Where an export goes: the save dialog's proposal, the operator's choice,
 // and what he is told when no program opens the workbook.
-#include "queries/export_grid.h"
+#include "ui/export_grid.h"
 #include "support/file_dialog_script.h"
 #include "support/window_test.h"
 #include "support/xlsx_reader.h"
@@ -36,7 +36,7 @@ protected:
         grid.setText(2, 1, QStringLiteral("李四"));
     }
 
-    void exportGrid() { queries::ExportGrid(&grid, layout, &button); }
+    void exportGrid() { ui::ExportGrid(&grid, layout, &button); }
     QStringList exportsFolder() const
     {
         return QDir(QDir(t.dir()).filePath(QStringLiteral("exports"))).entryList(QDir::Files);
@@ -46,8 +46,8 @@ protected:
 
     ui::FlexGrid grid;
     QPushButton button;
-    const queries::ExportLayout layout =
-        queries::simpleLayout(QStringLiteral("会员 资料"), {QStringLiteral("编码"), QStringLiteral("姓名")}, {});
+    const ui::ExportLayout layout =
+        ui::simpleLayout(QStringLiteral("会员 资料"), {QStringLiteral("编码"), QStringLiteral("姓名")}, {});
     QTemporaryDir usb;
 };
 

@@ -1,4 +1,4 @@
-#include "queries/export_grid.h"
+#include "ui/export_grid.h"
 
 #include "core/session.h"
 #include "ui/desktop.h"
@@ -12,7 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-namespace queries {
+namespace ui {
 
 namespace {
 
@@ -33,7 +33,7 @@ QString chosenPath(QWidget* parent, const QString& proposed)
 
 }  // namespace
 
-void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushButton* button)
+void ExportGrid(ui::FlexGrid* grid, const ui::ExportLayout& layout, QPushButton* button)
 {
     if (grid->rows() <= 1)
         return;
@@ -90,4 +90,4 @@ void ExportGrid(ui::FlexGrid* grid, const queries::ExportLayout& layout, QPushBu
         button->setEnabled(true);
 }
 
-}  // namespace queries
+}  // namespace ui

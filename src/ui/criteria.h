@@ -13,7 +13,7 @@ namespace db {
 class Statement;
 }
 
-namespace queries {
+namespace ui {
 
 // What the query windows build from their criteria: conditions with bound
 // values, and a sort clause chosen from a fixed list of columns. Column
@@ -73,4 +73,4 @@ int mergedColumn(const SortChoices& choices, const QString& caption);
 inline const QString kAscending = QStringLiteral("升序");
 inline const QString kDescending = QStringLiteral("降序");
 
-}  // namespace queries
+}  // namespace ui

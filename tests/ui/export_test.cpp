@@ -1,4 +1,4 @@
-#include "queries/export.h"
+#include "ui/export.h"
 #include "support/xlsx_reader.h"
 
 #include <QTemporaryDir>
@@ -9,9 +9,9 @@ using testing_support::XlsxReader;
 
 namespace {
 
-queries::ExportLayout memberLayout(bool criteria)
+ui::ExportLayout memberLayout(bool criteria)
 {
-    queries::ExportLayout l;
+    ui::ExportLayout l;
     l.lastColumn = 3;
     l.title = QStringLiteral("会员资料");
     l.titleSize = 12;
@@ -23,11 +23,11 @@ queries::ExportLayout memberLayout(bool criteria)
     l.headerFont = {0, 2};
     l.captions = {QStringLiteral("会员编码"), QStringLiteral("会员姓名"), QStringLiteral("生日"), QStringLiteral("消费")};
     l.formats = {
-        {{0, 1}, queries::ExportLayout::Property::Text, 0},
-        {{2, 2}, queries::ExportLayout::Property::Date, 0},
-        {{3, 3}, queries::ExportLayout::Property::Money, 0},
-        {{0, 3}, queries::ExportLayout::Property::Width, 12},
-        {{1, 1}, queries::ExportLayout::Property::Width, 20},
+        {{0, 1}, ui::ExportLayout::Property::Text, 0},
+        {{2, 2}, ui::ExportLayout::Property::Date, 0},
+        {{3, 3}, ui::ExportLayout::Property::Money, 0},
+        {{0, 3}, ui::ExportLayout::Property::Width, 12},
+        {{1, 1}, ui::ExportLayout::Property::Width, 20},
     };
     l.gridColumns = 4;
     return l;
@@ -43,7 +43,7 @@ TEST(ExportWorkbook, KeepsTheLayoutAndTypesTheCells)
             {QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("2003-05-07"), QStringLiteral("1,234.50")},
             {QStringLiteral("0002"), QStringLiteral("O'Brien"), QString(), QStringLiteral("-0.5")},
         };
-        ASSERT_TRUE(queries::writeWorkbook(path, memberLayout(criteria), rows));
+        ASSERT_TRUE(ui::writeWorkbook(path, memberLayout(criteria), rows));
 
         XlsxReader x(path);
         ASSERT_TRUE(x.ok());
@@ -90,12 +90,12 @@ TEST(ExportWorkbook, KeepsTheLayoutAndTypesTheCells)
 TEST(ExportWorkbook, FileNamesStayInTheExportFolder)
 {
     QTemporaryDir dir;
-    const QString a = queries::exportPath(dir.path(), QStringLiteral("../会员/资料"));
+    const QString a = ui::exportPath(dir.path(), QStringLiteral("../会员/资料"));
     EXPECT_TRUE(a.startsWith(dir.path() + QStringLiteral("/exports/")));
     EXPECT_FALSE(a.mid(dir.path().size() + 9).contains(u'/'));
-    EXPECT_EQ(queries::columnLetter(0), u"A");
-    EXPECT_EQ(queries::columnLetter(25), u"Z");
-    EXPECT_EQ(queries::columnLetter(27), u"AB");
+    EXPECT_EQ(ui::columnLetter(0), u"A");
+    EXPECT_EQ(ui::columnLetter(25), u"Z");
+    EXPECT_EQ(ui::columnLetter(27), u"AB");
 }
 
 TEST(ExportWorkbook, BlanksAreEmptyCellsAndTheSavingIsAnnounced)
@@ -106,7 +106,7 @@ TEST(ExportWorkbook, BlanksAreEmptyCellsAndTheSavingIsAnnounced)
         {QStringLiteral("0001"), QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("1.00")},
     };
     std::vector<int> told;
-    ASSERT_TRUE(queries::writeWorkbook(path, memberLayout(false), rows, [&](int done) { told.push_back(done); }));
+    ASSERT_TRUE(ui::writeWorkbook(path, memberLayout(false), rows, [&](int done) { told.push_back(done); }));
     XlsxReader x(path);
     ASSERT_TRUE(x.ok());
     EXPECT_EQ(x.cell(QStringLiteral("A3")).value, u"0001");

@@ -9,7 +9,7 @@
 // corner, text placed by its top left corner, lines in black. A printer
 // (or a PDF) stands behind one implementation, a record of the calls
 // behind the other.
-namespace sales {
+namespace ui {
 
 // Millimetres per point, and the height of a printed line as a share of
 // the font's size: where the print position goes after a text.
@@ -40,6 +40,22 @@ public:
     // The print position: the y just below the last text printed.
     virtual double currentY() const = 0;
 };
+
+// A sheet of paper in millimetres.
+struct PageSize {
+    double width;
+    double height;
+};
+
+// Pages for n lines at k to a page: at least one.
+int pageCount(int lines, int perPage);
+
+// What every layout draws alike: a text right-aligned at x (it ends
+// there), a text centred between a and b, and a title that carries its
+// page number "(2)" when the document has more than one page.
+void textRight(PrintSurface& s, double x, double y, const QString& text);
+void textCentred(PrintSurface& s, double a, double b, double y, const QString& text);
+QString numberedTitle(const QString& title, int page, int pages);
 
 // The calls a layout made, for tests: texts with their place and font,
 // lines, and the page each went on. Widths follow a fixed rule (a wide
@@ -86,4 +102,4 @@ private:
     std::vector<Line> m_lines;
 };
 
-}  // namespace sales
+}  // namespace ui

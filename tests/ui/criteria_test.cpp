@@ -1,5 +1,5 @@
 #include "db/database.h"
-#include "queries/criteria.h"
+#include "ui/criteria.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
         d.execute(insert, u"0004", u"李四", u"北京", QDate(), *Currency::parse(u"-5"));
     }
 
-    QStringList codes(const queries::Criteria& c, const QString& order = QString())
+    QStringList codes(const ui::Criteria& c, const QString& order = QString())
     {
         auto st = t.db().prepare(QStringLiteral("SELECT 编码 FROM 会员资料") + c.where() +
                                  (order.isEmpty() ? QStringLiteral(" ORDER BY 编码") : order));
@@ -52,7 +52,7 @@ TEST_F(CriteriaOnMembers, LikeMatchesAnywhereAndWildcardsLiterally)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        queries::Criteria crit;
+        ui::Criteria crit;
         crit.like(QString::fromUtf16(c.column), QString::fromUtf16(c.text));
         EXPECT_EQ(codes(crit), c.expected);
     }
@@ -60,37 +60,37 @@ TEST_F(CriteriaOnMembers, LikeMatchesAnywhereAndWildcardsLiterally)
 
 TEST_F(CriteriaOnMembers, RangesCombineWithAnd)
 {
-    queries::Criteria dates;
+    ui::Criteria dates;
     dates.dateRange(QStringLiteral("生日"), QDate(1980, 5, 7), QDate(1990, 1, 1));
     EXPECT_EQ(codes(dates), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
 
-    queries::Criteria amounts;
+    ui::Criteria amounts;
     amounts.amountRange(QStringLiteral("消费"), Currency(), *Currency::parse(u"10.5"));
     EXPECT_EQ(codes(amounts), (QStringList{QStringLiteral("0001"), QStringLiteral("0003")}));
 
-    queries::Criteria both;
+    ui::Criteria both;
     both.like(QStringLiteral("姓名"), QStringLiteral("张")).amountRange(QStringLiteral("消费"), Currency::fromInt(100),
                                                                       Currency::fromInt(1000));
     EXPECT_EQ(codes(both), QStringList{QStringLiteral("0002")});
-    EXPECT_TRUE(queries::Criteria().where().isEmpty());
+    EXPECT_TRUE(ui::Criteria().where().isEmpty());
 }
 
 TEST_F(CriteriaOnMembers, OrderByComesOnlyFromTheListedColumns)
 {
-    using queries::Collation;
-    const queries::SortChoices choices = {
+    using ui::Collation;
+    const ui::SortChoices choices = {
         {QStringLiteral("会员编码"), QStringLiteral("编码"), Collation::Stored},
         {QStringLiteral("消费点数"), QStringLiteral("消费"), Collation::Stored},
         {QStringLiteral("会员姓名"), QStringLiteral("姓名"), Collation::Pinyin, 2},
     };
-    EXPECT_EQ(queries::orderBy(choices, QStringLiteral("消费点数"), true), u" ORDER BY 消费 DESC");
-    EXPECT_EQ(queries::orderBy(choices, QStringLiteral("会员编码"), false), u" ORDER BY 编码");
-    EXPECT_EQ(queries::orderBy(choices, QStringLiteral("会员姓名"), true), u" ORDER BY 姓名 COLLATE zh DESC");
-    EXPECT_EQ(queries::orderBy(choices, QStringLiteral("1; DROP TABLE 会员资料"), false), QString());
-    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("会员姓名")), 2);
-    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("会员编码")), -1);
-    EXPECT_EQ(queries::mergedColumn(choices, QStringLiteral("无此列")), -1);
-    EXPECT_EQ(codes(queries::Criteria(), queries::orderBy(choices, QStringLiteral("消费点数"), true)),
+    EXPECT_EQ(ui::orderBy(choices, QStringLiteral("消费点数"), true), u" ORDER BY 消费 DESC");
+    EXPECT_EQ(ui::orderBy(choices, QStringLiteral("会员编码"), false), u" ORDER BY 编码");
+    EXPECT_EQ(ui::orderBy(choices, QStringLiteral("会员姓名"), true), u" ORDER BY 姓名 COLLATE zh DESC");
+    EXPECT_EQ(ui::orderBy(choices, QStringLiteral("1; DROP TABLE 会员资料"), false), QString());
+    EXPECT_EQ(ui::mergedColumn(choices, QStringLiteral("会员姓名")), 2);
+    EXPECT_EQ(ui::mergedColumn(choices, QStringLiteral("会员编码")), -1);
+    EXPECT_EQ(ui::mergedColumn(choices, QStringLiteral("无此列")), -1);
+    EXPECT_EQ(codes(ui::Criteria(), ui::orderBy(choices, QStringLiteral("消费点数"), true)),
               (QStringList{QStringLiteral("0002"), QStringLiteral("0001"), QStringLiteral("0003"), QStringLiteral("0004")}));
 }
 

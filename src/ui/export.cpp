@@ -1,4 +1,4 @@
-#include "queries/export.h"
+#include "ui/export.h"
 
 #include "db/currency.h"
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace queries {
+namespace ui {
 
 ExportLayout simpleLayout(const QString& title, const QStringList& captions,
                           std::vector<ExportLayout::ColumnFormat> formats)
@@ -239,4 +239,4 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, int rowCount
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-}  // namespace queries
+}  // namespace ui

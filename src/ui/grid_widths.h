@@ -1,10 +1,9 @@
 #pragma once
 
 namespace ui {
-class FlexGrid;
-}
 
-namespace queries {
+class FlexGrid;
+
 
 // Restores a window's grid column widths from the store (defaults on the
 // first opening). `headerHeight` also sets the header row to 300 twips
@@ -13,4 +12,4 @@ void ReadColW(ui::FlexGrid* grid, int windowNumber, int columns, bool headerHeig
 // Saves the grid's current column widths under the window's number.
 void WriteColW(ui::FlexGrid* grid, int windowNumber, int columns);
 
-}  // namespace queries
+}  // namespace ui

@@ -1,6 +1,28 @@
-#include "sales/print_surface.h"
+#include "ui/print_surface.h"
 
-namespace sales {
+#include <algorithm>
+
+namespace ui {
+
+int pageCount(int lines, int perPage)
+{
+    return std::max(1, (lines + perPage - 1) / perPage);
+}
+
+void textRight(PrintSurface& s, double x, double y, const QString& text)
+{
+    s.text(x - s.textWidth(text), y, text);
+}
+
+void textCentred(PrintSurface& s, double a, double b, double y, const QString& text)
+{
+    s.text(a + (b - a - s.textWidth(text)) / 2, y, text);
+}
+
+QString numberedTitle(const QString& title, int page, int pages)
+{
+    return pages > 1 ? title + u'(' + QString::number(page) + u')' : title;
+}
 
 double RecordingSurface::widthOf(const QString& text, double points) const
 {
@@ -44,4 +66,4 @@ QStringList RecordingSurface::pageTexts(int page) const
     return out;
 }
 
-}  // namespace sales
+}  // namespace ui

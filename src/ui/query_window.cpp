@@ -1,8 +1,8 @@
-#include "queries/query_window.h"
+#include "ui/query_window.h"
 
 #include "core/session.h"
-#include "queries/export_grid.h"
-#include "queries/grid_widths.h"
+#include "ui/export_grid.h"
+#include "ui/grid_widths.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace queries {
+namespace ui {
 
 QueryWindow::QueryWindow(const QueryWindowSetup& setup, QWidget* parent) : QWidget(parent), m_setup(setup)
 {
@@ -130,12 +130,12 @@ void QueryWindow::layOutWithSortFrames(QLayout* top)
 
 void QueryWindow::ReadColW()
 {
-    queries::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
+    ui::ReadColW(MSFGrid, m_setup.windowNumber, m_setup.columns, !m_setup.keepHeader);
 }
 
 void QueryWindow::WriteColW()
 {
-    queries::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
+    ui::WriteColW(MSFGrid, m_setup.windowNumber, m_setup.columns);
 }
 
 void QueryWindow::resetSortLists()
@@ -235,4 +235,4 @@ void QueryWindow::MSFGrid_Click(int row)
     rowClicked(row);
 }
 
-}  // namespace queries
+}  // namespace ui

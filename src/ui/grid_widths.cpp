@@ -1,10 +1,10 @@
-#include "queries/grid_widths.h"
+#include "ui/grid_widths.h"
 
 #include "core/session.h"
-#include "queries/column_widths.h"
+#include "ui/column_widths.h"
 #include "ui/flex_grid.h"
 
-namespace queries {
+namespace ui {
 
 void ReadColW(ui::FlexGrid* grid, int windowNumber, int columns, bool headerHeight)
 {
@@ -12,10 +12,10 @@ void ReadColW(ui::FlexGrid* grid, int windowNumber, int columns, bool headerHeig
     bool stored = false;
     try {
         db::Database& d = core::session().db();
-        widths = queries::ColumnWidthStore::ReadColW(d, windowNumber, columns);
-        stored = widths != queries::ColumnWidthStore::defaultWidths(windowNumber);
+        widths = ui::ColumnWidthStore::ReadColW(d, windowNumber, columns);
+        stored = widths != ui::ColumnWidthStore::defaultWidths(windowNumber);
     } catch (const db::Error&) {
-        widths = queries::ColumnWidthStore::defaultWidths(windowNumber);
+        widths = ui::ColumnWidthStore::defaultWidths(windowNumber);
     }
     for (int c = 0; c < columns && c < int(widths.size()); ++c)
         grid->setColWidth(c, widths[size_t(c)]);
@@ -29,10 +29,10 @@ void WriteColW(ui::FlexGrid* grid, int windowNumber, int columns)
     for (int c = 0; c < columns; ++c)
         widths.push_back(grid->colWidth(c));
     try {
-        queries::ColumnWidthStore::WriteColW(core::session().db(), windowNumber, widths);
+        ui::ColumnWidthStore::WriteColW(core::session().db(), windowNumber, widths);
     } catch (const db::Error&) {
         // No connection: the widths are simply not kept.
     }
 }
 
-}  // namespace queries
+}  // namespace ui

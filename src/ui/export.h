@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace queries {
+namespace ui {
 
 // How a window's grid lands in a worksheet: title row, optional criteria
 // line, header row, column formats. Columns are numbered from 0 (= A).
@@ -68,4 +68,4 @@ bool writeWorkbook(const QString& path, const ExportLayout& layout, const std::v
 // A fresh file name under <dataDir>/exports/ for the title; makes the folder.
 QString exportPath(const QString& dataDir, const QString& title);
 
-}  // namespace queries
+}  // namespace ui
