@@ -23,140 +23,13 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include <span>
+#include <algorithm>
 
 namespace app {
 
 namespace {
 MdiFcjhy* g_main = nullptr;
 const char* const kWindowNameProperty = "chengjiWindowName";
-
-struct MenuEntry {
-    enum Kind { Item, Separator, Hidden };
-    const char* name;
-    const char16_t* caption;
-    Kind kind = Item;
-};
-
-// Hidden items are kept, invisible and without a command, so that every
-// name of the menu tree exists.
-constexpr MenuEntry kZldl[] = {
-    {"ZldlKh", u"会员资料登录"},
-    {"ZldlLx", u"会员联系内容编辑"},
-    {"Zline0", u"-", MenuEntry::Separator},
-    {"ZldlYw", u"商店员工资料登录"},
-    {"Zline1", u"-", MenuEntry::Separator},
-    {"ZldlHw", u"商品信息登录编辑"},
-    {"Zline2", u"-", MenuEntry::Separator},
-    {"ZldlYs", u"会员预购商品登录"},
-    {"ZldlXs", u"会员购物情况登录"},
-    {"Zline3", u"-", MenuEntry::Separator},
-    {"XsBmSd", u"销售部门设定"},
-};
-
-constexpr MenuEntry kZlfd[] = {
-    {"ZlfdHy", u"会员个人资料查询"},
-    {"ZlfdXy", u"会员消费欠款查询"},
-    {"ZlfdZh", u"会员帐户结余查询"},
-    {"FdLine1", u"-", MenuEntry::Separator},
-    {"ZlfdSp", u"商品信息资料查询"},
-    {"FdLine6", u"-", MenuEntry::Separator},
-    {"ZlfdYg", u"员工个人信息查询"},
-    {"FdLine3", u"-", MenuEntry::Separator},
-    {"ZlfdXs", u"商品销售数量金额查询", MenuEntry::Hidden},
-    {"ZlfdXf", u"会员消费金额查询"},
-    {"ZlfdMx", u"会员消费情况查询"},
-    {"ZlfdSx", u"商品销售额查询"},
-    {"ZlSxMx", u"商品销售明细查询"},
-    {"ZlXsSk", u"销售收款情况查询"},
-    {"ZlfdYj", u"员工业绩查询"},
-    {"FdLine7", u"-", MenuEntry::Separator},
-    {"ZlfdSr", u"生日查询"},
-    {"ZlfdYd", u"会员预订商品查询"},
-    {"ZlfdLx", u"会员联系事项查询"},
-    {"FdLine5", u"-", MenuEntry::Separator},
-    {"ZlTxXs", u"会员预订商品提醒"},
-    {"ZlTxSr", u"会员及员工生日提醒"},
-    {"ZlTxHy", u"会员联系提醒"},
-};
-
-constexpr MenuEntry kXtwh[] = {
-    {"XtwhData", u"数据备份"},
-    {"XtwhQk", u"清除以前年度数据"},
-    {"XtwhDr", u"导入分店数据"},
-    {"XtLine10", u"-", MenuEntry::Separator},
-    {"XtwhPass", u"密码维护"},
-    {"XtwhLine", u"-", MenuEntry::Separator},
-    {"XtwhHyzj", u"会员资金充值"},
-    {"XtwhHd", u"会员积点数返利"},
-    {"XtwhHyYh", u"批量设定会员消费优惠"},
-    {"XtLine", u"-", MenuEntry::Separator},
-    {"XtwhSp", u"用户系统参数设定"},
-    {"XtwhYh", u"用户资料编辑"},
-    {"SpZjQk", u"商品折价设定", MenuEntry::Hidden},
-    {"SpZjLx", u"会员消费方式及折价"},
-    {"SpZjSd", u"比例折价设定", MenuEntry::Hidden},
-    {"Xline10", u"-", MenuEntry::Separator},
-    {"XtwhSpsj", u"商品售价及点数维护"},
-    {"Xline1", u"-", MenuEntry::Separator},
-    {"XtwhPi", u"更换系统画面"},
-};
-
-constexpr MenuEntry kXtsm[] = {
-    {"XtsmCz", u"系统帮助(6.7标准版)"},
-    {"XtLine0", u"-", MenuEntry::Separator},
-    {"AboutCj", u"关于澄霁会员商店管理系统"},
-    {"XtLine1", u"-", MenuEntry::Separator},
-    {"LbNrSpLl", u"商品例表格式内容浏览"},
-    {"LbNrYgLl", u"员工例表格式内容浏览"},
-    {"LbNrLl", u"会员例表格式内容浏览"},
-};
-
-void fillMenu(MdiFcjhy* main, QMenu* menu, std::span<const MenuEntry> entries)
-{
-    for (const MenuEntry& e : entries) {
-        const QString name = QString::fromLatin1(e.name);
-        QAction* a = nullptr;
-        if (e.kind == MenuEntry::Separator) {
-            a = menu->addSeparator();
-        } else {
-            a = menu->addAction(QString::fromUtf16(e.caption));
-            if (e.kind == MenuEntry::Hidden)
-                a->setVisible(false);
-            else
-                QObject::connect(a, &QAction::triggered, main, [main, name] { runCommand(*main, name); });
-        }
-        a->setObjectName(name);
-    }
-}
-
-struct ToolButton {
-    const char16_t* key;
-    const char16_t* tip;
-    QStyle::StandardPixmap icon;
-    bool separatorBefore = false;
-};
-
-// In this order; separators group entry, backup, queries and the exit.
-const ToolButton kMainBar[] = {
-    {u"会员", u"会员资料", QStyle::SP_DirHomeIcon},
-    {u"员工", u"员工资料", QStyle::SP_FileDialogContentsView},
-    {u"商品", u"商品资料登录", QStyle::SP_FileIcon},
-    {u"销售", u"商品销售信息", QStyle::SP_DialogApplyButton, true},
-    {u"会联", u"会员联系信息编辑", QStyle::SP_MessageBoxInformation},
-    {u"会预", u"会员预订商品信息", QStyle::SP_FileDialogNewFolder},
-    {u"备份", u"数据备份", QStyle::SP_DialogSaveButton, true},
-    {u"消费金额", u"会员消费金额查询", QStyle::SP_FileDialogDetailedView, true},
-    {u"消费情况", u"会员消费情况查询", QStyle::SP_FileDialogListView},
-    {u"销售额", u"商品销售额查询", QStyle::SP_FileDialogInfoView},
-    {u"销售明细", u"商品销售明细", QStyle::SP_FileLinkIcon},
-    {u"销售收款", u"销售收款查询", QStyle::SP_DialogYesButton},
-    {u"员工业绩", u"员工业绩查询", QStyle::SP_ArrowUp},
-    {u"联系查询", u"会员联系查询", QStyle::SP_MessageBoxQuestion},
-    {u"预订查询", u"会员预订查询", QStyle::SP_BrowserReload},
-    {u"生日查询", u"生日查询", QStyle::SP_DesktopIcon},
-    {u"退出", u"退出系统", QStyle::SP_DialogCloseButton, true},
-};
 
 // What the status line says in set-up mode, for the first empty set-up
 // table: the step, and that the exit command goes on with it.
@@ -214,29 +87,55 @@ MdiFcjhy::MdiFcjhy()
     m_area->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_area);
 
-    auto addMenu = [this](const char* name, const QString& caption) {
-        QMenu* m = menuBar()->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    Zldl = addMenu("Zldl", QStringLiteral("资料录入(&D)"));
-    fillMenu(this, Zldl, kZldl);
-    Zlfd = addMenu("Zlfd", QStringLiteral("资料查询(&F)"));
-    fillMenu(this, Zlfd, kZlfd);
-    Xtwh = addMenu("Xtwh", QStringLiteral("系统管理(&X)"));
-    fillMenu(this, Xtwh, kXtwh);
-    Xtsm = addMenu("Xtsm", QStringLiteral("系统说明(&S)"));
-    fillMenu(this, Xtsm, kXtsm);
-    XExit = menuBar()->addAction(QStringLiteral("退出系统(&T)"));
-    XExit->setObjectName(QStringLiteral("XExit"));
-    connect(XExit, &QAction::triggered, this, [this] { runCommand(*this, QStringLiteral("XExit")); });
+    // The menus, in the order of the window table. Hidden items are kept,
+    // invisible and without a command, so that every name of the menu tree exists.
+    QMenu* menu = nullptr;
+    std::vector<const WindowEntry*> buttons;
+    for (const WindowEntry& e : windowTable()) {
+        if (e.button.slot > 0)
+            buttons.push_back(&e);
+        const QString name = QString::fromLatin1(e.name);
+        QAction* a = nullptr;
+        switch (e.place) {
+        case Place::Menu:
+            menu = menuBar()->addMenu(QString::fromUtf16(e.caption));
+            menu->setObjectName(name);
+            a = menu->menuAction();
+            m_titles.emplace_back(a, e.access);
+            break;
+        case Place::BarCommand:
+            a = menuBar()->addAction(QString::fromUtf16(e.caption));
+            connect(a, &QAction::triggered, this, [this, name] { runCommand(*this, name); });
+            m_titles.emplace_back(a, e.access);
+            break;
+        case Place::Item:
+            a = menu->addAction(QString::fromUtf16(e.caption));
+            connect(a, &QAction::triggered, this, [this, name] { runCommand(*this, name); });
+            break;
+        case Place::Separator:
+            a = menu->addSeparator();
+            break;
+        case Place::Hidden:
+            a = menu->addAction(QString::fromUtf16(e.caption));
+            a->setVisible(false);
+            break;
+        case Place::Toolbar:
+        case Place::ByName:
+            continue;
+        }
+        a->setObjectName(name);
+    }
 
+    // The toolbar in its own order; separators group entry, backup, queries
+    // and the exit.
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const WindowEntry* x, const WindowEntry* y) { return x->button.slot < y->button.slot; });
     MainBar = addToolBar(QStringLiteral("MainBar"));
     MainBar->setObjectName(QStringLiteral("MainBar"));
     MainBar->setMovable(false);
     MainBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ToolButton& b : kMainBar) {
+    for (const WindowEntry* e : buttons) {
+        const ToolbarButton& b = e->button;
         if (b.separatorBefore)
             MainBar->addSeparator();
         const QString key = QString::fromUtf16(b.key);
@@ -281,11 +180,8 @@ void MdiFcjhy::Load()
 
 void MdiFcjhy::LockMainMenu()
 {
-    Zldl->menuAction()->setEnabled(false);
-    Zlfd->menuAction()->setEnabled(false);
-    Xtwh->menuAction()->setEnabled(false);
-    Xtsm->menuAction()->setEnabled(false);
-    XExit->setEnabled(false);
+    for (const auto& title : m_titles)
+        title.first->setEnabled(false);
     MainBar->setEnabled(false);
     // The bar itself too: a disabled title still answers its Alt key, which
     // would take the key from the child window's own buttons.
@@ -305,12 +201,14 @@ void MdiFcjhy::SetMainMenuByLevel()
     }
     // The bar first: enabling it enables its menus, whose titles follow.
     menuBar()->setEnabled(true);
-    Zldl->menuAction()->setEnabled(common);
-    Zlfd->menuAction()->setEnabled(common);
-    Xtsm->menuAction()->setEnabled(common);
+    for (const auto& [title, access] : m_titles) {
+        switch (access) {
+        case Access::Common: title->setEnabled(common); break;
+        case Access::Admin: title->setEnabled(admin); break;
+        case Access::Always: title->setEnabled(true); break;
+        }
+    }
     MainBar->setEnabled(common);
-    Xtwh->menuAction()->setEnabled(admin);
-    XExit->setEnabled(true);
     showSetupStep();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include "app/window_table.h"
+#include "ui/window_host.h"
+
 #include <QMainWindow>
 #include <QMdiArea>
 
-#include "ui/window_host.h"
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMdiSubWindow;
@@ -84,11 +88,9 @@ private:
     void showSetupStep();
 
     BackgroundArea* m_area = nullptr;
-    QMenu* Zldl = nullptr;
-    QMenu* Zlfd = nullptr;
-    QMenu* Xtwh = nullptr;
-    QMenu* Xtsm = nullptr;
-    QAction* XExit = nullptr;
+    // The titles of the menu bar (Zldl, Zlfd, Xtwh, Xtsm) and the exit, with
+    // who may use them.
+    std::vector<std::pair<QAction*, Access>> m_titles;
     QToolBar* MainBar = nullptr;
     bool m_ending = false;
     QString m_setupStep;

@@ -13,79 +13,42 @@
 
 #include <optional>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace app {
 
 namespace {
 
 using db::lookup::Check;
 
+QString text(const char16_t* s)
+{
+    return s ? QString::fromUtf16(s) : QString();
+}
+
+QString latin1(const char* s)
+{
+    return s ? QString::fromLatin1(s) : QString();
+}
+
+// A command for every menu item, command of the menu bar and toolbar button
+// of the window table; a toolbar button on an item's row runs the item's command.
 std::vector<Route> buildRoutes()
 {
-    // The checks of every command that works on sales data, in the order
-    // their messages must come.
-    const std::vector<Check> six = {Check::Hyzl, Check::Ygzl, Check::Ywbm, Check::Spzl, Check::Xsbm, Check::Xffs};
-    const std::vector<Check> none;
-
-    return {
-        // 资料录入
-        {u"ZldlKh"_s, u"会员"_s, none, u"FrmHyzl"_s},
-        // The contact records: no checks from the menu, all six from the toolbar.
-        {u"ZldlLx"_s, {}, none, u"FrmHylx"_s},
-        {{}, u"会联"_s, six, u"FrmHylx"_s},
-        {u"ZldlYw"_s, u"员工"_s, none, u"FrmXszl"_s},
-        {u"ZldlHw"_s, u"商品"_s, none, u"FrmSpqk"_s},
-        {u"ZldlYs"_s, u"会预"_s, six, u"FrmHwyd"_s},
-        {u"ZldlXs"_s, u"销售"_s, six, u"FrmSpxs"_s},
-        {u"XsBmSd"_s, {}, none, u"FrmXsBm"_s},
-
-        // 资料查询
-        {u"ZlfdHy"_s, {}, {Check::Hyzl}, u"FrmFdhy"_s},
-        {u"ZlfdXy"_s, {}, {Check::Hyzl}, u"FrmFdxy"_s},
-        {u"ZlfdZh"_s, {}, {Check::Hyzl}, u"FrmFdzj"_s},
-        {u"ZlfdSp"_s, {}, {Check::Spzl}, u"FrmFdsp"_s},
-        {u"ZlfdYg"_s, {}, {Check::Ygzl}, u"FrmFdyg"_s},
-        {u"ZlfdXf"_s, u"消费金额"_s, six, u"FrmXfJe"_s},
-        {u"ZlfdMx"_s, u"消费情况"_s, six, u"FrmFdxf"_s},
-        {u"ZlfdSx"_s, u"销售额"_s, six, u"FrmFdsx"_s},
-        {u"ZlSxMx"_s, u"销售明细"_s, six, u"FrmXfMx"_s},
-        {u"ZlXsSk"_s, u"销售收款"_s, six, u"FrmXsSk"_s},
-        {u"ZlfdYj"_s, u"员工业绩"_s, six, u"FrmYgyj"_s},
-        {u"ZlfdSr"_s, u"生日查询"_s, {Check::Hyzl, Check::Ygzl}, u"FrmSrcx"_s},
-        {u"ZlfdYd"_s, u"预订查询"_s, six, u"FrmFddd"_s},
-        // The contact query: 会员资料 alone from the menu, all six from the toolbar.
-        {u"ZlfdLx"_s, {}, {Check::Hyzl}, u"FrmFdlx"_s},
-        {{}, u"联系查询"_s, six, u"FrmFdlx"_s},
-        {.command = u"ZlTxXs"_s, .window = u"FrmTxYd"_s, .gated = true},
-        {.command = u"ZlTxSr"_s, .window = u"FrmTxSr"_s, .gated = true},
-        {.command = u"ZlTxHy"_s, .window = u"FrmTxlx"_s, .gated = true},
-
-        // 系统管理
-        {u"XtwhData"_s, u"备份"_s, none, u"Frmcopy"_s},
-        {u"XtwhQk"_s, {}, none, u"FrmDele"_s},
-        {u"XtwhDr"_s, {}, none, u"FrmFjdr"_s},
-        {u"XtwhPass"_s, {}, none, u"Frmmmwh"_s},
-        {.command = u"XtwhHyzj"_s,
-         .window = u"FrmHyzj"_s,
-         .question = u"本功能是登录有充值卡会员的资金充值信息，继续吗？"_s},
-        {u"XtwhHd"_s, {}, none, u"FrmKhds"_s},
-        {u"XtwhHyYh"_s, {}, none, u"FrmXfPl"_s},
-        {u"XtwhSp"_s, {}, none, u"FrmHwds"_s},
-        {u"XtwhYh"_s, {}, none, u"FrmYhzl"_s},
-        {u"SpZjLx"_s, {}, none, u"FrmZjLx"_s},
-        {u"XtwhSpsj"_s, {}, none, u"FrmSpsj"_s},
-        {u"XtwhPi"_s, {}, none, u"FrmJczl"_s},
-
-        // 系统说明
-        {.command = u"XtsmCz"_s, .window = helpWindowName(), .kind = RouteKind::Help},
-        {u"AboutCj"_s, {}, none, u"frmAbout"_s},
-        {.command = u"LbNrSpLl"_s, .kind = RouteKind::Sample, .sample = SampleKind::Goods},
-        {.command = u"LbNrYgLl"_s, .kind = RouteKind::Sample, .sample = SampleKind::Employees},
-        {.command = u"LbNrLl"_s, .kind = RouteKind::Sample, .sample = SampleKind::Members},
-
-        {.command = u"XExit"_s, .key = u"退出"_s, .kind = RouteKind::Exit},
-    };
+    std::vector<Route> out;
+    for (const WindowEntry& e : windowTable()) {
+        if (e.place != Place::Item && e.place != Place::BarCommand && e.place != Place::Toolbar)
+            continue;
+        out.push_back({
+            .command = e.place == Place::Toolbar ? QString() : latin1(e.name),
+            .key = e.button.slot > 0 ? text(e.button.key) : QString(),
+            .checks = e.checks,
+            .window = latin1(e.window),
+            .kind = e.kind,
+            .question = text(e.question),
+            .gated = e.gate != nullptr,
+            .sample = e.sample,
+        });
+    }
+    return out;
 }
 
 QHash<QString, CommandGate>& gates()
@@ -175,7 +138,10 @@ const Route* routeForKey(const QString& key)
 
 QString helpWindowName()
 {
-    return u"FrmHelp"_s;
+    for (const WindowEntry& e : windowTable())
+        if (e.kind == RouteKind::Help)
+            return latin1(e.window);
+    return {};
 }
 
 void setCommandGate(const QString& command, CommandGate gate)

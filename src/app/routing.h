@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sample_workbooks.h"
+#include "app/window_table.h"
 #include "db/lookups.h"
 
 #include <QString>
@@ -12,17 +13,10 @@ namespace app {
 
 class MdiFcjhy;
 
-// What a command does once its question and checks have passed.
-enum class RouteKind {
-    Window,   // locks the main menus and opens the window
-    Help,     // opens the help window; the menus stay as they are
-    Sample,   // writes a sample workbook and opens it with the desktop
-    Exit,     // the exit command
-};
-
 // One command of the main window: a menu item, a toolbar button, or both
-// when they do the same thing. The menu and the toolbar reach a few windows
-// with different checks; those are separate rows.
+// when they do the same thing; made from a row of the window table. The
+// menu and the toolbar reach a few windows with different checks; those
+// are separate rows.
 struct Route {
     QString command{};  // objectName of the menu item; empty for a toolbar-only row
     QString key{};      // key of the toolbar button; empty for a menu-only row
@@ -38,7 +32,7 @@ struct Route {
     SampleKind sample = SampleKind::Goods;
 };
 
-// Every command of the main window.
+// Every command of the main window, in the order of the window table.
 const std::vector<Route>& routes();
 
 const Route* routeForCommand(const QString& command);

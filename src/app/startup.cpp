@@ -233,7 +233,7 @@ std::optional<int> Main(const QStringList& args)
             s.database = std::make_unique<db::Database>(path, core::databaseKey());
             // A write-protected file opens for reading only; every save would fail.
             if (s.database->isReadOnly())
-                throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + path);
+                throw db::FileError(QStringLiteral("数据库文件无法写入：") + path);
             damaged = maintenance::looksDamaged(*s.database);
             if (!damaged) {
                 offerLargerPages(s.database, path);

@@ -76,9 +76,10 @@ struct WindowEntry {
     Access access = Access::Common;
 };
 
-// Every menu title, item and line in menu order, the toolbar-only buttons
-// beside the items of their windows, then the windows opened by name. The
-// menu bar, the toolbar, the routes and the window registry are built from it.
+// Every menu title, item and line in menu order, with the toolbar-only
+// buttons beside the items of their windows; then the exit of the menu bar;
+// then the windows opened by name. The menu bar, the toolbar (in the order of
+// the buttons' slots), the routes and the window registry are built from it.
 const std::vector<WindowEntry>& windowTable();
 
 }  // namespace app

@@ -14,7 +14,7 @@ void initSodium()
 {
     static const bool ok = sodium_init() >= 0;
     if (!ok)
-        throw db::Error(db::kFileError, QStringLiteral("密码模块无法初始化"));
+        throw db::PasswordError(QStringLiteral("密码模块无法初始化"));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ QString hashPassword(const QString& password)
     const unsigned long long ops = g_fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem = g_fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str_alg(out, utf8.constData(), size_t(utf8.size()), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw db::Error(db::kFileError, QStringLiteral("内存不足，无法保存密码"));
+        throw db::PasswordError(QStringLiteral("内存不足，无法保存密码"));
     return QString::fromLatin1(out);
 }
 

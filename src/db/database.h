@@ -44,6 +44,21 @@ enum OwnError : int {
     kColumnRange = 90002,   // read of a column the row does not have
     kFileError = 90003,     // a file operation around the database failed
     kEmptyField = 90004,    // a field that must hold text was left empty
+    kPasswordError = 90005, // the password library failed
+};
+
+// A file around the database (its folder, a backup, a restore, a branch
+// file) could not be read or written: the engine did not fail. It is an
+// Error so that the windows' one error path shows it.
+class FileError : public Error {
+public:
+    explicit FileError(const QString& message, DiskFault fault = DiskFault::None) : Error(kFileError, message, fault) {}
+};
+
+// The password library (libsodium) could not start or had no memory.
+class PasswordError : public Error {
+public:
+    explicit PasswordError(const QString& message) : Error(kPasswordError, message) {}
 };
 
 class Statement;

@@ -77,7 +77,7 @@ QString ratioText(Currency ratio)
     return (ratio * 100).toPlainString() + u'%';
 }
 
-QString FindZjBl(Database& db, const QString& name)
+QString FindZheJiaBl(Database& db, const QString& name)
 {
     Statement st = db.prepare(QStringLiteral("SELECT 比例 FROM 折价类型 WHERE 类型 = ?"));
     st.bind(1, name);
@@ -86,12 +86,12 @@ QString FindZjBl(Database& db, const QString& name)
     return ratioText(st.currency(0));
 }
 
-QString FindZjCode(Database& db, const QString& name)
+QString FindZheJiaCode(Database& db, const QString& name)
 {
     return firstText(db, "SELECT 编码 FROM 折价类型 WHERE 类型 = ?", name).value_or(QStringLiteral(" "));
 }
 
-QString FindZjName(Database& db, const QString& code)
+QString FindZheJiaName(Database& db, const QString& code)
 {
     return firstText(db, "SELECT 类型 FROM 折价类型 WHERE 编码 = ?", code).value_or(QStringLiteral(" "));
 }
@@ -110,13 +110,13 @@ Currency balance(Database& db, const QString& code)
     return db.scalar<Currency>(QStringLiteral("SELECT sum(增加 - 减少) FROM 会员资金 WHERE 会员 = ?"), code);
 }
 
-QString FindHyZj(Database& db, const QString& code)
+QString FindHyZiJin(Database& db, const QString& code)
 {
     const Currency b = balance(db, code);
     return b.isNegative() ? QStringLiteral("0.00") : b.format(money::kGrouped);
 }
 
-QString FindHyZj2(Database& db, const QString& code)
+QString FindHyQianKuan(Database& db, const QString& code)
 {
     const Currency b = balance(db, code);
     return b.isNegative() ? b.abs().format(money::kGrouped) : QStringLiteral("0.00");

@@ -32,12 +32,12 @@ std::optional<QString> find(Database& db, Key key, const QString& value);
 // What the operator is told when nothing matches.
 QString notFoundMessage(Key key);
 
-// Consumption methods: the discount ratio of a method name as a whole
-// percent text ("95%", "0%" when unknown), a method's code by name and its
-// name by code (" " when unknown).
-QString FindZjBl(Database& db, const QString& name);
-QString FindZjCode(Database& db, const QString& name);
-QString FindZjName(Database& db, const QString& code);
+// Consumption methods (折价, "ZheJia"): the discount ratio of a method name
+// as a whole percent text ("95%", "0%" when unknown), a method's code by
+// name and its name by code (" " when unknown).
+QString FindZheJiaBl(Database& db, const QString& name);
+QString FindZheJiaCode(Database& db, const QString& name);
+QString FindZheJiaName(Database& db, const QString& code);
 // A stored ratio as shown everywhere: 0.95 → "95%", 0.115 → "11.5%".
 QString ratioText(Currency ratio);
 
@@ -45,10 +45,10 @@ QString ratioText(Currency ratio);
 QString FindHyDj(Database& db, const QString& code);
 // A member's signed balance: deposits minus withdrawals over his fund rows.
 Currency balance(Database& db, const QString& code);
-// The balance split into its credit part and its debt part; at most one of
-// the two is not "0.00".
-QString FindHyZj(Database& db, const QString& code);
-QString FindHyZj2(Database& db, const QString& code);
+// The balance split into its credit part (资金, "ZiJin") and its debt part
+// (欠款, "QianKuan"); at most one of the two is not "0.00".
+QString FindHyZiJin(Database& db, const QString& code);
+QString FindHyQianKuan(Database& db, const QString& code);
 
 // Prerequisite checks: a command refuses to run while its table is empty.
 enum class Check { Hyzl, Ygzl, Spzl, Xsbm, Zjlx, Ywbm, Xffs };

@@ -229,7 +229,7 @@ void BuildDatabase(const QString& path, const QByteArray& key)
     }
     if (!QFile::rename(building, path)) {
         QFile::remove(building);
-        throw Error(kFileError, QStringLiteral("无法建立数据库文件：") + path);
+        throw FileError(QStringLiteral("无法建立数据库文件：") + path);
     }
 }
 

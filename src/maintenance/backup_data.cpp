@@ -75,12 +75,12 @@ void syncFile(const QString& path)
 
 // Exit statuses of the copying process other than the errno of a failed write.
 
-db::Error writeError(int err, const QString& target)
+db::FileError writeError(int err, const QString& target)
 {
     const db::DiskFault fault = db::diskFaultOfErrno(err);
     if (fault == db::DiskFault::Full)
-        return db::Error(db::kFileError, QStringLiteral("磁盘空间不足，备份没有完成：") + target, fault);
-    return db::Error(db::kFileError, QStringLiteral("备份文件无法写入：") + target, fault);
+        return db::FileError(QStringLiteral("磁盘空间不足，备份没有完成：") + target, fault);
+    return db::FileError(QStringLiteral("备份文件无法写入：") + target, fault);
 }
 
 // A read transaction on the open connection: from its first read until its
@@ -148,7 +148,7 @@ void copyFile(const db::Database& db, const QString& partial, const QString& tar
         // database file's.
         if (e.code() == db::kFileError)
             throw;
-        throw db::Error(db::kFileError, QStringLiteral("无法读取数据库文件，备份没有完成：") + db.path());
+        throw db::FileError(QStringLiteral("无法读取数据库文件，备份没有完成：") + db.path());
     } catch (...) {
         ::close(out);
         throw;
@@ -159,7 +159,7 @@ void copyFile(const db::Database& db, const QString& partial, const QString& tar
     if (synced != 0)
         throw writeError(synced, target);
     if (copied != QFileInfo(partial).size())
-        throw db::Error(db::kFileError, QStringLiteral("备份文件不完整，备份没有完成：") + target);
+        throw db::FileError(QStringLiteral("备份文件不完整，备份没有完成：") + target);
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ bool isDatabaseFile(const db::Database& db, const QString& path)
 void backupTo(db::Database& db, const QString& target, const QByteArray& key)
 {
     if (isDatabaseFile(db, target))
-        throw db::Error(db::kFileError, QStringLiteral("不能备份到正在使用的数据库文件：") + target);
+        throw db::FileError(QStringLiteral("不能备份到正在使用的数据库文件：") + target);
     // Only this backup's own name: another ".partial" in the folder may be
     // another copy's backup still being written.
     const QString partial = target + QStringLiteral(".partial");
@@ -208,10 +208,10 @@ void backupTo(db::Database& db, const QString& target, const QByteArray& key)
             syncFile(partial);
         }
         if (check(partial, key, Depth::Quick))
-            throw db::Error(db::kFileError, QStringLiteral("备份文件检查未通过，备份没有完成：") + target);
+            throw db::FileError(QStringLiteral("备份文件检查未通过，备份没有完成：") + target);
         // One rename: an existing backup is replaced only by the checked copy.
         if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-            throw db::Error(db::kFileError, QStringLiteral("备份文件无法写入：") + target);
+            throw db::FileError(QStringLiteral("备份文件无法写入：") + target);
     } catch (...) {
         QFile::remove(partial);
         throw;
@@ -271,11 +271,11 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
         const QString folder = QFileInfo(databasePath).absolutePath();
         switch (core::folderWriteFault(folder)) {
         case db::DiskFault::Full:
-            throw db::Error(db::kFileError, QStringLiteral("磁盘已满，无法恢复数据库文件：") + databasePath,
+            throw db::FileError(QStringLiteral("磁盘已满，无法恢复数据库文件：") + databasePath,
                             db::DiskFault::Full);
         case db::DiskFault::ReadOnly:
-            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + folder, db::DiskFault::ReadOnly);
-        default: throw db::Error(db::kFileError, QStringLiteral("无法读取要恢复的文件：") + source);
+            throw db::FileError(QStringLiteral("数据库文件无法写入：") + folder, db::DiskFault::ReadOnly);
+        default: throw db::FileError(QStringLiteral("无法读取要恢复的文件：") + source);
         }
     }
     QFile::setPermissions(incoming, QFile::ReadOwner | QFile::WriteOwner);
@@ -284,13 +284,13 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
     if (QFileInfo::exists(kept) || !(::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(kept).constData()) == 0 ||
                                       QFile::copy(databasePath, kept))) {
         QFile::remove(incoming);
-        throw db::Error(db::kFileError, QStringLiteral("无法保留原来的数据库文件：") + kept);
+        throw db::FileError(QStringLiteral("无法保留原来的数据库文件：") + kept);
     }
     // One rename: there is always a database file, the old one or the new.
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databasePath).constData()) != 0) {
         QFile::remove(incoming);
         QFile::remove(kept);
-        throw db::Error(db::kFileError, QStringLiteral("无法恢复数据库文件：") + databasePath);
+        throw db::FileError(QStringLiteral("无法恢复数据库文件：") + databasePath);
     }
     return kept;
 }
@@ -309,7 +309,7 @@ QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString
     try {
         connection = std::make_unique<db::Database>(databasePath, key);
         if (connection->isReadOnly())
-            throw db::Error(db::kFileError, QStringLiteral("数据库文件无法写入：") + databasePath);
+            throw db::FileError(QStringLiteral("数据库文件无法写入：") + databasePath);
         db::upgradeSchema(*connection, progress);
     } catch (const db::Error&) {
         // The restored file will not serve: the previous one comes back.
@@ -327,7 +327,7 @@ QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString
 void copyWithLargerPages(db::Database& db, const QString& target, const QByteArray& key, const Progress& progress)
 {
     if (isDatabaseFile(db, target))
-        throw db::Error(db::kFileError, QStringLiteral("不能写入正在使用的数据库文件：") + target);
+        throw db::FileError(QStringLiteral("不能写入正在使用的数据库文件：") + target);
     QFile::remove(target);
     // The file's own definitions, as the engine keeps them: tables first,
     // then what is built over them once their rows are in.
@@ -386,12 +386,12 @@ void copyWithLargerPages(db::Database& db, const QString& target, const QByteArr
         for (const Definition& t : tables) {
             const QString count = QStringLiteral("SELECT count(*) FROM ") + db::schema::quoted(t.name);
             if (out.scalar<std::int64_t>(count) != db.scalar<std::int64_t>(count))
-                throw db::Error(db::kFileError, QStringLiteral("转换后的数据库文件与原文件不符：") + t.name);
+                throw db::FileError(QStringLiteral("转换后的数据库文件与原文件不符：") + t.name);
         }
         out.close();
         syncFile(target);
         if (check(target, key, Depth::Quick))
-            throw db::Error(db::kFileError, QStringLiteral("转换后的数据库文件检查未通过：") + target);
+            throw db::FileError(QStringLiteral("转换后的数据库文件检查未通过：") + target);
     } catch (...) {
         QFile::remove(target);
         throw;

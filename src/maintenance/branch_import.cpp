@@ -80,11 +80,11 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
 {
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库文件，或者它的密码与本机不同，不能导入：") + path;
     if (path.trimmed().isEmpty())
-        throw db::Error(db::kFileError, QStringLiteral("请先选择分店数据文件"));
+        throw db::FileError(QStringLiteral("请先选择分店数据文件"));
     if (!QFileInfo(path).isFile())
-        throw db::Error(db::kFileError, QStringLiteral("分店数据文件不存在：") + path);
+        throw db::FileError(QStringLiteral("分店数据文件不存在：") + path);
     if (isDatabaseFile(local, path))
-        throw db::Error(db::kFileError, QStringLiteral("所选文件是本机正在使用的数据库，不能导入"));
+        throw db::FileError(QStringLiteral("所选文件是本机正在使用的数据库，不能导入"));
 
     // Opened on its own first: a file with another key or of another kind
     // is refused before the local database is touched.
@@ -93,11 +93,11 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
         try {
             branch = std::make_unique<db::Database>(path, key, db::Database::Mode::ReadOnly);
         } catch (const db::Error&) {
-            throw db::Error(db::kFileError, notOurs);
+            throw db::FileError(notOurs);
         }
         for (const BranchStep& step : branchSteps())
             if (!branch->tableExists(step.table))
-                throw db::Error(db::kFileError, notOurs);
+                throw db::FileError(notOurs);
         try {
             m_branch = branch->scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM 用户资料 LIMIT 1")).trimmed();
         } catch (const db::Error&) {

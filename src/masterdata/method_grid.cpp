@@ -167,7 +167,7 @@ void MethodGrid::openRatioEditor(int row, const QString& method)
 {
     QString ratio = MSFGrid->text(row, 1).trimmed();
     if (ratio.isEmpty())
-        ratio = ui::FindZjBl(method.trimmed());
+        ratio = ui::FindZheJiaBl(method.trimmed());
     CboZjBl->setCurrentIndex(CboZjBl->findText(ratio));
     placeEditor(CboZjBl, row, 1);
 }

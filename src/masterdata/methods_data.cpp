@@ -83,7 +83,7 @@ std::vector<MemberMethodRow> memberMethodRows(db::Database& db, const QString& m
     auto st = db.prepare(QStringLiteral("SELECT 类型, 比例, 说明 FROM 折价会员 WHERE 编码 = ? ORDER BY rowid"));
     st.bind(1, memberCode);
     while (st.step())
-        rows.push_back({db::lookup::FindZjName(db, st.text(0)), db::lookup::ratioText(st.currency(1)), st.text(2)});
+        rows.push_back({db::lookup::FindZheJiaName(db, st.text(0)), db::lookup::ratioText(st.currency(1)), st.text(2)});
     return rows;
 }
 
@@ -119,7 +119,7 @@ int assignMethods(db::Database& db, const QStringList& members, const std::vecto
         QString note = row.note.trimmed();
         if (note.isEmpty())
             note = QStringLiteral(" ");
-        rows.push_back({db::lookup::FindZjCode(db, name), *ratio, note});
+        rows.push_back({db::lookup::FindZheJiaCode(db, name), *ratio, note});
     }
     // A member's rows are replaced as a whole; a refused row (the same
     // method twice) leaves every member's old rows as they were.

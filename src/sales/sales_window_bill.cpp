@@ -80,7 +80,7 @@ void FrmSpxs::CmdLsqd_Click()
             address = st.text(2).trimmed();
         }
         employee = d.scalar<QString>(QStringLiteral("SELECT 姓名 FROM 员工资料 WHERE 编码 = ?"), bill.employee);
-        methodName = db::lookup::FindZjName(d, bill.method);
+        methodName = db::lookup::FindZheJiaName(d, bill.method);
         standing = memberStanding(d, bill.member);
     });
     if (!read)

@@ -248,7 +248,7 @@ bool FrmSpxs::postAndPrint(const QString& remark)
 
     QString employee = CboJbXm->currentText();
     sale.employee = FindYgCode(employee);
-    sale.method = FindZjCode(CboXfFs->currentText());
+    sale.method = FindZheJiaCode(CboXfFs->currentText());
     // An employee deleted since the list was filled: the lookup has said
     // so; the sale waits for another choice.
     if (sale.employee.isEmpty()) {

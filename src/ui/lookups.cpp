@@ -111,24 +111,24 @@ QString FindHyName(QString& code) { return codeOrName(Key::HyName, code); }
 QString FindSpCode(QString& name) { return codeOrName(Key::SpCode, name); }
 QString FindSpName(QString& code) { return codeOrName(Key::SpName, code); }
 
-QString FindZjBl(const QString& name)
+QString FindZheJiaBl(const QString& name)
 {
-    return methodLookup([&](db::Database& d) { return db::lookup::FindZjBl(d, name); });
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZheJiaBl(d, name); });
 }
 
-QString FindZjCode(const QString& name)
+QString FindZheJiaCode(const QString& name)
 {
-    return methodLookup([&](db::Database& d) { return db::lookup::FindZjCode(d, name); });
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZheJiaCode(d, name); });
 }
 
-QString FindZjName(const QString& code)
+QString FindZheJiaName(const QString& code)
 {
-    return methodLookup([&](db::Database& d) { return db::lookup::FindZjName(d, code); });
+    return methodLookup([&](db::Database& d) { return db::lookup::FindZheJiaName(d, code); });
 }
 
 QString FindHyDj(QString& code) { return memberLookup(code, db::lookup::FindHyDj); }
-QString FindHyZj(QString& code) { return memberLookup(code, db::lookup::FindHyZj); }
-QString FindHyZj2(QString& code) { return memberLookup(code, db::lookup::FindHyZj2); }
+QString FindHyZiJin(QString& code) { return memberLookup(code, db::lookup::FindHyZiJin); }
+QString FindHyQianKuan(QString& code) { return memberLookup(code, db::lookup::FindHyQianKuan); }
 
 bool runCheck(db::lookup::Check check)
 {

@@ -23,13 +23,13 @@ QString FindHyName(QString& code);
 QString FindSpCode(QString& name);
 QString FindSpName(QString& code);
 
-QString FindZjBl(const QString& name);
-QString FindZjCode(const QString& name);
-QString FindZjName(const QString& code);
+QString FindZheJiaBl(const QString& name);
+QString FindZheJiaCode(const QString& name);
+QString FindZheJiaName(const QString& code);
 
 QString FindHyDj(QString& code);
-QString FindHyZj(QString& code);
-QString FindHyZj2(QString& code);
+QString FindHyZiJin(QString& code);
+QString FindHyQianKuan(QString& code);
 
 // The prerequisite checks: false after a refusal (message shown) or an
 // error, true when the table holds rows.

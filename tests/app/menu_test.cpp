@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
+#include "app/window_table.h"
 #include "support/msgbox_script.h"
 #include "support/temp_database.h"
 #include "support/xlsx_reader.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -380,6 +382,25 @@ TEST_F(MainMenu, EveryVisibleItemAndButtonIsRoutedAndHiddenItemsAreNot)
         if (!r.key.isEmpty()) {
             EXPECT_NE(button(r.key), nullptr) << r.key.toStdString();
         }
+    }
+}
+
+// A row that pairs a window's name with another class opens the wrong
+// window from its menu and from every window that asks for it by name.
+TEST_F(MainMenu, EveryNameOfTheWindowTableMakesTheWindowOfThatName)
+{
+    std::set<QString> names;
+    for (const app::WindowEntry& e : app::windowTable()) {
+        if (!e.make)
+            continue;
+        const QString name = QString::fromLatin1(e.window);
+        if (!names.insert(name).second)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        MsgBoxScript script;
+        const std::unique_ptr<QWidget> window(app::createWindow(name));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), name);
     }
 }
 

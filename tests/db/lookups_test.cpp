@@ -62,13 +62,13 @@ TEST_F(Lookups, CodeAndNameLookups)
 TEST_F(Lookups, ConsumptionMethods)
 {
     auto& d = t.db();
-    EXPECT_EQ(db::lookup::FindZjBl(d, QStringLiteral("九五折")), u"95%");
-    EXPECT_EQ(db::lookup::FindZjBl(d, QStringLiteral("会员价")), u"11.5%");
-    EXPECT_EQ(db::lookup::FindZjBl(d, QStringLiteral("没有")), u"0%");
-    EXPECT_EQ(db::lookup::FindZjCode(d, QStringLiteral("会员价")), u"0001");
-    EXPECT_EQ(db::lookup::FindZjCode(d, QStringLiteral("没有")), u" ");
-    EXPECT_EQ(db::lookup::FindZjName(d, QStringLiteral("0000")), u"九五折");
-    EXPECT_EQ(db::lookup::FindZjName(d, QStringLiteral("0009")), u" ");
+    EXPECT_EQ(db::lookup::FindZheJiaBl(d, QStringLiteral("九五折")), u"95%");
+    EXPECT_EQ(db::lookup::FindZheJiaBl(d, QStringLiteral("会员价")), u"11.5%");
+    EXPECT_EQ(db::lookup::FindZheJiaBl(d, QStringLiteral("没有")), u"0%");
+    EXPECT_EQ(db::lookup::FindZheJiaCode(d, QStringLiteral("会员价")), u"0001");
+    EXPECT_EQ(db::lookup::FindZheJiaCode(d, QStringLiteral("没有")), u" ");
+    EXPECT_EQ(db::lookup::FindZheJiaName(d, QStringLiteral("0000")), u"九五折");
+    EXPECT_EQ(db::lookup::FindZheJiaName(d, QStringLiteral("0009")), u" ");
     EXPECT_EQ(db::lookup::ratioText(*Currency::parse(u"0.11")), u"11%");
 }
 
@@ -102,8 +102,8 @@ TEST_F(Lookups, MemberLevelAndBalanceSplit)
     for (const auto& c : cases) {
         const QString code = QString::fromUtf16(c.code);
         SCOPED_TRACE(code.toStdString());
-        EXPECT_EQ(db::lookup::FindHyZj(d, code), QString::fromUtf16(c.credit));
-        EXPECT_EQ(db::lookup::FindHyZj2(d, code), QString::fromUtf16(c.debt));
+        EXPECT_EQ(db::lookup::FindHyZiJin(d, code), QString::fromUtf16(c.credit));
+        EXPECT_EQ(db::lookup::FindHyQianKuan(d, code), QString::fromUtf16(c.debt));
     }
 }
 

@@ -235,7 +235,7 @@ TEST_F(BranchImport, ThisShopsOwnDataIsRecognisedUnderAnotherName)
     ASSERT_EQ(::link(QFile::encodeName(head.path()).constData(), QFile::encodeName(hard).constData()), 0);
     ASSERT_TRUE(QFile::link(head.path(), soft));
     for (const QString& path : {hard, soft})
-        EXPECT_THROW(BranchFile(head.db(), path, testKey()), db::Error) << path.toStdString();
+        EXPECT_THROW(BranchFile(head.db(), path, testKey()), db::FileError) << path.toStdString();
 }
 
 TEST_F(BranchImport, ABranchWithoutShopDataGoesByItsFileNameAndTheDefaultPeriodStartsLastMonth)

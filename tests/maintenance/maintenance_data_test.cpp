@@ -157,7 +157,7 @@ TEST_F(Backup, AnExistingTargetIsReplacedOnlyByAGoodCopy)
     backupTo(db(), file("backup.db"), testing_support::testKey());
     EXPECT_EQ(members(file("backup.db")), 2);
     // A target folder that does not exist: an error, and nothing left behind.
-    EXPECT_THROW(backupTo(db(), file("nowhere/backup.db"), testing_support::testKey()), db::Error);
+    EXPECT_THROW(backupTo(db(), file("nowhere/backup.db"), testing_support::testKey()), db::FileError);
     EXPECT_FALSE(QFileInfo::exists(file("nowhere/backup.db.partial")));
 }
 

@@ -180,7 +180,7 @@ TEST_F(Methods, MemberRowsShowTheirOwnRatioAndTheNameOfTheMethod)
     EXPECT_EQ(rows[0].ratio, u"95%");  // his own, not the method's 5%
     EXPECT_EQ(rows[0].note, u"老顾客");
     EXPECT_EQ(rows[1].ratio, u"11%");
-    EXPECT_EQ(db::lookup::FindZjBl(db(), QStringLiteral("现金卡")), u"5%");
+    EXPECT_EQ(db::lookup::FindZheJiaBl(db(), QStringLiteral("现金卡")), u"5%");
 
     // A deleted method leaves the member's row, which then has no name.
     deleteMethod(db(), QStringLiteral("0001"));

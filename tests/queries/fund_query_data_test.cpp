@@ -70,7 +70,7 @@ TEST_F(FundQueries, ArrearsAreTheBalanceTheTillShows)
         const Currency arrears = *Currency::parse(r[3]);
         EXPECT_EQ(arrears, -db::lookup::balance(db(), r[1])) << r[1].toStdString();
         // The till shows a debt as arrears and a credit as a balance.
-        const QString shown = arrears.isNegative() ? db::lookup::FindHyZj(db(), r[1]) : db::lookup::FindHyZj2(db(), r[1]);
+        const QString shown = arrears.isNegative() ? db::lookup::FindHyZiJin(db(), r[1]) : db::lookup::FindHyQianKuan(db(), r[1]);
         EXPECT_EQ(*Currency::parse(shown), arrears.abs()) << r[1].toStdString();
     }
 }

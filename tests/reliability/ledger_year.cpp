@@ -431,7 +431,7 @@ void Year::sale()
 
     s.bill = entry.bill;
     s.remark = chance(50) ? QStringLiteral(" ") : QStringLiteral("日常");
-    s.method = db::lookup::FindZjCode(db(), QString::fromUtf8(method.name));
+    s.method = db::lookup::FindZheJiaCode(db(), QString::fromUtf8(method.name));
     s.ratio = ratioText;
     s.department = department;
     s.member = m.code;
@@ -706,8 +706,8 @@ void Year::verifyDay()
         same(m.code, QStringLiteral("till points"), st.points.units(), m.points);
         same(m.code, QStringLiteral("till points shown"), st.points.format(money::kGroupedShort),
              shownCents(divRound(m.points, 100)));
-        same(m.code, QStringLiteral("FindHyZj"), db::lookup::FindHyZj(db(), m.code), shownCents(balance));
-        same(m.code, QStringLiteral("FindHyZj2"), db::lookup::FindHyZj2(db(), m.code), shownCents(arrears));
+        same(m.code, QStringLiteral("FindHyZiJin"), db::lookup::FindHyZiJin(db(), m.code), shownCents(balance));
+        same(m.code, QStringLiteral("FindHyQianKuan"), db::lookup::FindHyQianKuan(db(), m.code), shownCents(arrears));
 
         // The deposit window's and the fund statement's balance box.
         const Currency signedBalance = db::lookup::balance(db(), m.code);

@@ -32,7 +32,7 @@ TEST_F(UiLookups, TrimTheCallersValueAndTellAMiss)
     EXPECT_EQ(ui::FindHyName(missing), u" ");
     EXPECT_EQ(missing, u"0002");
     // Method lookups stay silent on a miss.
-    EXPECT_EQ(ui::FindZjName(QStringLiteral("0009")), u" ");
+    EXPECT_EQ(ui::FindZheJiaName(QStringLiteral("0009")), u" ");
 }
 
 TEST_F(UiLookups, ChecksReportWhetherTheyPassed)
