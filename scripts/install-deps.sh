@@ -8,6 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev libssl-dev sqlcipher
+  postgresql libpq-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev zlib1g-dev
   libcurl4-openssl-dev libsodium-dev libcups2-dev
   python3-aiosmtpd

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include "app/window_table.h"
 #include "ui/window_host.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
 

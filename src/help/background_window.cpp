@@ -6,6 +6,7 @@
 #include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ FrmJczl::FrmJczl(QWidget* parent) : QWidget(parent)
 
     ImageXt = new QLabel(this);
     ImageXt->setObjectName(QStringLiteral("ImageXt"));
-    ImageXt->setFixedSize(6615 / 15, 5295 / 15);
+    ImageXt->setFixedSize(ui::px(6615), ui::px(5295));
     ImageXt->setAlignment(Qt::AlignCenter);
     ImageXt->setFrameShape(QFrame::Box);
     CmdLoad = commandButton(this, "CmdLoad", QStringLiteral("选择图片(&L)"));
@@ -45,7 +46,7 @@ FrmJczl::FrmJczl(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ImageXt, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
-    resize(6600 / 15, 6225 / 15);
+    resize(ui::px(6600), ui::px(6225));
     setTabChain({CmdLoad, CmdOext});
 
     // The stored picture, if any; bytes that are no picture show nothing.

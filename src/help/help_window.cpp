@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/palette.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCloseEvent>
@@ -31,7 +32,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TxtHelp);
-    resize(8280 / 15, 5010 / 15);
+    resize(ui::px(8280), ui::px(5010));
 
 }
 

@@ -11,6 +11,7 @@
 #include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -103,7 +104,7 @@ Frmcopy::Frmcopy(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(path);
     layout->addLayout(commands);
-    resize(7110 / 15, 1800 / 15);
+    resize(ui::px(7110), ui::px(1800));
     setTabChain({CmdPath, TxtPath, Optsave, Optcove, Cmdcopy, CmdExit});
 }
 

@@ -11,6 +11,7 @@
 #include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -80,7 +81,7 @@ FrmFjdr::FrmFjdr(QWidget* parent) : QWidget(parent)
     layout->addLayout(period);
     layout->addLayout(source);
     layout->addLayout(commands);
-    resize(6345 / 15, 4005 / 15);
+    resize(ui::px(6345), ui::px(4005));
     setTabChain({TxtQsSj, TxtJzsj, CmdSjLy, CmdDrsj, CmdExit});
     // Enter walks from the period to the file, as in the other windows.
     auto* keys = new EntryKeys(this, [this](QWidget* c) {

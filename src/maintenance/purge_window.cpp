@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -36,7 +37,7 @@ FrmDele::FrmDele(QWidget* parent) : QWidget(parent)
     layout->addWidget(TxtDate);
     layout->addWidget(CmdDele);
     layout->addWidget(CmdExit);
-    resize(7410 / 15, 825 / 15);
+    resize(ui::px(7410), ui::px(825));
     setTabChain({TxtDate, CmdDele, CmdExit});
 }
 

@@ -9,6 +9,7 @@
 #include "ui/file_dialog.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -99,7 +100,7 @@ FrmLink::FrmLink(QWidget* parent) : QWidget(parent)
     layout->addWidget(LabBtnr, 1);
     layout->addLayout(path);
     layout->addLayout(commands);
-    resize(6600 / 15, 4350 / 15);
+    resize(ui::px(6600), ui::px(4350));
     setTabChain({CmdPath, CmdLink, CmdExit});
 }
 

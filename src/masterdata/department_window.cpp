@@ -7,6 +7,7 @@
 #include "ui/entry_keys.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QGridLayout>
@@ -50,7 +51,7 @@ FrmXsBm::FrmXsBm(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttonColumn({CmdSave, CmdEdit, CmdDele, CmdQcls, CmdExit}));
-    resize(4680 / 15, 3165 / 15);
+    resize(ui::px(4680), ui::px(3165));
 
     connect(ListXsBm, &QListWidget::currentRowChanged, this, &FrmXsBm::ListXsBm_Click);
     connect(ListXsBm, &QListWidget::itemClicked, this, &FrmXsBm::ListXsBm_Click);

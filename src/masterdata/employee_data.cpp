@@ -7,7 +7,6 @@ namespace masterdata {
 
 namespace {
 const QString kMailBlank = QStringLiteral("    ");
-const char* const kColumns = "编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充";
 }  // namespace
 
 std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& today, bool checkCode)
@@ -16,58 +15,37 @@ std::optional<EmployeeFailure> checkEmployee(EmployeeRecord& r, const QDate& tod
                  &r.nation, &r.education});
     if (r.postcode)
         *r.postcode = r.postcode->trimmed();
-
-    if (checkCode && r.code.size() < 5)
-        return EmployeeFailure{QStringLiteral("输入员工，员工编码不能少于5位字符"), EmployeeField::Code, 5};
-    if (r.name.size() < 2)
-        return EmployeeFailure{QStringLiteral("输入员工名称，员工名称不能少于2位汉字"), EmployeeField::Name, 2};
-    if (r.sex.trimmed().isEmpty())
-        return EmployeeFailure{QStringLiteral("输入员工性别"), EmployeeField::Sex};
-    if (r.joined > today)
-        return EmployeeFailure{QStringLiteral("员工加盟不能大于系统时间"), EmployeeField::Joined};
-
-    if (r.telephone.size() >= 1 && r.telephone.size() <= 6)
-        return EmployeeFailure{QStringLiteral("用户电话号码如果输入时不能小于7位字符"), EmployeeField::Telephone, 7};
-    blankIfEmpty(r.telephone);
-    if (r.postcode) {
-        if (r.postcode->size() >= 1 && r.postcode->size() <= 5)
-            return EmployeeFailure{QStringLiteral("邮编如果输入不能少于六位字符"), EmployeeField::Postcode, 6};
-        blankIfEmpty(*r.postcode);
-    }
-    if (r.identity.size() >= 1 && r.identity.size() <= 14)
-        return EmployeeFailure{QStringLiteral("身份证如果输入不能少于15位字符"), EmployeeField::Identity};
-    blankIfEmpty(r.identity);
-    if (r.address.size() >= 1 && r.address.size() <= 3)
-        return EmployeeFailure{QStringLiteral("员工居住地址如果输入不能少于4位字符"), EmployeeField::Address};
-    blankIfEmpty(r.address);
-    if (!plausibleMail(r.email))
-        return EmployeeFailure{QStringLiteral("信箱输入错误"), EmployeeField::Email, 6, true};
+    using F = EmployeeField;
+    if (auto failure = firstRefusal<F>(
+            {atLeast(checkCode ? &r.code : nullptr, 5, F::Code, QStringLiteral("输入员工，员工编码不能少于5位字符"), 5),
+             atLeast(&r.name, 2, F::Name, QStringLiteral("输入员工名称，员工名称不能少于2位汉字"), 2),
+             atLeast(&r.sex, 1, F::Sex, QStringLiteral("输入员工性别")),
+             notAfterToday(r.joined, F::Joined, QStringLiteral("员工加盟不能大于系统时间")),
+             emptyOrAtLeast(&r.telephone, 7, F::Telephone, QStringLiteral("用户电话号码如果输入时不能小于7位字符"), 7),
+             emptyOrAtLeast(r.postcode ? &*r.postcode : nullptr, 6, F::Postcode,
+                            QStringLiteral("邮编如果输入不能少于六位字符"), 6),
+             emptyOrAtLeast(&r.identity, 15, F::Identity, QStringLiteral("身份证如果输入不能少于15位字符")),
+             emptyOrAtLeast(&r.address, 4, F::Address, QStringLiteral("员工居住地址如果输入不能少于4位字符")),
+             mailRule(&r.email, F::Email)},
+            today))
+        return failure;
 
     blankIfEmpty(r.email, kMailBlank);
-    blankIfEmpty(r.notes);
-    blankIfEmpty(r.interests);
-    blankIfEmpty(r.education);
-    blankIfEmpty(r.nation);
+    for (QString* s : {&r.notes, &r.interests, &r.education, &r.nation})
+        blankIfEmpty(*s);
     return std::nullopt;
 }
 
 QString employeeGridSql(EmployeeSort key, bool descending)
 {
-    const char* column = "编码";
-    switch (key) {
-    case EmployeeSort::Code: column = "编码"; break;
-    case EmployeeSort::Name: column = "姓名 COLLATE zh"; break;
-    case EmployeeSort::Education: column = "学历 COLLATE zh"; break;
-    case EmployeeSort::Joined: column = "加盟"; break;
-    case EmployeeSort::Interests: column = "爱好 COLLATE zh"; break;
-    }
-    return QStringLiteral("SELECT %1 FROM 员工资料 ORDER BY %2%3")
-        .arg(QString::fromUtf8(kColumns), QString::fromUtf8(column), descending ? QStringLiteral(" DESC") : QString());
+    // In EmployeeSort's order.
+    static const char* const columns[] = {"编码", "姓名 COLLATE zh", "学历 COLLATE zh", "加盟", "爱好 COLLATE zh"};
+    return gridSql(kEmployeeTable, columns[int(key)], descending);
 }
 
 std::vector<QStringList> employeeGridRows(db::Database& db, EmployeeSort key, bool descending)
 {
-    return core::gridRows(db, employeeGridSql(key, descending), 14);
+    return core::gridRows(db, employeeGridSql(key, descending), kEmployeeTable.columnCount);
 }
 
 QStringList employeeValues(db::Database& db, const QString& column)
@@ -82,24 +60,18 @@ QStringList employeeNames(db::Database& db)
 
 std::optional<EmployeeRecord> findEmployee(db::Database& db, const QString& code)
 {
-    auto st = db.prepare(QStringLiteral("SELECT %1 FROM 员工资料 WHERE 编码 = ?").arg(QString::fromUtf8(kColumns)));
-    st.bind(1, code);
-    if (!st.step())
-        return std::nullopt;
     EmployeeRecord r;
-    r.code = st.text(0);
-    r.name = st.text(1);
-    r.sex = st.text(2);
-    r.nation = st.text(3);
-    r.education = st.text(4);
-    r.birthday = st.date(5);
-    r.identity = st.text(6);
-    r.address = st.text(7);
-    r.telephone = st.text(8);
-    r.email = st.text(9);
-    r.joined = st.date(10);
-    r.interests = st.text(12);
-    r.notes = st.text(13);
+    const bool found = findRow(db, kEmployeeTable, code, [&r](db::Statement& st) {
+        readLeadingColumns(st, r);
+        r.address = st.text(7);
+        r.telephone = st.text(8);
+        r.email = st.text(9);
+        r.joined = st.date(10);
+        r.interests = st.text(12);
+        r.notes = st.text(13);
+    });
+    if (!found)
+        return std::nullopt;
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/person_data.h"
 #include "masterdata/record_store.h"
 #include "ui/export.h"
 
@@ -35,6 +36,10 @@ struct EmployeeRecord {
     QString notes;      // 补充
     std::optional<QString> postcode;  // 邮编: checked and written only when set
 };
+
+// Every column of 员工资料, as the grids show them.
+inline constexpr PersonTable kEmployeeTable = {
+    "员工资料", "编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充", 14};
 
 enum class EmployeeField { Code, Name, Sex, Joined, Telephone, Postcode, Identity, Address, Email };
 using EmployeeFailure = FieldFailure<EmployeeField>;

@@ -103,6 +103,8 @@ FrmXszl::FrmXszl(QWidget* parent) : RecordWindow(setup(), parent)
     entryKeys->keepBlanks(TxtBcsm);
     watchMailField(this, TxtMail);
 
+    m_person = {TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtRhsj, TxtTele, TxtMail, TxtXqah,
+                TxtBcsm, CmdSave};
     using F = FieldBinding<EmployeeRecord, EmployeeField>;
     // Grid column 11, the postcode, has no box.
     m_fields = RecordFields<EmployeeRecord, EmployeeField>({
@@ -137,16 +139,11 @@ void FrmXszl::Qpcls()
     LabHysl->clear();
     for (QLineEdit* e : {TxtKhbm, TxtKhmc, TxtSfhm, TxtKhdz, TxtTele, TxtMail, TxtXqah, TxtBcsm})
         e->clear();
-    CboKhxb->clear();
-    CboKhxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    CboKhxb->setCurrentIndex(-1);
+    resetPersonBoxes(m_person);
     // Emptied first, so that values no employee holds any more go too.
     CboKhmz->clear();
     CboKhxl->clear();
     CboAdd();
-    const QDate today = core::clock::today();
-    TxtHysr->setDate(today.addYears(-22));
-    TxtRhsj->setDate(today);
     MSFGrid->clearRows();
     MsfAddHy();
     setButtonsEnabled(true);
@@ -184,27 +181,11 @@ void FrmXszl::lookupByCode()
 
 void FrmXszl::enterPressed(QWidget* w)
 {
+    if (personEnterStep(m_person, w, [this] { lookupByCode(); }, QStringLiteral("员工姓名输入错误。")))
+        return;
     auto next = [](QWidget* to) { focusSelect(to); };
     auto ask = [](const QString& text) { ui::msgbox::show({ui::msgbox::Icon::Question, ui::msgbox::Buttons::Ok, text, {}}); };
-    if (w == TxtKhbm) {
-        lookupByCode();
-    } else if (w == TxtKhmc) {
-        if (TxtKhmc->text().trimmed().size() > 1)
-            next(CboKhxb);
-        else
-            ui::msgbox::info(QStringLiteral("员工姓名输入错误。"));
-    } else if (w == CboKhxb) {
-        if (CboKhxb->currentIndex() >= 0)
-            next(CboKhmz);
-    } else if (w == CboKhmz) {
-        if (!CboKhmz->currentText().isEmpty())
-            next(CboKhxl);
-    } else if (w == CboKhxl) {
-        if (!CboKhxl->currentText().isEmpty())
-            next(TxtHysr);
-    } else if (w == TxtHysr) {
-        next(TxtSfhm);
-    } else if (w == TxtSfhm) {
+    if (w == TxtSfhm) {
         // Here the number must be complete; 保存 accepts an empty one.
         if (TxtSfhm->text().trimmed().size() >= 15)
             next(TxtKhdz);
@@ -217,20 +198,12 @@ void FrmXszl::enterPressed(QWidget* w)
             next(TxtRhsj);
     } else if (w == TxtRhsj) {
         next(TxtTele);
-    } else if (w == TxtTele) {
-        const int n = int(TxtTele->text().trimmed().size());
-        if (n == 0 || n >= 7)
-            next(TxtMail);
     } else if (w == TxtMail) {
         const QString mail = TxtMail->text().trimmed();
         if (mail.size() > 5 && !plausibleMail(mail))
             ask(QStringLiteral("信箱输入错误"));
         else
             next(TxtXqah);
-    } else if (w == TxtXqah) {
-        next(TxtBcsm);
-    } else if (w == TxtBcsm) {
-        CmdSave->setFocus();
     }
 }
 

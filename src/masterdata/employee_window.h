@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/employee_data.h"
+#include "masterdata/person_window.h"
 #include "masterdata/record_commands.h"
 #include "masterdata/record_window.h"
 
@@ -55,7 +56,7 @@ private:
 
     QLabel* LabHysl = nullptr;
 
-
+    PersonBoxes m_person;
     RecordFields<EmployeeRecord, EmployeeField> m_fields;
     RecordFlow<EmployeeRecord> m_flow;
 };

@@ -9,69 +9,42 @@ namespace {
 
 const QString kMailBlank = QStringLiteral("    ");
 
-// Column order of 会员资料 up to 补充, then 等级: the grid shows them so.
-const char* const kGridColumns =
-    "编码, 姓名, 性别, 民族, 学历, 生日, 身份, 单位, 职业, 地址, 电话, 信箱, 入会, 邮编, 爱好, 补充, 等级";
-
 }  // namespace
 
 std::optional<ValidationFailure> checkMember(MemberRecord& r, const QDate& today, EmptyMail emptyMail)
 {
     trimInPlace({&r.name, &r.code, &r.telephone, &r.email, &r.address, &r.employer, &r.identity, &r.postcode,
                  &r.notes, &r.interests, &r.nation, &r.education, &r.occupation});
-
-    if (r.code.size() < 5)
-        return ValidationFailure{QStringLiteral("输入会员，会员编码不能少于5位字符"), MemberField::Code, 5};
-    if (r.name.size() < 2)
-        return ValidationFailure{QStringLiteral("输入会员名称，会员名称不能少于2位汉字"), MemberField::Name, 2};
-    if (r.sex.trimmed().isEmpty())
-        return ValidationFailure{QStringLiteral("输入会员性别"), MemberField::Sex};
-    if (r.joined > today)
-        return ValidationFailure{QStringLiteral("会员入会不能大于系统时间"), MemberField::Joined};
-
-    if (r.telephone.size() >= 1 && r.telephone.size() <= 6)
-        return ValidationFailure{QStringLiteral("用户电话号码如果输入时不能小于7位字符"), MemberField::Telephone, 7};
-    blankIfEmpty(r.telephone);
-    if (r.postcode.size() >= 1 && r.postcode.size() <= 5)
-        return ValidationFailure{QStringLiteral("邮编如果输入不能少于六位字符"), MemberField::Postcode};
-    blankIfEmpty(r.postcode);
-    if (r.identity.size() >= 1 && r.identity.size() <= 14)
-        return ValidationFailure{QStringLiteral("身份如果输入不能少于15位字符"), MemberField::Identity};
-    blankIfEmpty(r.identity);
-    if (r.address.size() >= 1 && r.address.size() <= 3)
-        return ValidationFailure{QStringLiteral("会员居住地址如果输入不能少于4位字符"), MemberField::Address};
-    blankIfEmpty(r.address);
-    if (!plausibleMail(r.email))
-        return ValidationFailure{QStringLiteral("信箱输入错误"), MemberField::Email, 6, true};
+    using F = MemberField;
+    if (auto failure = firstRefusal<F>(
+            {atLeast(&r.code, 5, F::Code, QStringLiteral("输入会员，会员编码不能少于5位字符"), 5),
+             atLeast(&r.name, 2, F::Name, QStringLiteral("输入会员名称，会员名称不能少于2位汉字"), 2),
+             atLeast(&r.sex, 1, F::Sex, QStringLiteral("输入会员性别")),
+             notAfterToday(r.joined, F::Joined, QStringLiteral("会员入会不能大于系统时间")),
+             emptyOrAtLeast(&r.telephone, 7, F::Telephone, QStringLiteral("用户电话号码如果输入时不能小于7位字符"), 7),
+             emptyOrAtLeast(&r.postcode, 6, F::Postcode, QStringLiteral("邮编如果输入不能少于六位字符")),
+             emptyOrAtLeast(&r.identity, 15, F::Identity, QStringLiteral("身份如果输入不能少于15位字符")),
+             emptyOrAtLeast(&r.address, 4, F::Address, QStringLiteral("会员居住地址如果输入不能少于4位字符")),
+             mailRule(&r.email, F::Email)},
+            today))
+        return failure;
 
     blankIfEmpty(r.email, emptyMail == EmptyMail::FourBlanks ? kMailBlank : kBlank);
-    blankIfEmpty(r.employer);
-    blankIfEmpty(r.notes);
-    blankIfEmpty(r.interests);
-    blankIfEmpty(r.education);
-    blankIfEmpty(r.occupation);
-    blankIfEmpty(r.nation);
+    for (QString* s : {&r.employer, &r.notes, &r.interests, &r.education, &r.occupation, &r.nation})
+        blankIfEmpty(*s);
     return std::nullopt;
 }
 
 QString memberGridSql(MemberSort key, bool descending)
 {
-    const char* column = "编码";
-    switch (key) {
-    case MemberSort::Code: column = "编码"; break;
-    case MemberSort::Name: column = "姓名 COLLATE zh"; break;
-    case MemberSort::Education: column = "学历 COLLATE zh"; break;
-    case MemberSort::Occupation: column = "职业 COLLATE zh"; break;
-    case MemberSort::Joined: column = "入会"; break;
-    case MemberSort::Level: column = "等级"; break;
-    }
-    return QStringLiteral("SELECT %1 FROM 会员资料 ORDER BY %2%3")
-        .arg(QString::fromUtf8(kGridColumns), QString::fromUtf8(column), descending ? QStringLiteral(" DESC") : QString());
+    // In MemberSort's order.
+    static const char* const columns[] = {"编码", "姓名 COLLATE zh", "学历 COLLATE zh", "职业 COLLATE zh", "入会", "等级"};
+    return gridSql(kMemberTable, columns[int(key)], descending);
 }
 
 std::vector<QStringList> memberGridRows(db::Database& db, MemberSort key, bool descending)
 {
-    return core::gridRows(db, memberGridSql(key, descending), 17);
+    return core::gridRows(db, memberGridSql(key, descending), kMemberTable.columnCount);
 }
 
 QStringList memberValues(db::Database& db, const QString& column)
@@ -82,28 +55,22 @@ QStringList memberValues(db::Database& db, const QString& column)
 
 std::optional<MemberRecord> findMember(db::Database& db, const QString& code)
 {
-    auto st = db.prepare(QStringLiteral("SELECT %1 FROM 会员资料 WHERE 编码 = ?").arg(QString::fromUtf8(kGridColumns)));
-    st.bind(1, code);
-    if (!st.step())
-        return std::nullopt;
     MemberRecord r;
-    r.code = st.text(0);
-    r.name = st.text(1);
-    r.sex = st.text(2);
-    r.nation = st.text(3);
-    r.education = st.text(4);
-    r.birthday = st.date(5);
-    r.identity = st.text(6);
-    r.employer = st.text(7);
-    r.occupation = st.text(8);
-    r.address = st.text(9);
-    r.telephone = st.text(10);
-    r.email = st.text(11);
-    r.joined = st.date(12);
-    r.postcode = st.text(13);
-    r.interests = st.text(14);
-    r.notes = st.text(15);
-    r.level = st.text(16);
+    const bool found = findRow(db, kMemberTable, code, [&r](db::Statement& st) {
+        readLeadingColumns(st, r);
+        r.employer = st.text(7);
+        r.occupation = st.text(8);
+        r.address = st.text(9);
+        r.telephone = st.text(10);
+        r.email = st.text(11);
+        r.joined = st.date(12);
+        r.postcode = st.text(13);
+        r.interests = st.text(14);
+        r.notes = st.text(15);
+        r.level = st.text(16);
+    });
+    if (!found)
+        return std::nullopt;
     return r;
 }
 
@@ -155,19 +122,30 @@ const RecordStore& memberStore()
     return store;
 }
 
-const ui::ExportLayout& memberExportLayout()
+ui::ExportLayout memberSheet(const QString& levelCaption, double dateWidth,
+                             std::initializer_list<ui::ExportLayout::ColumnFormat> lastWidths)
 {
     using P = ui::ExportLayout::Property;
-    static const ui::ExportLayout layout = ui::simpleLayout(
+    std::vector<ui::ExportLayout::ColumnFormat> formats = {
+        {{0, 4}, P::Text},         {{6, 11}, P::Text},  {{13, 16}, P::Text},          {{0, 4}, P::Width, 7.2},
+        {{5, 5}, P::Date},         {{5, 5}, P::Width, dateWidth}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date},
+        {{12, 12}, P::Width, dateWidth}};
+    formats.insert(formats.end(), lastWidths);
+    return ui::simpleLayout(
         QStringLiteral("会员基本情况查询浏览表"),
         {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
          QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
          QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
          QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"), QStringLiteral("资料补充"),
-         QStringLiteral("信用")},
-        {{{0, 4}, P::Text}, {{6, 11}, P::Text}, {{13, 16}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
-         {{5, 5}, P::Width, 12.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date}, {{12, 12}, P::Width, 12.5},
-         {{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5}});
+         levelCaption},
+        std::move(formats));
+}
+
+const ui::ExportLayout& memberExportLayout()
+{
+    using P = ui::ExportLayout::Property;
+    static const ui::ExportLayout layout = memberSheet(
+        QStringLiteral("信用"), 12.5, {{{13, 13}, P::Width, 8}, {{14, 15}, P::Width, 19}, {{16, 16}, P::Width, 4.5}});
     return layout;
 }
 

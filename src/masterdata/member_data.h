@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/person_data.h"
 #include "masterdata/record_store.h"
 #include "ui/export.h"
 
@@ -38,6 +39,10 @@ struct MemberRecord {
     QString level;       // 等级
 };
 
+// Column order of 会员资料 up to 补充, then 等级: the grids show them so.
+inline constexpr PersonTable kMemberTable = {
+    "会员资料", "编码, 姓名, 性别, 民族, 学历, 生日, 身份, 单位, 职业, 地址, 电话, 信箱, 入会, 邮编, 爱好, 补充, 等级", 17};
+
 // Where a refused record sends the operator.
 enum class MemberField { Code, Name, Sex, Joined, Telephone, Postcode, Identity, Address, Email };
 
@@ -72,6 +77,11 @@ void updateMember(db::Database& db, const MemberRecord& r);
 // rebates stay.
 const RecordStore& memberStore();
 
+// The members' worksheet, of the browse grid and of the member query: one
+// title, the grid's captions and its text and date columns; the two tell
+// apart in the credit level's caption and the widths.
+ui::ExportLayout memberSheet(const QString& levelCaption, double dateWidth,
+                             std::initializer_list<ui::ExportLayout::ColumnFormat> lastWidths);
 // How the browse grid lands in a worksheet.
 const ui::ExportLayout& memberExportLayout();
 

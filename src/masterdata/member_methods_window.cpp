@@ -9,6 +9,7 @@
 #include "ui/msgbox.h"
 #include "ui/palette.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -52,7 +53,7 @@ FrmHyKl::FrmHyKl(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     // Its own size, not the smaller one its contents would ask for.
-    setMinimumSize(8600 / ui::FlexGrid::kTwipsPerPixel, 4200 / ui::FlexGrid::kTwipsPerPixel);
+    setMinimumSize(ui::px(8600), ui::px(4200));
 
     ui::guarded([&] { m_grid->loadMethods(core::session().db()); });
 }
@@ -75,7 +76,7 @@ void FrmHyKl::showEvent(QShowEvent* event)
     m_shown = true;
     // Centred across the main window, near its top.
     ui::placeChildBy(this, [](QSize free, QSize child) {
-        return QPoint(qMax(0, (free.width() - child.width()) / 2), 100 / ui::FlexGrid::kTwipsPerPixel);
+        return QPoint(qMax(0, (free.width() - child.width()) / 2), ui::px(100));
     });
     Activate();
 }

@@ -122,6 +122,8 @@ FrmHyzl::FrmHyzl(QWidget* parent) : RecordWindow(setup(), parent)
     entryKeys->keepBlanks(TxtBcsm);
     watchMailField(this, TxtMail);
 
+    m_person = {TxtKhbm, TxtKhmc, CboKhxb, CboKhmz, CboKhxl, TxtHysr, TxtSfhm, TxtRhsj, TxtTele, TxtMail, TxtXqah,
+                TxtBcsm, CmdSave};
     using F = FieldBinding<MemberRecord, MemberField>;
     m_fields = RecordFields<MemberRecord, MemberField>({
         F{&MemberRecord::code, TxtKhbm, 0, MemberField::Code},
@@ -167,9 +169,7 @@ void FrmHyzl::Qpcls()
         e->clear();
     setMemoText(TxtXqah, QString());
     setMemoText(TxtBcsm, QString());
-    CboKhxb->clear();
-    CboKhxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    CboKhxb->setCurrentIndex(-1);
+    resetPersonBoxes(m_person);
     CboKhdj->clear();
     CboKhdj->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     CboKhdj->setCurrentIndex(-1);
@@ -178,9 +178,6 @@ void FrmHyzl::Qpcls()
     CboKhxl->setEditText(QString());
     CboKhzy->setEditText(QString());
     CboAdd();
-    const QDate today = core::clock::today();
-    TxtHysr->setDate(today.addYears(-22));
-    TxtRhsj->setDate(today);
     MSFGrid->clearRows();
     MsfAddHy();
     setButtonsEnabled(true);
@@ -236,26 +233,10 @@ void FrmHyzl::lookupByCode()
 
 void FrmHyzl::enterPressed(QWidget* w)
 {
+    if (personEnterStep(m_person, w, [this] { lookupByCode(); }, QStringLiteral("会员姓名输入错误。")))
+        return;
     auto next = [](QWidget* to) { focusSelect(to); };
-    if (w == TxtKhbm) {
-        lookupByCode();
-    } else if (w == TxtKhmc) {
-        if (TxtKhmc->text().trimmed().size() > 1)
-            next(CboKhxb);
-        else
-            ui::msgbox::info(QStringLiteral("会员姓名输入错误。"));
-    } else if (w == CboKhxb) {
-        if (CboKhxb->currentIndex() >= 0)
-            next(CboKhmz);
-    } else if (w == CboKhmz) {
-        if (!CboKhmz->currentText().isEmpty())
-            next(CboKhxl);
-    } else if (w == CboKhxl) {
-        if (!CboKhxl->currentText().isEmpty())
-            next(TxtHysr);
-    } else if (w == TxtHysr) {
-        next(TxtSfhm);
-    } else if (w == TxtSfhm) {
+    if (w == TxtSfhm) {
         const int n = int(TxtSfhm->text().trimmed().size());
         if (n == 0 || n >= 15) {
             next(TxtWork);
@@ -289,10 +270,6 @@ void FrmHyzl::enterPressed(QWidget* w)
             ui::msgbox::info(QStringLiteral("用户邮编输入错误。"));
             focusSelect(TxtYzbm);
         }
-    } else if (w == TxtTele) {
-        const int n = int(TxtTele->text().trimmed().size());
-        if (n == 0 || n >= 7)
-            next(TxtMail);
     } else if (w == TxtMail) {
         const QString mail = TxtMail->text().trimmed();
         if (mail.size() > 5 && !plausibleMail(mail)) {
@@ -301,10 +278,6 @@ void FrmHyzl::enterPressed(QWidget* w)
         } else {
             next(TxtXqah);
         }
-    } else if (w == TxtXqah) {
-        next(TxtBcsm);
-    } else if (w == TxtBcsm) {
-        CmdSave->setFocus();
     }
 }
 

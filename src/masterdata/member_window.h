@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/member_data.h"
+#include "masterdata/person_window.h"
 #include "masterdata/record_commands.h"
 #include "masterdata/record_window.h"
 
@@ -62,6 +63,7 @@ private:
     QPushButton* Command1 = nullptr;
     QLabel* LabHysl = nullptr;
 
+    PersonBoxes m_person;
     RecordFields<MemberRecord, MemberField> m_fields;
     RecordFlow<MemberRecord> m_flow;
 };

@@ -9,6 +9,7 @@
 #include "ui/palette.h"
 #include "ui/placement.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -91,7 +92,7 @@ FrmSpsj::FrmSpsj(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(entry);
     layout->addLayout(list, 1);
-    resize(8880 / 15, 7065 / 15);
+    resize(ui::px(8880), ui::px(7065));
 
     connect(TxtSpbm, &QLineEdit::textChanged, this, &FrmSpsj::TxtSpbm_Change);
     connect(CmdEdit, &QPushButton::clicked, this, &FrmSpsj::CmdEdit_Click);

@@ -5,6 +5,7 @@
 #include "ui/activation.h"
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QGroupBox>
@@ -63,7 +64,7 @@ RecordWindow::RecordWindow(const RecordWindowSetup& setup, QWidget* parent) : QW
     MSFGrid->setFixedCols(setup.fixedCols);
     MSFGrid->setRowHeight(300);
     connect(MSFGrid, &ui::FlexGrid::rowClicked, this, [this](int row) { MSFGrid_Click(row); });
-    resize(11805 / 15, 7125 / 15);
+    resize(ui::px(11805), ui::px(7125));
 
     // Every activation, the first display and each return from a window
     // opened here, starts afresh; the first one puts the cursor in the code.

@@ -10,6 +10,7 @@
 #include "ui/picker_window.h"
 #include "ui/placement.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,7 +101,7 @@ FrmFdxy::FrmFdxy(QWidget* parent) : QueryWindow(setup(), parent)
     layout->addLayout(commands);
     layout->addWidget(MSFGrid, 1);
     layout->addWidget(LabHybm);
-    resize(10230 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(10230), ui::px(7125));
 
     tabChain({CboXyye, TxtXyye, TxtHymc, CmdHybm, CboXyjb}, {CmdFind, CmdQcls, CmdPint, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });

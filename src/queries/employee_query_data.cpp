@@ -18,18 +18,7 @@ std::vector<QStringList> employeeQueryRows(db::Database& db, const EmployeeQuery
         if (!text->isEmpty())
             where.like(QString::fromUtf16(column), *text);
     where.dateRange(QStringLiteral("生日"), q.bornFrom, q.bornTo).dateRange(QStringLiteral("加盟"), q.joinedFrom, q.joinedTo);
-    auto st = db.prepare(QStringLiteral("SELECT 编码, 姓名, 性别, 民族, 学历, 生日, 身份, 地址, 电话, 信箱, 加盟, 邮编, 爱好, 补充 "
-                                        "FROM 员工资料") +
-                         where.where() + orderBy);
-    where.bind(st);
-    std::vector<QStringList> rows;
-    while (st.step()) {
-        QStringList row;
-        for (int c = 0; c < 14; ++c)
-            row << st.text(c).trimmed();
-        rows.push_back(row);
-    }
-    return rows;
+    return masterdata::foundRows(db, masterdata::kEmployeeTable, where, orderBy);
 }
 
 std::optional<masterdata::EmployeeRecord> listedEmployee(db::Database& db, const QString& code)

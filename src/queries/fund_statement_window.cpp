@@ -16,6 +16,7 @@
 #include "ui/placement.h"
 #include "ui/printing.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QDateEdit>
@@ -112,7 +113,7 @@ FrmFdzj::FrmFdzj(QWidget* parent) : QWidget(parent)
     layout->addLayout(criteria);
     layout->addLayout(commands);
     layout->addWidget(MSFGrid, 1);
-    resize(10215 / FlexGrid::kTwipsPerPixel, 6915 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(10215), ui::px(6915));
 
     setTabChain({TxtHybm, CmdKhbm, TxtBdsj1, TxtBdsj2, CmdSeek, CmdQcls, CmdPrin, CmdExit, MSFGrid});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });

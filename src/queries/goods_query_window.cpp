@@ -8,6 +8,7 @@
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QComboBox>
@@ -95,7 +96,7 @@ FrmFdsp::FrmFdsp(QWidget* parent) : ui::QueryWindow(setup(), parent)
     top->addWidget(frame, 1);
     top->addLayout(buttons);
     layOutWithSortFrames(top);
-    resize(11790 / 15, 7125 / 15);
+    resize(ui::px(11790), ui::px(7125));
 
     connect(CmdQcls, &QPushButton::clicked, this, &FrmFdsp::CmdQcls_Click);
     connect(CmdSpSj, &QPushButton::clicked, this, &FrmFdsp::CmdSpSj_Click);

@@ -15,6 +15,7 @@
 #include "ui/msgbox.h"
 #include "ui/picker_window.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCollator>
@@ -77,7 +78,7 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     MSFGrid1->setColWidth(1, 1200);
     MSFGrid1->setHeaderHeight(380);
     MSFGrid1->setRowHeight(300);
-    MSFGrid1->setFixedWidth(2600 / FlexGrid::kTwipsPerPixel);
+    MSFGrid1->setFixedWidth(ui::px(2600));
     MSFGrid2 = new FlexGrid(this);
     MSFGrid2->setObjectName(QStringLiteral("MSFGrid2"));
     MSFGrid2->setFormatString(
@@ -130,7 +131,7 @@ FrmFdxf::FrmFdxf(QWidget* parent) : QWidget(parent)
     layout->addLayout(criteriaRow);
     layout->addLayout(commands);
     layout->addLayout(grids, 1);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(7125));
 
     // The member list after 查询, so a member is picked with the arrows and Enter.
     setTabChain({TxtHymc, CmdKhbm, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2, CboXsMd, CmdFind, MSFGrid1, CmdQcls, CmdPint,

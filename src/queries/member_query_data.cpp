@@ -1,6 +1,7 @@
 #include "queries/member_query_data.h"
 
 #include "db/database.h"
+#include "masterdata/member_data.h"
 #include "ui/criteria.h"
 
 namespace queries {
@@ -24,18 +25,7 @@ std::vector<QStringList> memberQueryRows(db::Database& db, const MemberQuery& q,
         .like(QStringLiteral("等级"), q.level)
         .dateRange(QStringLiteral("生日"), q.bornFrom, q.bornTo)
         .dateRange(QStringLiteral("入会"), q.joinedFrom, q.joinedTo);
-    auto st = db.prepare(QStringLiteral("SELECT 编码, 姓名, 性别, 民族, 学历, 生日, 身份, 单位, 职业, 地址, 电话, 信箱, 入会, "
-                                        "邮编, 爱好, 补充, 等级 FROM 会员资料") +
-                         where.where() + orderBy);
-    where.bind(st);
-    std::vector<QStringList> rows;
-    while (st.step()) {
-        QStringList row;
-        for (int c = 0; c < 17; ++c)
-            row << st.text(c).trimmed();
-        rows.push_back(row);
-    }
-    return rows;
+    return masterdata::foundRows(db, masterdata::kMemberTable, where, orderBy);
 }
 
 const ui::SortChoices& memberQuerySorts()
@@ -64,16 +54,8 @@ std::optional<Currency> clickedMemberPoints(db::Database& db, const QString& cod
 const ui::ExportLayout& memberQueryExportLayout()
 {
     using P = ui::ExportLayout::Property;
-    static const ui::ExportLayout layout = ui::simpleLayout(
-        QStringLiteral("会员基本情况查询浏览表"),
-        {QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
-         QStringLiteral("学历"), QStringLiteral("生日"), QStringLiteral("身份证号"), QStringLiteral("单位"),
-         QStringLiteral("职业"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("信箱"),
-         QStringLiteral("加盟"), QStringLiteral("邮编"), QStringLiteral("爱好"), QStringLiteral("资料补充"),
-         QStringLiteral("信用等级")},
-        {{{0, 4}, P::Text}, {{6, 11}, P::Text}, {{13, 16}, P::Text}, {{0, 4}, P::Width, 7.2}, {{5, 5}, P::Date},
-         {{5, 5}, P::Width, 11.5}, {{6, 11}, P::Width, 15.5}, {{12, 12}, P::Date}, {{12, 12}, P::Width, 11.5},
-         {{13, 15}, P::Width, 19}, {{16, 16}, P::Width, 7}});
+    static const ui::ExportLayout layout = masterdata::memberSheet(
+        QStringLiteral("信用等级"), 11.5, {{{13, 15}, P::Width, 19}, {{16, 16}, P::Width, 7}});
     return layout;
 }
 

@@ -6,24 +6,16 @@
 #include "db/lookups.h"
 #include "masterdata/member_data.h"
 #include "queries/member_query_data.h"
-#include "ui/mail_sender.h"
-#include "ui/controls.h"
-#include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
 #include "ui/window_host.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace queries {
 
@@ -31,184 +23,81 @@ using namespace ui;
 
 namespace {
 
-QueryWindowSetup setup()
+PersonQueryForm form()
 {
-    QueryWindowSetup s;
-    s.name = "FrmFdhy";
-    s.caption = QStringLiteral("会员资料查询浏览");
-    s.windowNumber = FrmFdhy::kWindowNumber;
-    s.columns = 17;
-    s.formatString = QStringLiteral(
-        "<编码|<姓名|<性别|<民族|<学历|<生日|<身份证号|<单位|<职业|<地址|<电话|<信箱|<加盟|<邮编|<爱好|<补充说明|^信用");
-    s.fixedCols = 2;
-    s.exportCaption = QStringLiteral("查询结果导出");
-    s.exportLayout = &memberQueryExportLayout();
-    s.sortNames = {"OptPlbm", "OptPlmc", "OptPlxb", "OptPlmz", "OptPlxl", "OptPlzy", "OptPlsr", "OptPlsj", "OptPlxq"};
-    s.sorts = memberQuerySorts();
-    s.resortAbove = 2;
-    return s;
-}
-
-QString text(const QWidget* w)
-{
-    return controlText(w).trimmed();
+    using B = PersonBox;
+    return {
+        .setup = {.name = "FrmFdhy",
+                  .caption = QStringLiteral("会员资料查询浏览"),
+                  .windowNumber = FrmFdhy::kWindowNumber,
+                  .columns = 17,
+                  .formatString = QStringLiteral("<编码|<姓名|<性别|<民族|<学历|<生日|<身份证号|<单位|<职业|<地址|<电话|"
+                                                 "<信箱|<加盟|<邮编|<爱好|<补充说明|^信用"),
+                  .exportCaption = QStringLiteral("查询结果导出"),
+                  .exportLayout = &memberQueryExportLayout(),
+                  .sortNames = {"OptPlbm", "OptPlmc", "OptPlxb", "OptPlmz", "OptPlxl", "OptPlzy", "OptPlsr", "OptPlsj",
+                                "OptPlxq"},
+                  .sorts = memberQuerySorts()},
+        // kind, name, typing limit, label, row, column, span, result column, list
+        .boxes = {{B::LineWithTip, "TxtHybm", 5, "编码", 0, 0, 1, 0},
+                  {B::LineWithTip, "TxtKhmc", 5, "姓名", 0, 1, 1, 1},
+                  {B::Combo, "CboHymz", 0, "民族", 0, 2, 1, 3, "民族"},
+                  {B::Choice, "CboKhxb", 0, "性别", 0, 3, 1, 2, "男|女"},
+                  {B::EditableCombo, "CboHyxl", 0, "学历", 1, 0, 1, 4, "学历"},
+                  {B::EditableCombo, "CboHyzy", 0, "职业", 1, 1, 1, 8, "职业"},
+                  {B::Date, "TxtHysr1"},
+                  {B::Date, "TxtHysr2"},
+                  {B::Date, "TxtRhsj1"},
+                  {B::Date, "TxtRhsj2"},
+                  {B::Line, "TxtSfhm", 20, "身份证号", 3, 0, 1, 6},
+                  {B::Line, "TxtYzbm", 20, "邮政编码", 3, 1, 1, 13},
+                  {B::Line, "TxtWork", 50, "单位", 3, 2, 1, 7},
+                  {B::Line, "TxtMail", 50, "信箱", 3, 3, 1, 11},
+                  {B::Line, "TxtTele", 30, "电话", 4, 0, 1, 10},
+                  {B::Line, "TxtKhdz", 50, "地址", 4, 1, 5, 9},
+                  {B::Memo, "TxtHyqx", 100, "兴趣", 5, 0, 3, 14},
+                  {B::Memo, "TxtBcsm", 100, "补充", 5, 2, 3, 15},
+                  {B::Choice, "CboXydj", 0, "信用", 1, 2, 1, 16, "A|B|C"},
+                  {B::Label, "LabHyds", 0, "积点：", 1, 3}},
+        .birthdays = QStringLiteral("会员生日"),
+        .joinedYearsBack = 5,
+        .commands = {{"CmdEdit", QStringLiteral("修改会员资料")},
+                     {"CmdSend", QStringLiteral("发送电子邮件")},
+                     {"CmdXfFs", QStringLiteral("消费方式(&X)")}},
+        .commandColumn = {"CmdFind", "CmdQcls", "CmdEdit", "CmdSend", "CmdXfFs", "CmdPint", "CmdExit", "CmdHelp"},
+        .heightTwips = 8000,
+        .values = masterdata::memberValues};
 }
 
 }  // namespace
 
-FrmFdhy::FrmFdhy(QWidget* parent) : QueryWindow(setup(), parent)
+FrmFdhy::FrmFdhy(QWidget* parent) : PersonQueryWindow(form(), parent)
 {
-    const QString tip = QStringLiteral("输入二位以上汉字");
-    TxtHybm = lineEdit(this, "TxtHybm", 5, tip);
-    TxtKhmc = lineEdit(this, "TxtKhmc", 5, tip);
-    CboHymz = combo(this, "CboHymz", false);
-    CboKhxb = combo(this, "CboKhxb", false);
-    CboHyxl = combo(this, "CboHyxl", true);
-    CboHyzy = combo(this, "CboHyzy", true);
-    TxtHysr1 = datePicker(this, "TxtHysr1");
-    TxtHysr2 = datePicker(this, "TxtHysr2");
-    TxtRhsj1 = datePicker(this, "TxtRhsj1");
-    TxtRhsj2 = datePicker(this, "TxtRhsj2");
-    TxtSfhm = lineEdit(this, "TxtSfhm", 20);
-    TxtYzbm = lineEdit(this, "TxtYzbm", 20);
-    TxtWork = lineEdit(this, "TxtWork", 50);
-    TxtMail = lineEdit(this, "TxtMail", 50);
-    TxtTele = lineEdit(this, "TxtTele", 30);
-    TxtKhdz = lineEdit(this, "TxtKhdz", 50);
-    TxtHyqx = memo(this, "TxtHyqx", 100, false);
-    TxtBcsm = memo(this, "TxtBcsm", 100, false);
-    CboXydj = combo(this, "CboXydj", false);
-    LabHyds = new QLabel(this);
-    LabHyds->setObjectName(QStringLiteral("LabHyds"));
-    for (QLineEdit* e : {TxtHybm, TxtKhmc, TxtSfhm, TxtYzbm, TxtWork, TxtMail, TxtTele, TxtKhdz})
-        selectOnFocus(e);
+    CboHyzy = box<QComboBox>("CboHyzy");
+    TxtWork = box<QLineEdit>("TxtWork");
+    TxtHyqx = box<QPlainTextEdit>("TxtHyqx");
+    CboXydj = box<QComboBox>("CboXydj");
+    LabHyds = box<QLabel>("LabHyds");
+    CmdXfFs = box<QPushButton>("CmdXfFs");
     colourOnFocus(TxtHybm);
     colourOnFocus(TxtHyqx);
-
-    CmdEdit = commandButton(this, "CmdEdit", QStringLiteral("修改会员资料"));
-    CmdSend = commandButton(this, "CmdSend", QStringLiteral("发送电子邮件"));
-    CmdXfFs = commandButton(this, "CmdXfFs", QStringLiteral("消费方式(&X)"));
-    CmdHelp = commandButton(this, "CmdHelp", QStringLiteral("操作帮助(&H)"));
-    CmdHelp->hide();
-    alsoBusy({CmdEdit, CmdSend, CmdXfFs});
     connect(CmdEdit, &QPushButton::clicked, this, &FrmFdhy::CmdEdit_Click);
     connect(CmdSend, &QPushButton::clicked, this, &FrmFdhy::CmdSend_Click);
     connect(CmdXfFs, &QPushButton::clicked, this, &FrmFdhy::CmdXfFs_Click);
-    connect(CmdQcls, &QPushButton::clicked, this, [this] {
-        Qpcls();
-        TxtHybm->setFocus();
-    });
-
-    auto* fields = new QGridLayout;
-    auto add = [&](int r, int c, const char* label, QWidget* w, int span = 1) {
-        fields->addWidget(new QLabel(QString::fromUtf8(label), this), r, c * 2);
-        fields->addWidget(w, r, c * 2 + 1, 1, span);
-    };
-    add(0, 0, "编码", TxtHybm);
-    add(0, 1, "姓名", TxtKhmc);
-    add(0, 2, "民族", CboHymz);
-    add(0, 3, "性别", CboKhxb);
-    add(1, 0, "学历", CboHyxl);
-    add(1, 1, "职业", CboHyzy);
-    add(1, 2, "信用", CboXydj);
-    add(1, 3, "积点：", LabHyds);
-    fields->addWidget(rangeFrame(this, QStringLiteral("会员生日"), TxtHysr1, TxtHysr2), 2, 0, 1, 4);
-    fields->addWidget(rangeFrame(this, QStringLiteral("加盟时间"), TxtRhsj1, TxtRhsj2), 2, 4, 1, 4);
-    add(3, 0, "身份证号", TxtSfhm);
-    add(3, 1, "邮政编码", TxtYzbm);
-    add(3, 2, "单位", TxtWork);
-    add(3, 3, "信箱", TxtMail);
-    add(4, 0, "电话", TxtTele);
-    add(4, 1, "地址", TxtKhdz, 5);
-    add(5, 0, "兴趣", TxtHyqx, 3);
-    add(5, 2, "补充", TxtBcsm, 3);
-    auto* top = new QHBoxLayout;
-    top->addLayout(fields, 1);
-    top->addLayout(buttonColumn({CmdFind, CmdQcls, CmdEdit, CmdSend, CmdXfFs, CmdPint, CmdExit, CmdHelp}));
-    layOutWithSortFrames(top);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 8000 / FlexGrid::kTwipsPerPixel);
-
-    const std::initializer_list<QWidget*> chain = {TxtHybm, TxtKhmc, CboHymz, CboKhxb, CboHyxl, CboHyzy, TxtHysr1,
-                                                   TxtHysr2, TxtRhsj1, TxtRhsj2, TxtSfhm, TxtYzbm, TxtWork, TxtMail,
-                                                   TxtTele, TxtKhdz, TxtHyqx, TxtBcsm, CboXydj};
-    tabChain(chain, {CmdFind, CmdQcls, CmdEdit, CmdSend, CmdXfFs, CmdPint, CmdExit});
-    auto* keys = new EntryKeys(this, [this](QWidget* c) { return nextCriterion(c); });
-    keys->watch(chain);
-    ReadColW();
-    Qpcls();
-}
-
-void FrmFdhy::Qpcls()
-{
-    const QDate today = core::clock::today();
-    for (QLineEdit* e : {TxtHybm, TxtKhmc, TxtSfhm, TxtYzbm, TxtWork, TxtMail, TxtTele, TxtKhdz})
-        e->clear();
-    TxtHyqx->clear();
-    TxtBcsm->clear();
-    LabHyds->clear();
-    CboKhxb->clear();
-    CboKhxb->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    CboKhxb->setCurrentIndex(-1);
-    CboXydj->clear();
-    CboXydj->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    CboXydj->setCurrentIndex(-1);
-    setPickerDate(TxtHysr1, QDate(today.year() - 60, 1, 1));
-    setPickerDate(TxtHysr2, today);
-    setPickerDate(TxtRhsj1, QDate(today.year() - 5, 1, 1));
-    setPickerDate(TxtRhsj2, today);
-    MSFGrid->clearRows();
-    LabSl->clear();
-    guarded([&] {
-        db::Database& d = core::session().db();
-        const std::pair<QComboBox*, const char*> lists[] = {{CboHymz, "民族"}, {CboHyxl, "学历"}, {CboHyzy, "职业"}};
-        for (const auto& [box, column] : lists)
-            resetList(box, masterdata::memberValues(d, QString::fromUtf8(column)));
-    });
-}
-
-bool FrmFdhy::hasRows() const
-{
-    return MSFGrid->rows() > 1;
-}
-
-
-std::optional<Criteria> FrmFdhy::criteria()
-{
-    for (QLineEdit* e : {TxtKhmc, TxtHybm, TxtTele, TxtMail, TxtKhdz, TxtWork, TxtSfhm, TxtYzbm})
-        e->setText(e->text().trimmed());
-    for (QPlainTextEdit* m : {TxtHyqx, TxtBcsm})
-        setMemoText(m, m->toPlainText().trimmed());
-    return Criteria{};
+    tabChain({TxtHybm, TxtKhmc, CboHymz, CboKhxb, CboHyxl, CboHyzy, TxtHysr1, TxtHysr2, TxtRhsj1, TxtRhsj2, TxtSfhm,
+              TxtYzbm, TxtWork, TxtMail, TxtTele, TxtKhdz, TxtHyqx, TxtBcsm, CboXydj},
+             {CmdFind, CmdQcls, CmdEdit, CmdSend, CmdXfFs, CmdPint, CmdExit});
 }
 
 std::vector<QStringList> FrmFdhy::rows(db::Database& db, const Criteria&, const QString& orderBy)
 {
     MemberQuery q;
-    q.code = text(TxtHybm);
-    q.name = text(TxtKhmc);
-    q.sex = text(CboKhxb);
-    q.nation = text(CboHymz);
-    q.education = text(CboHyxl);
-    q.occupation = text(CboHyzy);
-    q.employer = text(TxtWork);
-    q.address = text(TxtKhdz);
-    q.postcode = text(TxtYzbm);
-    q.notes = text(TxtBcsm);
-    q.email = text(TxtMail);
-    q.telephone = text(TxtTele);
-    q.interests = text(TxtHyqx);
-    q.level = text(CboXydj);
-    q.bornFrom = pickerDate(TxtHysr1);
-    q.bornTo = pickerDate(TxtHysr2);
-    q.joinedFrom = pickerDate(TxtRhsj1);
-    q.joinedTo = pickerDate(TxtRhsj2);
+    readQuery(q);
+    q.occupation = trimmedText(CboHyzy);
+    q.employer = trimmedText(TxtWork);
+    q.interests = trimmedText(TxtHyqx);
+    q.level = trimmedText(CboXydj);
     return memberQueryRows(db, q, orderBy);
-}
-
-void FrmFdhy::noRows()
-{
-    msgbox::info(QStringLiteral("没有符合查询条件的内容"));
-    focusSelect(TxtHybm);
 }
 
 void FrmFdhy::found(int count)
@@ -235,58 +124,25 @@ void FrmFdhy::rowClicked(int row)
         return;
     }
     LabHyds->setText(points->format(money::kGroupedShort));
-    QWidget* cells[] = {TxtHybm, TxtKhmc, CboKhxb, CboHymz, CboHyxl, nullptr, TxtSfhm, TxtWork, CboHyzy,
-                        TxtKhdz, TxtTele, TxtMail, nullptr, TxtYzbm, TxtHyqx, TxtBcsm, CboXydj};
-    for (int c = 0; c < 17; ++c)
-        if (cells[c])
-            setControlText(cells[c], MSFGrid->text(row, c).trimmed());
-    // Both ranges collapse onto the member's own dates, so 查询 finds him again.
-    for (QDateEdit* d : {TxtHysr1, TxtHysr2})
-        setPickerDate(d, member->birthday);
-    for (QDateEdit* d : {TxtRhsj1, TxtRhsj2})
-        setPickerDate(d, member->joined);
-    TxtHybm->setFocus();
+    showRow(row, member->birthday, member->joined);
 }
 
 void FrmFdhy::CmdEdit_Click()
 {
     if (!hasRows())
         return;
-    const QString code = text(TxtHybm);
-    if (code.size() < 5) {
+    if (trimmedText(TxtHybm).size() < 5) {
         msgbox::info(QStringLiteral("请点击窗口下方要修改的会员资料内容"));
         return;
     }
     masterdata::MemberRecord r;
-    r.code = code;
-    r.name = controlText(TxtKhmc);
-    r.sex = controlText(CboKhxb);
-    r.nation = controlText(CboHymz);
-    r.education = controlText(CboHyxl);
-    r.birthday = pickerDate(TxtHysr1);
-    r.identity = controlText(TxtSfhm);
-    r.employer = controlText(TxtWork);
-    r.occupation = controlText(CboHyzy);
-    r.address = controlText(TxtKhdz);
-    r.telephone = controlText(TxtTele);
-    r.email = controlText(TxtMail);
-    r.joined = pickerDate(TxtRhsj1);
-    r.postcode = controlText(TxtYzbm);
-    r.interests = controlText(TxtHyqx);
-    r.notes = controlText(TxtBcsm);
-    r.level = controlText(CboXydj);
+    readRecord(r);
+    r.employer = textOf(TxtWork);
+    r.occupation = textOf(CboHyzy);
+    r.interests = textOf(TxtHyqx);
+    r.level = textOf(CboXydj);
     if (const auto failure = masterdata::checkMember(r, core::clock::today(), masterdata::EmptyMail::OneBlank)) {
-        using F = masterdata::MemberField;
-        QWidget* field = failure->field == F::Name        ? static_cast<QWidget*>(TxtKhmc)
-                         : failure->field == F::Sex       ? static_cast<QWidget*>(CboKhxb)
-                         : failure->field == F::Joined    ? static_cast<QWidget*>(TxtRhsj1)
-                         : failure->field == F::Telephone ? static_cast<QWidget*>(TxtTele)
-                         : failure->field == F::Postcode  ? static_cast<QWidget*>(TxtYzbm)
-                         : failure->field == F::Identity  ? static_cast<QWidget*>(TxtSfhm)
-                         : failure->field == F::Address   ? static_cast<QWidget*>(TxtKhdz)
-                         : failure->field == F::Email     ? static_cast<QWidget*>(TxtMail)
-                                                          : static_cast<QWidget*>(TxtHybm);
-        showFailure(failure->message, failure->question, field, -1);
+        refuse(*failure);
         return;
     }
     bool stored = false;
@@ -312,7 +168,7 @@ void FrmFdhy::CmdXfFs_Click()
 {
     if (!runCheck(db::lookup::Check::Zjlx))
         return;
-    QString code = text(TxtHybm);
+    QString code = trimmedText(TxtHybm);
     if (code.size() < 5) {
         msgbox::info(QStringLiteral("请用鼠标点击窗口下方的内容,选择要修改或浏览的会员资料"));
         return;
@@ -329,7 +185,7 @@ void FrmFdhy::CmdSend_Click()
 {
     if (!hasRows())
         return;
-    const QString code = text(TxtHybm);
+    const QString code = trimmedText(TxtHybm);
     if (code.size() < 5) {
         msgbox::info(QStringLiteral("请点击窗口下方要发送电子邮件的会员资料"));
         return;
@@ -337,11 +193,8 @@ void FrmFdhy::CmdSend_Click()
     std::optional<masterdata::MemberRecord> member;
     if (!guarded([&] { member = masterdata::findMember(core::session().db(), code); }, msgbox::ErrorVariant::Warning))
         return;
-    if (!member || member->name.trimmed().isEmpty() || member->email.trimmed().isEmpty()) {
-        msgbox::warning(QStringLiteral("会员没有登录信箱信息"));
-        return;
-    }
-    ui::openMailSender(this, QStringLiteral("HyzlCx"), {{member->name.trimmed(), member->email.trimmed()}});
+    mailTo(member ? member->name : QString(), member ? member->email : QString(),
+           QStringLiteral("会员没有登录信箱信息"), QStringLiteral("HyzlCx"));
 }
 
 }  // namespace queries

@@ -7,6 +7,7 @@
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -173,7 +174,7 @@ std::optional<Criteria> AmountPeriodWindow::criteria()
 
 FrmXfJe::FrmXfJe(QWidget* parent) : AmountPeriodWindow(amountSetup(), QStringLiteral("会员消费金额合计"), {}, nullptr, parent)
 {
-    resize(9870 / 15, 7080 / 15);
+    resize(ui::px(9870), ui::px(7080));
     connect(CmdQcls, &QPushButton::clicked, this, [this] {
         Qpcls();
         TxtXfsj1->setFocus();
@@ -257,7 +258,7 @@ void MonthQueryWindow::CmdPint_Click()
 
 FrmXfMx::FrmXfMx(QWidget* parent) : MonthQueryWindow(detailSetup(), parent)
 {
-    resize(11805 / 15, 7125 / 15);
+    resize(ui::px(11805), ui::px(7125));
     ReadColW();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/flex_grid.h"
 #include "ui/lookups.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QComboBox>
@@ -112,7 +113,7 @@ FrmFdsx::FrmFdsx(QWidget* parent) : QueryWindow(goodsSetup(), parent)
     layout->addLayout(criteria);
     layout->addLayout(commands);
     layout->addWidget(MSFGrid, 1);
-    resize(9360 / FlexGrid::kTwipsPerPixel, 6930 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(9360), ui::px(6930));
 
     tabChain({TxtCksj1, TxtCksj2, CboXsMd}, {CmdFind, CmdQcls, CmdPint, CmdExit});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });
@@ -178,7 +179,7 @@ void FrmFdsx::noRows()
 
 FrmXsSk::FrmXsSk(QWidget* parent) : MonthQueryWindow(billSetup(), parent)
 {
-    resize(11775 / FlexGrid::kTwipsPerPixel, 7185 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11775), ui::px(7185));
     ReadColW();
 }
 
@@ -205,7 +206,7 @@ FrmYgyj::FrmYgyj(QWidget* parent)
                          combo(nullptr, "CboJbXm", false), parent)
 {
     CboJbXm = static_cast<QComboBox*>(m_lead);
-    resize(9960 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(9960), ui::px(7125));
     auto* help = commandButton(this, "CmdHelp", QStringLiteral("操作说明"));
     help->hide();
     connect(CmdQcls, &QPushButton::clicked, this, [this] {

@@ -11,6 +11,7 @@
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -74,7 +75,7 @@ FrmSrcx::FrmSrcx(QWidget* parent) : QWidget(parent)
     layout->addWidget(frame);
     layout->addLayout(commands);
     layout->addWidget(MSFGrid, 1);
-    resize(7095 / FlexGrid::kTwipsPerPixel, 6585 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(7095), ui::px(6585));
 
     setTabChain({TxtQsSj, TxtJzsj, OptHyqk, OptYwry, CmdSeek, CmdQcls, CmdSend, CmdPint, CmdExit, MSFGrid});
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return onEnter(c); });

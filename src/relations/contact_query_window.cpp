@@ -14,6 +14,7 @@
 #include "ui/picker_window.h"
 #include "ui/placement.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -97,7 +98,7 @@ FrmFdlx::FrmFdlx(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(MSFGrid, 1);
-    resize(9375 / FlexGrid::kTwipsPerPixel, 6825 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(9375), ui::px(6825));
 
     setTabChain({TxtQssj, TxtJzsj, OptYlx, OptWlx, TxtHymc, CmdHybm, TxtLxnr, TxtLxqk, CmdSeek, CmdQcls, CmdSend, CmdEdit,
                  CmdDele, CmdExit, MSFGrid});

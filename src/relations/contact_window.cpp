@@ -14,6 +14,7 @@
 #include "ui/msgbox.h"
 #include "ui/picker_window.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -110,7 +111,7 @@ FrmHylx::FrmHylx(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(MSFGrid, 1);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(7125));
 
     setTabChain({TxtHymc, CmdHybm, TxtDlsj, TxtLxsj, TxtLxnr, ChkHylx, TxtLxjg, CmdSave, CmdEdit, CmdDele, CmdQcls,
                  CmdSend, CmdExit});

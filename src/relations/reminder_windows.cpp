@@ -11,6 +11,7 @@
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
 #include "ui/palette.h"
+#include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_host.h"
 
@@ -64,7 +65,7 @@ ReminderWindow::ReminderWindow(const Setup& setup, QWidget* parent) : QWidget(pa
         CboLxZt->hide();
         CboLxZt->installEventFilter(this);
     }
-    resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(7125));
     // Back from the contact, pre-order or mail window the rows are read
     // again: what was done there shows here and is not written over.
     onActivation(this, [this] { load(); });

@@ -16,6 +16,7 @@
 #include "ui/picker_window.h"
 #include "ui/placement.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,7 +162,7 @@ FrmFddd::FrmFddd(QWidget* parent) : QueryWindow(setup(), parent)
     top->addLayout(fields, 1);
     top->addLayout(buttonColumn({CmdFind, CmdEdit, CmdDele, CmdQcls, CmdPint, CmdSend, CmdExit}));
     layOutWithSortFrames(top);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(7125));
 
     tabChain({TxtQsSj, TxtJzsj, TxtYdhm, CmdXsdd, TxtKhmc, CmdHymc, CboJbXm, CboXsBm, TxtSpmc, CmdSpmc, TxtSpql, TxtSpzl,
               OptHwYf, OptHwWf, ChkFhWc},

@@ -16,6 +16,7 @@
 #include "ui/msgbox.h"
 #include "ui/picker_window.h"
 #include "ui/search_pick.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCheckBox>
@@ -133,7 +134,7 @@ FrmHwyd::FrmHwyd(QWidget* parent) : QWidget(parent)
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->addWidget(MSFGrid, 1);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 7125 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(7125));
 
     setTabChain({TxtDhsj, TxtDdhm, CboXsDz, TxtHyxm, CmdHymc, TxtHWmc, CmdHwmc, TxtDgsl, TxtJhsj, CboYdJb, ChkHwdg,
                  CmdSave, CmdEdit, CmdDele, CmdQcls, CmdExit, CboPxFs, CboPxNr});

@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/flex_grid.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "ui/window_host.h"
 
 #include <QCollator>
@@ -64,7 +65,7 @@ FrmHyxf::FrmHyxf(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFGrid, 1);
     layout->addLayout(bottom);
-    resize(11805 / FlexGrid::kTwipsPerPixel, 6000 / FlexGrid::kTwipsPerPixel);
+    resize(ui::px(11805), ui::px(6000));
 }
 
 void FrmHyxf::showEvent(QShowEvent* event)

@@ -566,8 +566,8 @@ void FrmSpxs::CmdFind_Click()
     WaitCursor wait;
     const QString name = TxtKhmc->text().trimmed();
     host().open(QStringLiteral("FrmHyxf"), this, [member, name](QWidget* w) {
-        if (auto* recent = dynamic_cast<ui::MemberWindow*>(w))
-            recent->setMember(member, name);
+        if (auto* consumption = dynamic_cast<ui::MemberWindow*>(w))
+            consumption->setMember(member, name);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "ui/placement.h"
+#include "ui/twips.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ void replacePlacer(QMdiSubWindow* sub, std::function<void()> place)
 
 void doPlaceChild(QMdiArea* area, QMdiSubWindow* child)
 {
-    constexpr int kCentreFromWidth = 12120 / 15;
+    constexpr int kCentreFromWidth = ui::px(12120);
     const int areaWidth = area->viewport()->width();
     int x = 0;
     if (areaWidth > kCentreFromWidth)

@@ -92,6 +92,9 @@ public:
     // The texts of one page, in the order drawn.
     QStringList pageTexts(int page) const;
     double widthOf(const QString& text, double points) const;
+    // Where a text drawn here ends: the place a right-aligned text was
+    // aligned to.
+    double rightEdge(const Text& t) const { return t.x + widthOf(t.text, t.font.points); }
 
 private:
     PrintFont m_font;

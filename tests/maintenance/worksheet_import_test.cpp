@@ -161,10 +161,10 @@ TEST_F(WorksheetImport, FormattedAndUnsureNumbersByColumn)
         c.unsure = unsure;
         return c;
     };
-    const auto text = [](const char* t) {
+    const auto text = [](const char* value) {
         Cell c;
         c.kind = Cell::Kind::Text;
-        c.text = s(t);
+        c.text = s(value);
         return c;
     };
     std::vector<Cell> row(19);

@@ -59,14 +59,14 @@ TEST_F(EmployeeQuery, CriteriaCasesAndTheCount)
     const Case cases[] = {
         // Only those who joined since 1 January of this year.
         {"defaults", [](QWidget*) {}, {"Y0001", "Y0002", "Y0003"}},
-        {"name contained", [](QWidget* w) { control<QLineEdit>(w, "TxtKhmc")->setText(QStringLiteral("六")); }, {"Y0001", "Y0002"}},
-        {"sex", [](QWidget* w) { ui::setComboText(control<QComboBox>(w, "CboKhxb"), QStringLiteral("女")); }, {"Y0002"}},
-        {"education", [](QWidget* w) { ui::setControlText(control<QComboBox>(w, "CboHyxl"), QStringLiteral("大学")); }, {"Y0001"}},
-        {"postcode", [](QWidget* w) { control<QLineEdit>(w, "TxtYzbm")->setText(QStringLiteral("1000")); }, {"Y0001"}},
-        {"notes", [](QWidget* w) { ui::setMemoText(control<QPlainTextEdit>(w, "TxtBcsm"), QStringLiteral("夜")); }, {"Y0002"}},
-        {"joined earlier", [](QWidget* w) { ui::setPickerDate(control<QDateEdit>(w, "TxtRhsj1"), QDate(2010, 1, 1)); }, {"Y0001", "Y0002", "Y0003", "Y0004"}},
+        {"name contained", [](QWidget* window) { control<QLineEdit>(window, "TxtKhmc")->setText(QStringLiteral("六")); }, {"Y0001", "Y0002"}},
+        {"sex", [](QWidget* window) { ui::setComboText(control<QComboBox>(window, "CboKhxb"), QStringLiteral("女")); }, {"Y0002"}},
+        {"education", [](QWidget* window) { ui::setControlText(control<QComboBox>(window, "CboHyxl"), QStringLiteral("大学")); }, {"Y0001"}},
+        {"postcode", [](QWidget* window) { control<QLineEdit>(window, "TxtYzbm")->setText(QStringLiteral("1000")); }, {"Y0001"}},
+        {"notes", [](QWidget* window) { ui::setMemoText(control<QPlainTextEdit>(window, "TxtBcsm"), QStringLiteral("夜")); }, {"Y0002"}},
+        {"joined earlier", [](QWidget* window) { ui::setPickerDate(control<QDateEdit>(window, "TxtRhsj1"), QDate(2010, 1, 1)); }, {"Y0001", "Y0002", "Y0003", "Y0004"}},
         // The identity card number is no criterion.
-        {"identity", [](QWidget* w) { control<QLineEdit>(w, "TxtSfhm")->setText(QStringLiteral("999")); }, {"Y0001", "Y0002", "Y0003"}},
+        {"identity", [](QWidget* window) { control<QLineEdit>(window, "TxtSfhm")->setText(QStringLiteral("999")); }, {"Y0001", "Y0002", "Y0003"}},
     };
     // Y0003 has no postcode, as every employee entered in the employee
     // window: an empty criterion lists him all the same.

@@ -10,12 +10,6 @@ namespace {
 
 using testing_support::money;
 
-// Where a text ends, for right-aligned texts.
-double rightEdge(const RecordingSurface& s, const RecordingSurface::Text* t)
-{
-    return t->x + s.widthOf(t->text, t->font.points);
-}
-
 queries::FundStatement statement(int rows)
 {
     queries::FundStatement st;
@@ -73,10 +67,10 @@ TEST(FundStatement, PagesFooterOnEveryPageAndPlaces)
     // Amounts with thousands separators, right-aligned at their columns.
     const auto* deposit = s.find(QStringLiteral("1,234.00"));
     ASSERT_NE(deposit, nullptr);
-    EXPECT_DOUBLE_EQ(rightEdge(s, deposit), 77);
+    EXPECT_DOUBLE_EQ(s.rightEdge(*deposit), 77);
     const auto* spent = s.find(QStringLiteral("0.50"));
     ASSERT_NE(spent, nullptr);
-    EXPECT_DOUBLE_EQ(rightEdge(s, spent), 103);
+    EXPECT_DOUBLE_EQ(s.rightEdge(*spent), 103);
     const auto* header = s.find(QStringLiteral("存入金额"));
     EXPECT_DOUBLE_EQ(header->x, 52 + (26 - s.widthOf(QStringLiteral("存入金额"), 9)) / 2);
     EXPECT_EQ(header->font.points, 9);

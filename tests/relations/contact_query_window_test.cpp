@@ -65,13 +65,13 @@ TEST_F(ContactQuery, CriteriaCases)
     const Case cases[] = {
         // Done contacts of the period, both ends included; a Null content never.
         {"defaults", [](QWidget*) {}, {"10001/2026-12-13", "10002/2027-01-13"}},
-        {"not done", [](QWidget* w) { control<QRadioButton>(w, "OptWlx")->setChecked(true); }, {"10001/2026-12-20"}},
-        {"name", [](QWidget* w) { control<QLineEdit>(w, "TxtHymc")->setText(QStringLiteral("李")); }, {"10002/2027-01-13"}},
-        {"content", [](QWidget* w) { ui::setMemoText(control<QPlainTextEdit>(w, "TxtLxnr"), QStringLiteral("回")); },
+        {"not done", [](QWidget* window) { control<QRadioButton>(window, "OptWlx")->setChecked(true); }, {"10001/2026-12-20"}},
+        {"name", [](QWidget* window) { control<QLineEdit>(window, "TxtHymc")->setText(QStringLiteral("李")); }, {"10002/2027-01-13"}},
+        {"content", [](QWidget* window) { ui::setMemoText(control<QPlainTextEdit>(window, "TxtLxnr"), QStringLiteral("回")); },
          {"10001/2026-12-13", "10002/2027-01-13"}},
-        {"result", [](QWidget* w) { ui::setMemoText(control<QPlainTextEdit>(w, "TxtLxqk"), QStringLiteral("满意")); },
+        {"result", [](QWidget* window) { ui::setMemoText(control<QPlainTextEdit>(window, "TxtLxqk"), QStringLiteral("满意")); },
          {"10001/2026-12-13"}},
-        {"from a day later", [](QWidget* w) { ui::setPickerDate(control<QDateEdit>(w, "TxtQssj"), QDate(2026, 12, 14)); },
+        {"from a day later", [](QWidget* window) { ui::setPickerDate(control<QDateEdit>(window, "TxtQssj"), QDate(2026, 12, 14)); },
          {"10002/2027-01-13"}},
     };
     for (const Case& c : cases) {

@@ -489,14 +489,16 @@ const std::vector<RecordCase>& recordCases()
 // memo cut by its limit.
 void put(QWidget* control, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(control))
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
         e->setText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(control); c && text == kFirstItem)
-        c->setCurrentIndex(0);
-    else if (auto* c = qobject_cast<QComboBox*>(control))
-        ui::setComboText(c, text);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(control))
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (text == kFirstItem)
+            c->setCurrentIndex(0);
+        else
+            ui::setComboText(c, text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
         m->setPlainText(text);
+    }
 }
 
 QString textOf(const QWidget* control)

@@ -125,7 +125,7 @@ TEST_F(Deposits, TheBalanceAfterEachStepAsTheTillAndThisWindowShowIt)
         const Currency before = account(code);
         const Currency balance = std::max(before, Currency());
         const Currency arrears = std::max(-before, Currency());
-        const sales::SaleTotals t = sales::saleTotals(money(total), arrears, balance);
+        const sales::SaleTotals totals = sales::saleTotals(money(total), arrears, balance);
         sales::Sale s;
         s.bill = QStringLiteral("XS2026-12-13/%1").arg(count(QStringLiteral("SELECT count(*) FROM 销售单表")), 5, 10,
                                                            QLatin1Char('0'));
@@ -137,13 +137,13 @@ TEST_F(Deposits, TheBalanceAfterEachStepAsTheTillAndThisWindowShowIt)
         s.employee = QStringLiteral("Y0001");
         s.date = QDate(2026, 12, 13);
         s.total = money(total);
-        s.receivable = t.receivable;
+        s.receivable = totals.receivable;
         s.received = money(paid);
         s.change = s.received - s.receivable;
-        s.settled = t.settled;
+        s.settled = totals.settled;
         s.balance = balance;
         s.balanceBefore = balance;
-        s.balanceAfter = t.balanceAfter;
+        s.balanceAfter = totals.balanceAfter;
         s.arrearsBefore = arrears;
         s.lines = {{QStringLiteral("S0001"), money("1"), money(total), money(total)}};
         sales::postSale(db(), s);

@@ -91,26 +91,26 @@ TEST_F(PreorderQuery, CriteriaOnTheirBounds)
         // Open orders delivered up to a month from today, both ends and the
         // largest quantity included; gone goods and too large a quantity never.
         {"defaults", [](QWidget*) {}, {"XSDD0001", "XSDD0002"}},
-        {"the largest quantity", [](QWidget* w) { control<QLineEdit>(w, "TxtSpql")->setText(QStringLiteral("99,999")); },
+        {"the largest quantity", [](QWidget* window) { control<QLineEdit>(window, "TxtSpql")->setText(QStringLiteral("99,999")); },
          {"XSDD0002"}},
-        {"done", [](QWidget* w) { control<QRadioButton>(w, "OptHwYf")->setChecked(true); }, {"XSDD0004"}},
+        {"done", [](QWidget* window) { control<QRadioButton>(window, "OptHwYf")->setChecked(true); }, {"XSDD0004"}},
         {"to-date a day later",
-         [](QWidget* w) { ui::setPickerDate(control<QDateEdit>(w, "TxtJzsj"), QDate(2027, 1, 14)); },
+         [](QWidget* window) { ui::setPickerDate(control<QDateEdit>(window, "TxtJzsj"), QDate(2027, 1, 14)); },
          {"XSDD0001", "XSDD0002", "XSDD0003"}},
-        {"member", [](QWidget* w) { control<QLineEdit>(w, "TxtKhmc")->setText(QStringLiteral("张")); }, {"XSDD0001"}},
-        {"goods", [](QWidget* w) { control<QLineEdit>(w, "TxtSpmc")->setText(QStringLiteral("蕉")); }, {"XSDD0002"}},
-        {"number", [](QWidget* w) { control<QLineEdit>(w, "TxtYdhm")->setText(QStringLiteral("0001")); }, {"XSDD0001"}},
-        {"employee", [](QWidget* w) { ui::setComboText(control<QComboBox>(w, "CboJbXm"), QStringLiteral("钱七")); }, {"XSDD0002"}},
+        {"member", [](QWidget* window) { control<QLineEdit>(window, "TxtKhmc")->setText(QStringLiteral("张")); }, {"XSDD0001"}},
+        {"goods", [](QWidget* window) { control<QLineEdit>(window, "TxtSpmc")->setText(QStringLiteral("蕉")); }, {"XSDD0002"}},
+        {"number", [](QWidget* window) { control<QLineEdit>(window, "TxtYdhm")->setText(QStringLiteral("0001")); }, {"XSDD0001"}},
+        {"employee", [](QWidget* window) { ui::setComboText(control<QComboBox>(window, "CboJbXm"), QStringLiteral("钱七")); }, {"XSDD0002"}},
         {"department and done",
-         [](QWidget* w) {
-             ui::setComboText(control<QComboBox>(w, "CboXsBm"), QStringLiteral("西店"));
-             control<QRadioButton>(w, "OptHwYf")->setChecked(true);
+         [](QWidget* window) {
+             ui::setComboText(control<QComboBox>(window, "CboXsBm"), QStringLiteral("西店"));
+             control<QRadioButton>(window, "OptHwYf")->setChecked(true);
          },
          {"XSDD0004"}},
         {"one quantity",
-         [](QWidget* w) {
-             control<QLineEdit>(w, "TxtSpql")->setText(QStringLiteral("2"));
-             control<QLineEdit>(w, "TxtSpzl")->setText(QStringLiteral("2.00"));
+         [](QWidget* window) {
+             control<QLineEdit>(window, "TxtSpql")->setText(QStringLiteral("2"));
+             control<QLineEdit>(window, "TxtSpzl")->setText(QStringLiteral("2.00"));
          },
          {"XSDD0001"}},
     };
@@ -153,10 +153,10 @@ TEST_F(PreorderQuery, ChangeThroughTheRowClickKeepsNumberDepartmentAndOrderDate)
         const char16_t* message;
     };
     const Refusal refusals[] = {
-        {"two quantities", [](QWidget* w) { control<QLineEdit>(w, "TxtSpzl")->setText(QStringLiteral("3")); }, u"商品预订数量输入错误"},
-        {"two dates", [](QWidget* w) { ui::setPickerDate(control<QDateEdit>(w, "TxtJzsj"), QDate(2026, 12, 21)); }, u"商品交货时间输入错误"},
-        {"short number", [](QWidget* w) { control<QLineEdit>(w, "TxtYdhm")->setText(QStringLiteral("XS01")); }, u"商品预订票据号码至少需要输入5位字符"},
-        {"one-character member", [](QWidget* w) { control<QLineEdit>(w, "TxtKhmc")->setText(QStringLiteral("张")); }, u"会员姓名输入错误"},
+        {"two quantities", [](QWidget* window) { control<QLineEdit>(window, "TxtSpzl")->setText(QStringLiteral("3")); }, u"商品预订数量输入错误"},
+        {"two dates", [](QWidget* window) { ui::setPickerDate(control<QDateEdit>(window, "TxtJzsj"), QDate(2026, 12, 21)); }, u"商品交货时间输入错误"},
+        {"short number", [](QWidget* window) { control<QLineEdit>(window, "TxtYdhm")->setText(QStringLiteral("XS01")); }, u"商品预订票据号码至少需要输入5位字符"},
+        {"one-character member", [](QWidget* window) { control<QLineEdit>(window, "TxtKhmc")->setText(QStringLiteral("张")); }, u"会员姓名输入错误"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);

@@ -33,12 +33,6 @@ sales::PrintedBill bill(int lines)
     return b;
 }
 
-// Where a text ends, for right-aligned texts.
-double rightEdge(const RecordingSurface& s, const RecordingSurface::Text* t)
-{
-    return t->x + s.widthOf(t->text, t->font.points);
-}
-
 TEST(PrintedBills, PagesTitlesAndWhereTheTotalGoes)
 {
     struct Case {
@@ -79,7 +73,7 @@ TEST(PrintedBills, PagesTitlesAndWhereTheTotalGoes)
         ASSERT_NE(total, nullptr);
         EXPECT_EQ(total->page, c.totalPage);
         EXPECT_DOUBLE_EQ(total->y, c.totalY);
-        EXPECT_DOUBLE_EQ(rightEdge(s, total), c.full ? 94 : 51);
+        EXPECT_DOUBLE_EQ(s.rightEdge(*total), c.full ? 94 : 51);
         // Every line once, on the page its number puts it.
         const int perPage = c.full ? sales::kFullBillLines : sales::kShortBillLines;
         for (int i = 1; i <= c.lines; ++i) {

@@ -32,7 +32,7 @@ TEST(OpenerLock, TheOpenerAndItsFrameComeBackOnceWhateverEndsTheWindow)
     struct Counter : QObject {
         int* n;
         QWidget* w;
-        Counter(int* n, QWidget* w) : n(n), w(w) { w->installEventFilter(this); }
+        Counter(int* count, QWidget* watched) : n(count), w(watched) { w->installEventFilter(this); }
         bool eventFilter(QObject*, QEvent* e) override
         {
             if (e->type() == QEvent::EnabledChange && w->isEnabled())
