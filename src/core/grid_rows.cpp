@@ -22,7 +22,7 @@ QStringList distinctValues(db::Database& db, const QString& table, const QString
 {
     QStringList out;
     auto st = db.prepare(
-        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 COLLATE zh").arg(column, table));
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1 COLLATE zh").arg(column, table));
     while (st.step())
         out << st.text(0);
     return out;

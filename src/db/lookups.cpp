@@ -17,13 +17,13 @@ struct KeyDef {
 
 // Table and column names are fixed here; the value is always bound.
 constexpr KeyDef kKeys[] = {
-    {Key::BmCode, "SELECT 编码 FROM 销售部门 WHERE 部门 = ?", "该销售部门系统没有登录"},
+    {Key::BmCode, "SELECT 编码 FROM 销售部门 WHERE 部门 = ? ORDER BY rowid LIMIT 1", "该销售部门系统没有登录"},
     {Key::BmName, "SELECT 部门 FROM 销售部门 WHERE 编码 = ?", "该销售部门系统没有登录"},
-    {Key::YgCode, "SELECT 编码 FROM 员工资料 WHERE 姓名 = ?", "该员工资料系统没有登录"},
+    {Key::YgCode, "SELECT 编码 FROM 员工资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 1", "该员工资料系统没有登录"},
     {Key::YgName, "SELECT 姓名 FROM 员工资料 WHERE 编码 = ?", "该员工资料系统没有登录"},
-    {Key::HyCode, "SELECT 编码 FROM 会员资料 WHERE 姓名 = ?", "该会员资料系统没有登录"},
+    {Key::HyCode, "SELECT 编码 FROM 会员资料 WHERE 姓名 = ? ORDER BY rowid LIMIT 1", "该会员资料系统没有登录"},
     {Key::HyName, "SELECT 姓名 FROM 会员资料 WHERE 编码 = ?", "该会员资料系统没有登录"},
-    {Key::SpCode, "SELECT 编码 FROM 商品资料 WHERE 名称 = ?", "该商品资料系统没有登录"},
+    {Key::SpCode, "SELECT 编码 FROM 商品资料 WHERE 名称 = ? ORDER BY rowid LIMIT 1", "该商品资料系统没有登录"},
     {Key::SpName, "SELECT 名称 FROM 商品资料 WHERE 编码 = ?", "该商品资料系统没有登录"},
 };
 

@@ -35,7 +35,7 @@ void runSearch(Database& db, const SearchShape& shape, const QString& typed, Rea
     }
     const QString named = shape.named.join(QStringLiteral(", "));
     Statement st = db.prepare(QStringLiteral("SELECT %1 FROM (SELECT %2, (CASE %3 END) * 1099511627776 + rowid AS seq "
-                                             "FROM %4 NOT INDEXED WHERE %5) GROUP BY %1 ORDER BY min(seq)")
+                                             "FROM %4 NOT INDEXED WHERE %5) AS found GROUP BY %1 ORDER BY min(seq)")
                                   .arg(named, columns.join(QStringLiteral(", ")), pass.join(u' '), shape.source,
                                        match.join(QStringLiteral(" OR "))));
     st.bind(1, containsPattern(typed.trimmed()));

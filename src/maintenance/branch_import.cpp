@@ -99,14 +99,14 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
             if (!branch->tableExists(step.table))
                 throw db::FileError(notOurs);
         try {
-            m_branch = branch->scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM 用户资料 LIMIT 1")).trimmed();
+            m_branch = branch->scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM 用户资料 ORDER BY rowid LIMIT 1")).trimmed();
         } catch (const db::Error&) {
             m_branch.clear();
         }
     }
     try {
         m_sameShop = !m_branch.isEmpty() &&
-                     m_branch == local.scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM main.用户资料 LIMIT 1")).trimmed();
+                     m_branch == local.scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM main.用户资料 ORDER BY rowid LIMIT 1")).trimmed();
     } catch (const db::Error&) {
         m_sameShop = false;
     }

@@ -21,7 +21,7 @@ std::vector<std::pair<QString, QString>> departmentList(db::Database& db)
 
 std::optional<QString> departmentCode(db::Database& db, const QString& name)
 {
-    auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 销售部门 WHERE 部门 = ?"));
+    auto st = db.prepare(QStringLiteral("SELECT 编码 FROM 销售部门 WHERE 部门 = ? ORDER BY rowid LIMIT 1"));
     st.bind(1, name);
     if (!st.step())
         return std::nullopt;

@@ -29,7 +29,7 @@ std::optional<QString> check(const QString& text, Rule rule, const char* notNume
 
 std::optional<Parameters> readParameters(db::Database& db)
 {
-    auto st = db.prepare(QStringLiteral("SELECT 联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算 "
+    auto st = db.prepare(QStringLiteral("SELECT 联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算 "
                                         "FROM 用户设置 WHERE rowid = ") +
                          kFirstRow);
     if (!st.step())
@@ -56,13 +56,13 @@ void saveParameters(db::Database& db, const Parameters& p)
     db::Transaction tx(db);
     const bool exists = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 用户设置)")) != 0;
     if (exists) {
-        db.execute(QStringLiteral("UPDATE 用户设置 SET 联系 = ?, 预购 = ?, 生日 = ?, A = ?, B = ?, C = ?, 点数 = ?, "
+        db.execute(QStringLiteral("UPDATE 用户设置 SET 联系 = ?, 预购 = ?, 生日 = ?, \"A\" = ?, \"B\" = ?, \"C\" = ?, 点数 = ?, "
                                   "折价 = ?, 限额 = ?, 选择 = ?, 票据 = ?, 计算 = ? WHERE rowid = ") +
                        kFirstRow,
                    p.contactDays, p.preorderDays, p.birthdayDays, p.limitA, p.limitB, p.limitC, p.amountPerPoint,
                    p.pointsPerPercent, p.maxDiscount, p.byGoods, p.billWidth, p.freeRatio);
     } else {
-        db.execute(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        db.execute(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    p.contactDays, p.preorderDays, p.birthdayDays, p.limitA, p.limitB, p.limitC, p.amountPerPoint,
                    p.pointsPerPercent, p.maxDiscount, p.byGoods, p.billWidth, p.freeRatio);

@@ -40,7 +40,7 @@ QString memberAmountSql(const QString& orderBy)
                "WHERE 销时 BETWEEN ? AND ? GROUP BY 销时, 销单, 地址, 会员) s "
                "JOIN 会员资料 y INDEXED BY 会员资料_khxm ON y.编码 = s.会员 "
                "JOIN 销售单表 x INDEXED BY 销售单表_xsfs ON s.销单 = x.销单 AND s.地址 = x.部门 "
-               "GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?)") +
+               "GROUP BY y.姓名, x.方式 HAVING sum(s.金额) BETWEEN ? AND ?) AS t") +
            orderBy;
 }
 

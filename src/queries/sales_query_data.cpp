@@ -25,7 +25,7 @@ QString salesByGoodsSql(bool oneDepartment, const QString& orderBy)
     return QStringLiteral("SELECT 名称, 金额 FROM (SELECT s.名称 AS 名称, sum(d.金额) AS 金额 FROM (SELECT 商品, "
                           "sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_spsj WHERE 销时 BETWEEN ? AND ?") +
            (oneDepartment ? QStringLiteral(" AND 地址 = ?") : QString()) +
-           QStringLiteral(" GROUP BY 商品) d JOIN 商品资料 s ON d.商品 = s.编码 GROUP BY s.名称)") + orderBy;
+           QStringLiteral(" GROUP BY 商品) d JOIN 商品资料 s ON d.商品 = s.编码 GROUP BY s.名称) AS t") + orderBy;
 }
 
 std::vector<QStringList> salesByGoodsRows(db::Database& db, const QDate& from, const QDate& to,
@@ -71,12 +71,14 @@ const ui::ExportLayout& salesByGoodsExportLayout()
 
 QString billCollectionSql(const QString& orderBy)
 {
-    // DISTINCT folds the lines of one bill into one row.
+    // Grouping folds the lines of one bill into one row (as DISTINCT would,
+    // but an order by a collation may then name any of the columns).
     return QStringLiteral(
-               "SELECT DISTINCT j.销单, x.销时, d.部门, l.类型, j.合计, j.初余, j.末余, j.欠款, j.应收, j.实收, h.姓名, y.姓名 "
+               "SELECT j.销单, x.销时, d.部门, l.类型, j.合计, j.初余, j.末余, j.欠款, j.应收, j.实收, h.姓名, y.姓名 "
                "FROM 商品销售 x JOIN 销售单表 j ON j.销单 = x.销单 AND j.部门 = x.地址 JOIN 销售部门 d ON d.编码 = j.部门 "
                "JOIN 折价类型 l ON l.编码 = j.方式 JOIN 会员资料 h ON h.编码 = x.会员 JOIN 员工资料 y ON y.编码 = x.员工 "
-               "WHERE x.销时 BETWEEN ? AND ?") +
+               "WHERE x.销时 BETWEEN ? AND ? "
+               "GROUP BY j.销单, x.销时, d.部门, l.类型, j.合计, j.初余, j.末余, j.欠款, j.应收, j.实收, h.姓名, y.姓名") +
            orderBy;
 }
 
@@ -166,7 +168,7 @@ QString employeePerformanceSql(bool byName, const QString& orderBy)
                           "JOIN (SELECT 员工, sum(金额) AS 金额 FROM 商品销售 INDEXED BY 商品销售_ygsj "
                           "WHERE 销时 BETWEEN ? AND ? GROUP BY 员工) s ON y.编码 = s.员工") +
            (byName ? QStringLiteral(" WHERE y.姓名 LIKE ? ESCAPE '\\'") : QString()) +
-           QStringLiteral(" GROUP BY y.姓名 HAVING sum(s.金额) BETWEEN ? AND ?)") + orderBy;
+           QStringLiteral(" GROUP BY y.姓名 HAVING sum(s.金额) BETWEEN ? AND ?) AS t") + orderBy;
 }
 
 std::vector<QStringList> employeePerformanceRows(db::Database& db, const QDate& from, const QDate& to,

@@ -75,10 +75,10 @@ std::optional<int> BuildSrTx(db::Database& db, const QDate& today)
         for (const Part& part : parts) {
             // 29 February counts as 28 February in a year that has none.
             const QString monthDay = QDate::isLeapYear(part.year)
-                                         ? QStringLiteral("strftime('%m-%d', 生日)")
-                                         : QStringLiteral("replace(strftime('%m-%d', 生日), '02-29', '02-28')");
+                                         ? QStringLiteral("substr(生日, 6, 5)")
+                                         : QStringLiteral("replace(substr(生日, 6, 5), '02-29', '02-28')");
             db.execute(QStringLiteral("INSERT INTO 生日提醒 (生日时间, 姓名, 性别, 民族, 学历, 住址, 电话, 信箱, 情况说明) "
-                                      "SELECT strftime('%m-%d', 生日), trim(姓名), trim(性别), trim(民族), trim(学历), "
+                                      "SELECT substr(生日, 6, 5), trim(姓名), trim(性别), trim(民族), trim(学历), "
                                       "trim(地址), trim(电话), trim(信箱), ? FROM %1 WHERE %2 BETWEEN ? AND ? ORDER BY %2, rowid")
                            .arg(table, monthDay),
                        kind, part.from, part.to);

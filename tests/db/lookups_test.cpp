@@ -19,6 +19,11 @@ protected:
             "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y01', '李四');"
             "INSERT INTO 会员资料 (编码, 姓名, 等级) VALUES ('0001', '张''三', 'b');"
             "INSERT INTO 商品资料 (编码, 名称) VALUES ('S01', '茶叶');"
+            // Namesakes: the one entered first is found, whatever its code.
+            "INSERT INTO 会员资料 (编码, 姓名, 等级) VALUES ('0019', '王五', 'a');"
+            "INSERT INTO 会员资料 (编码, 姓名, 等级) VALUES ('0018', '王五', 'a');"
+            "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y19', '赵六');"
+            "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y18', '赵六');"
             "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '九五折', 9500, 1);"
             "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0001', '会员价', 1150, 1);"));
     }
@@ -41,6 +46,8 @@ TEST_F(Lookups, CodeAndNameLookups)
         {Key::YgName, u"Y02", nullptr, u"该员工资料系统没有登录"},
         {Key::HyCode, u"张'三", u"0001", u"该会员资料系统没有登录"},
         {Key::HyName, u"0001", u"张'三", u"该会员资料系统没有登录"},
+        {Key::HyCode, u"王五", u"0019", u"该会员资料系统没有登录"},
+        {Key::YgCode, u"赵六", u"Y19", u"该员工资料系统没有登录"},
         {Key::HyName, u"9999", nullptr, u"该会员资料系统没有登录"},
         {Key::SpCode, u"茶叶", u"S01", u"该商品资料系统没有登录"},
         {Key::SpName, u"S02", nullptr, u"该商品资料系统没有登录"},
