@@ -13,10 +13,15 @@ class Database;
 
 namespace schema {
 
+// Which engine a statement is written for: the encrypted file (SQLite) or a
+// PostgreSQL server.
+enum class Engine { File, Server };
+
 // Field types of the stored tables and how they land in SQLite:
 // Text(n) and Memo as TEXT (Text with a length CHECK), Date as ISO TEXT,
 // Currency as INTEGER ten-thousandths, Integer and Long as INTEGER,
-// Binary (long binary) as BLOB.
+// Binary (long binary) as BLOB. On a server: the same checks and ISO text,
+// bigint for every number (PostgreSQL's integer is 32 bits), bytea.
 enum class Type { Text, Memo, Date, Currency, Integer, Long, Binary };
 
 struct Column {
@@ -56,7 +61,13 @@ QString quoted(const QString& identifier);
 // on three tables; the stored name is therefore "<table>_<index>".
 QString sqlIndexName(const QString& table, const QString& index);
 
-QString createTableSql(const Table& table);
+// The table as either engine creates it. On a server every table also gets
+// `rowid`, numbered as rows are added, which SQLite keeps by itself: the
+// stored order that "the first row" and the scratch lists' order mean.
+QString createTableSql(const Table& table, Engine engine = Engine::File);
+// What a server database needs before its tables: the zh collation (pinyin
+// order through ICU), which the file registers per connection instead.
+QStringList serverPreludeSql();
 QString createIndexSql(const Table& table, const Index& index);
 QStringList createIndexSql(const Table& table);
 

@@ -1,3 +1,4 @@
+#include "support/pg_client.h"
 #include "support/pg_cluster.h"
 
 #include <QDeadlineTimer>
@@ -15,44 +16,9 @@
 #include <vector>
 
 using testing_support::PgCluster;
+using namespace testing_support::pg;
 
 namespace {
-
-struct PgDeleter {
-    void operator()(PGconn* c) const { PQfinish(c); }
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Connection = std::unique_ptr<PGconn, PgDeleter>;
-using Result = std::unique_ptr<PGresult, PgDeleter>;
-
-Connection connectTo(const QString& url)
-{
-    Connection c(PQconnectdb(url.toUtf8().constData()));
-    if (PQstatus(c.get()) != CONNECTION_OK)
-        throw std::runtime_error("cannot connect to " + url.toStdString() + ": " + PQerrorMessage(c.get()));
-    return c;
-}
-
-// One statement, its values bound as text parameters.
-Result query(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {})
-{
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    Result r(PQexecParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw std::runtime_error(sql + ": " + PQerrorMessage(c));
-    return r;
-}
-
-std::vector<std::string> column(PGresult* r, int col)
-{
-    std::vector<std::string> values;
-    for (int row = 0; row < PQntuples(r); ++row)
-        values.emplace_back(PQgetvalue(r, row, col));
-    return values;
-}
 
 // Gone, or a zombie nobody reaped yet (a container's init may not).
 bool processGone(qint64 pid)
