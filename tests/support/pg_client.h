@@ -27,15 +27,27 @@ inline Connection connectTo(const QString& url)
     return c;
 }
 
-// One statement, its values bound as text parameters.
-inline Result query(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {})
+// One statement, its values bound as text parameters, as it ended.
+inline Result run(PGconn* c, const std::string& sql, const std::vector<std::string>& params)
 {
     std::vector<const char*> values;
     for (const std::string& p : params)
         values.push_back(p.c_str());
-    Result r(PQexecParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    return Result(
+        PQexecParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+}
+
+inline bool succeeded(const Result& r)
+{
     const ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// One statement that must succeed.
+inline Result query(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {})
+{
+    Result r = run(c, sql, params);
+    if (!succeeded(r))
         throw std::runtime_error(sql + ": " + PQerrorMessage(c));
     return r;
 }
@@ -57,12 +69,8 @@ struct Refusal {
 
 inline Refusal refusal(PGconn* c, const std::string& sql, const std::vector<std::string>& params = {})
 {
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    Result r(PQexecParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(r.get());
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+    const Result r = run(c, sql, params);
+    if (succeeded(r))
         throw std::runtime_error(sql + ": succeeded");
     const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
     const char* constraint = PQresultErrorField(r.get(), PG_DIAG_CONSTRAINT_NAME);
