@@ -90,10 +90,10 @@ PersonQueryWindow::PersonQueryWindow(const PersonQueryForm& form, QWidget* paren
 
     auto* fields = new QGridLayout;
     for (const Made& m : m_boxes) {
-        if (!m.spec.label)
+        if (!m.box.label)
             continue;
-        fields->addWidget(new QLabel(QString::fromUtf8(m.spec.label), this), m.spec.row, m.spec.column * 2);
-        fields->addWidget(m.widget, m.spec.row, m.spec.column * 2 + 1, 1, m.spec.span);
+        fields->addWidget(new QLabel(QString::fromUtf8(m.box.label), this), m.box.row, m.box.column * 2);
+        fields->addWidget(m.widget, m.box.row, m.box.column * 2 + 1, 1, m.box.span);
     }
     fields->addWidget(rangeFrame(this, form.birthdays, TxtHysr1, TxtHysr2), 2, 0, 1, 4);
     fields->addWidget(rangeFrame(this, QStringLiteral("加盟时间"), TxtRhsj1, TxtRhsj2), 2, 4, 1, 4);
@@ -110,7 +110,7 @@ PersonQueryWindow::PersonQueryWindow(const PersonQueryForm& form, QWidget* paren
     // Enter moves along the criteria of the window's tab chain.
     auto* keys = new EntryKeys(this, [this](QWidget* c) { return nextCriterion(c); });
     for (const Made& m : m_boxes)
-        if (m.spec.kind != PersonBox::Label)
+        if (m.box.kind != PersonBox::Label)
             keys->watch({m.widget});
     ReadColW();
     Qpcls();
@@ -126,10 +126,10 @@ void PersonQueryWindow::Qpcls()
             memoBox->clear();
         else if (auto* label = qobject_cast<QLabel*>(m.widget))
             label->clear();
-        else if (m.spec.kind == PersonBox::Choice) {
+        else if (m.box.kind == PersonBox::Choice) {
             auto* c = static_cast<QComboBox*>(m.widget);
             c->clear();
-            c->addItems(QString::fromUtf8(m.spec.list).split(u'|'));
+            c->addItems(QString::fromUtf8(m.box.list).split(u'|'));
             c->setCurrentIndex(-1);
         }
     }
@@ -142,8 +142,8 @@ void PersonQueryWindow::Qpcls()
     guarded([&] {
         db::Database& d = core::session().db();
         for (const Made& m : m_boxes)
-            if (m.spec.kind == PersonBox::Combo || m.spec.kind == PersonBox::EditableCombo)
-                resetList(static_cast<QComboBox*>(m.widget), m_values(d, QString::fromUtf8(m.spec.list)));
+            if (m.box.kind == PersonBox::Combo || m.box.kind == PersonBox::EditableCombo)
+                resetList(static_cast<QComboBox*>(m.widget), m_values(d, QString::fromUtf8(m.box.list)));
     });
 }
 
@@ -172,8 +172,8 @@ bool PersonQueryWindow::hasRows() const
 void PersonQueryWindow::showRow(int row, const QDate& birthday, const QDate& joined)
 {
     for (const Made& m : m_boxes)
-        if (m.spec.gridColumn >= 0)
-            setControlText(m.widget, MSFGrid->text(row, m.spec.gridColumn).trimmed());
+        if (m.box.gridColumn >= 0)
+            setControlText(m.widget, MSFGrid->text(row, m.box.gridColumn).trimmed());
     for (QDateEdit* d : {TxtHysr1, TxtHysr2})
         setPickerDate(d, birthday);
     for (QDateEdit* d : {TxtRhsj1, TxtRhsj2})

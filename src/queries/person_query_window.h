@@ -168,7 +168,7 @@ protected:
 
 private:
     struct Made {
-        PersonBox spec;
+        PersonBox box;
         QWidget* widget;
     };
     std::vector<Made> m_boxes;
