@@ -82,6 +82,10 @@ MdiFcjhy::MdiFcjhy()
     ui::setHost(this);
     setObjectName(QStringLiteral("MdiFcjhy"));
     setWindowTitle(QStringLiteral("澄霁会员消费管理系统-专业版"));
+    // Several shops' databases may live on one server: the till says which
+    // one it rings into.
+    if (const auto& database = core::session().database; database && database->engine() == db::Engine::Server)
+        setWindowTitle(windowTitle() + QStringLiteral(" — ") + database->displayName());
 
     m_area = new BackgroundArea(this);
     m_area->setObjectName(QStringLiteral("MdiArea"));

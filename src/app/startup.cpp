@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "app/main_window.h"
 #include "core/session.h"
+#include "core/server_choice.h"
 #include "core/setup_check.h"
 #include "app/window_registry.h"
 #include "db/schema.h"
@@ -184,6 +185,46 @@ void OpenFirstWindow()
     showMainWindow()->SetMainMenuByLevel();
 }
 
+namespace {
+
+std::optional<int> OpenFirst()
+{
+    try {
+        OpenFirstWindow();
+    } catch (const db::Error& e) {
+        ui::msgbox::error(e);
+        shutdown();
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// The shop on a PostgreSQL server: connected, the tables made in an empty
+// database (set-up follows, as for a new file), what an earlier version
+// lacks added. Nothing of the file's checks (pages, damage) applies there.
+bool openServer(const core::DatabaseChoice& choice)
+{
+    core::Session& s = core::session();
+    try {
+        ui::WaitCursor wait;
+        s.database = std::make_unique<db::Database>(db::Database::Server{choice.connection});
+        if (s.database->isReadOnly())
+            throw db::Error(0, QStringLiteral("数据库服务器只允许读取，数据无法写入：") + s.database->displayName(),
+                            db::DiskFault::ReadOnly, QStringLiteral("25006"));
+        if (db::prepareServerDatabase(*s.database))
+            core::log::info({}, QStringLiteral("在数据库服务器上建立了数据表：") + s.database->displayName());
+        upgradeWithProgress(*s.database);
+    } catch (const db::Error& e) {
+        ui::msgbox::error(e, ui::msgbox::ErrorVariant::StartUp);
+        shutdown();
+        return false;
+    }
+    core::log::info({}, QStringLiteral("使用数据库服务器：%1（由%2指定）").arg(s.database->displayName(), choice.from));
+    return true;
+}
+
+}  // namespace
+
 std::optional<int> Main(const QStringList& args)
 {
     // Before any file is made or any program started: owner-only files,
@@ -221,6 +262,16 @@ std::optional<int> Main(const QStringList& args)
 
     registerWindows();
 
+    const core::DatabaseChoice choice = core::chooseDatabase(args, s.dataDir);
+    if (!choice.refusal.isEmpty()) {
+        core::log::error({}, choice.refusal);
+        ui::msgbox::error(0, choice.refusal, ui::msgbox::ErrorVariant::StartUp);
+        shutdown();
+        return 1;
+    }
+    if (!choice.connection.isEmpty())
+        return openServer(choice) ? OpenFirst() : 1;
+
     // Only a missing file is a first start: an empty or cut one is a
     // damaged database, which is offered a restore and never built over.
     const QString path = core::databasePath(s.dataDir);
@@ -257,14 +308,7 @@ std::optional<int> Main(const QStringList& args)
         }
     }
 
-    try {
-        OpenFirstWindow();
-    } catch (const db::Error& e) {
-        ui::msgbox::error(e);
-        shutdown();
-        return 1;
-    }
-    return std::nullopt;
+    return OpenFirst();
 }
 
 namespace {

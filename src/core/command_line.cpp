@@ -78,10 +78,16 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption printPdf(QStringLiteral("print-pdf"),
                                       QStringLiteral("不使用打印机，把单据和报表打印成 PDF 文件放在数据目录的 prints 中"
                                                      "（也可以设环境变量 ROZORE_PRINT_PDF=1）。"));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("使用 PostgreSQL 数据库服务器上的数据库，而不是数据目录中的数据库文件，"
+                                                   "如 postgresql://服务器/shop。也可以用环境变量 ROZORE_SERVER 或数据目录中的 "
+                                                   "server.conf 指定；密码只能写在 server.conf 或 ~/.pgpass 中。"),
+                                    QStringLiteral("地址"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本说明后退出。"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本后退出。"));
     parser.addOption(dataDir);
     parser.addOption(printPdf);
+    parser.addOption(server);
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("文件"), QStringLiteral("（桌面打开程序时给出的文件，不使用）"), QStringLiteral("[文件...]"));
@@ -93,6 +99,8 @@ CommandLine parseCommandLine(const QStringList& args)
             error = QStringLiteral("未知的选项：") + parser.unknownOptionNames().join(QStringLiteral("、"));
         else if (error.contains(QStringLiteral("data-dir")))
             error = QStringLiteral("选项 --data-dir 后面缺少数据目录");
+        else if (error.contains(QStringLiteral("server")))
+            error = QStringLiteral("选项 --server 后面缺少数据库服务器的地址");
         return {CommandLine::Action::Error, error + QStringLiteral("\n用 --help 查看可以使用的选项。\n")};
     }
     if (parser.isSet(help)) {
@@ -100,7 +108,7 @@ CommandLine parseCommandLine(const QStringList& args)
         // needs the application object.
         QString text = QStringLiteral("用法：chengji [选项] [文件...]\n") + parser.applicationDescription() +
                        QStringLiteral("\n\n选项：\n");
-        for (const QCommandLineOption& o : {dataDir, printPdf, help, version}) {
+        for (const QCommandLineOption& o : {dataDir, printPdf, server, help, version}) {
             QStringList names;
             for (const QString& n : o.names())
                 names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;

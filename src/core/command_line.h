@@ -13,7 +13,8 @@ struct CommandLine {
     QString text;
 };
 
-// Reads the program's options: --data-dir, --print-pdf, --help, --version.
+// Reads the program's options: --data-dir, --print-pdf, --server, --help,
+// --version.
 // Files named after the options (a desktop opening the program with files)
 // are accepted and left alone. An unknown option is an error.
 CommandLine parseCommandLine(const QStringList& args);

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "db/error_text.h"
+#include "db/server_sql.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -17,8 +18,8 @@
 
 namespace db {
 
-Error::Error(int code, const QString& message, DiskFault fault)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message), m_fault(fault)
+Error::Error(int code, const QString& message, DiskFault fault, const QString& state)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message), m_fault(fault), m_state(state)
 {
 }
 
@@ -149,6 +150,8 @@ void Database::openWith(const QByteArray& key, int flags, int pageSize)
 
 int Database::pageSize()
 {
+    if (m_pg)
+        return kNewPageSize;
     return scalar<int>(QStringLiteral("PRAGMA page_size"));
 }
 
@@ -159,6 +162,8 @@ Database::~Database()
 
 bool Database::isReadOnly() const
 {
+    if (m_pg)
+        return serverReadOnly();
     return sqlite3_db_readonly(handle(), "main") == 1;
 }
 
@@ -169,6 +174,7 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    closeServer();
 }
 
 sqlite3* Database::handle() const
@@ -186,6 +192,12 @@ void Database::check(int rc) const
 
 void Database::exec(const QString& sql)
 {
+    if (m_pg) {
+        const QByteArray text = serverSql(sql).text;
+        if (!text.isEmpty())
+            serverExec(text);
+        return;
+    }
     char* err = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -202,6 +214,7 @@ Statement Database::prepare(const QString& sql)
 
 void Database::attach(const QString& path, const QString& schema, const QByteArray& key)
 {
+    fileOnly();
     if (key.isEmpty()) {
         // A NULL key would make SQLCipher reuse the main key; a plain file
         // needs the empty text.
@@ -251,6 +264,7 @@ void Database::attachWith(const QString& path, const QString& schema, const Key&
 
 void Database::detach(const QString& schema)
 {
+    fileOnly();
     Statement st(*this, QStringLiteral("DETACH DATABASE ?"));
     st.bind(1, schema);
     st.exec();
@@ -258,6 +272,7 @@ void Database::detach(const QString& schema)
 
 void Database::backupInto(Database& target)
 {
+    fileOnly();
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", handle(), "main");
     if (!backup)
         throwFrom(target.m_db);
@@ -269,6 +284,7 @@ void Database::backupInto(Database& target)
 
 void Database::readFile(const std::function<void(const char* data, std::size_t size)>& write) const
 {
+    fileOnly();
     sqlite3_file* file = nullptr;
     const int frc = sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (frc != SQLITE_OK || !file || !file->pMethods)
@@ -288,6 +304,8 @@ void Database::readFile(const std::function<void(const char* data, std::size_t s
 
 bool Database::tableExists(const QString& table, const QString& schema)
 {
+    if (m_pg)
+        return serverTableExists(table, schema);
     // The schema name cannot be bound; allow only the fixed ones.
     QString master;
     if (schema == u"main")
@@ -299,20 +317,48 @@ bool Database::tableExists(const QString& table, const QString& schema)
     return scalar<int>(QStringLiteral("SELECT count(*) FROM %1 WHERE type='table' AND name=?").arg(master), table) > 0;
 }
 
-std::int64_t Database::lastInsertRowId() const
+QStringList Database::indexColumns(const QString& index)
 {
+    if (m_pg)
+        return serverIndexColumns(index);
+    QStringList has;
+    if (scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"),
+                    index) == 0)
+        return has;
+    // Rows come in key order. The name cannot be bound: it is quoted.
+    auto st = prepare(QStringLiteral("PRAGMA index_info(\"%1\")").arg(QString(index).replace(u'"', QStringLiteral("\"\""))));
+    while (st.step())
+        has << st.text(2);
+    return has;
+}
+
+std::int64_t Database::lastInsertRowId()
+{
+    if (m_pg)
+        return scalar<std::int64_t>(QStringLiteral("SELECT lastval()"));
     return sqlite3_last_insert_rowid(handle());
 }
 
 int Database::changes() const
 {
+    if (m_pg)
+        return m_serverChanges;
     return sqlite3_changes(handle());
 }
 
 // --- Statement ---------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql) : m_db(db.handle()), m_open(db.m_open)
+Statement::Statement(Database& db, const QString& sql) : m_open(db.m_open)
 {
+    if (db.m_pg) {
+        const ServerSql translated = serverSql(sql);
+        m_server = &db;
+        m_sql = translated.text;
+        m_values.resize(std::size_t(translated.parameters));
+        m_bound.assign(std::size_t(translated.parameters), 0);
+        return;
+    }
+    m_db = db.handle();
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -326,13 +372,17 @@ Statement::~Statement()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    serverClear();
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_open(other.m_open), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow)
+    : m_db(other.m_db), m_open(other.m_open), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow),
+      m_server(other.m_server), m_sql(std::move(other.m_sql)), m_values(std::move(other.m_values)),
+      m_bound(std::move(other.m_bound)), m_result(other.m_result), m_row(other.m_row), m_ran(other.m_ran)
 {
     other.m_stmt = nullptr;
     other.m_hasRow = false;
+    other.m_result = nullptr;
 }
 
 sqlite3_stmt* Statement::live() const
@@ -352,6 +402,10 @@ void Statement::check(int rc) const
 
 Statement& Statement::bind(int index, const QString& value)
 {
+    if (m_server) {
+        serverBind(index, value.toUtf8(), false);
+        return *this;
+    }
     const QByteArray utf8 = value.toUtf8();
     check(sqlite3_bind_text(live(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
@@ -359,6 +413,8 @@ Statement& Statement::bind(int index, const QString& value)
 
 Statement& Statement::bind(int index, Currency value)
 {
+    if (m_server)
+        return bind(index, value.units());
     check(sqlite3_bind_int64(live(), index, value.units()));
     return *this;
 }
@@ -379,12 +435,18 @@ Statement& Statement::bind(int index, const QDateTime& value)
 
 Statement& Statement::bind(int index, int value)
 {
+    if (m_server)
+        return bind(index, std::int64_t(value));
     check(sqlite3_bind_int(live(), index, value));
     return *this;
 }
 
 Statement& Statement::bind(int index, std::int64_t value)
 {
+    if (m_server) {
+        serverBind(index, QByteArray::number(qint64(value)), false);
+        return *this;
+    }
     check(sqlite3_bind_int64(live(), index, value));
     return *this;
 }
@@ -393,18 +455,29 @@ Statement& Statement::bind(int index, const QByteArray& blob)
 {
     if (blob.isNull())
         return bind(index, nullptr);
+    if (m_server) {
+        serverBind(index, blob, true);
+        return *this;
+    }
     check(sqlite3_bind_blob(live(), index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bind(int index, std::nullptr_t)
 {
+    if (m_server) {
+        serverBind(index, QByteArray(), false);
+        m_bound[std::size_t(index - 1)] = 0;
+        return *this;
+    }
     check(sqlite3_bind_null(live(), index));
     return *this;
 }
 
 bool Statement::step()
 {
+    if (m_server)
+        return serverStep();
     const int rc = sqlite3_step(live());
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
@@ -422,11 +495,17 @@ int Statement::exec()
 {
     while (step()) {
     }
+    if (m_server)
+        return m_server->m_serverChanges;
     return sqlite3_changes(m_db);
 }
 
 void Statement::reset()
 {
+    if (m_server) {
+        serverReset();
+        return;
+    }
     m_hasRow = false;
     sqlite3_reset(live());
     sqlite3_clear_bindings(live());
@@ -434,16 +513,24 @@ void Statement::reset()
 
 int Statement::columnCount() const
 {
+    if (m_server)
+        return serverColumnCount();
     return sqlite3_column_count(live());
 }
 
 QString Statement::columnName(int col) const
 {
+    if (m_server)
+        return serverColumnName(col);
     return QString::fromUtf8(sqlite3_column_name(live(), col));
 }
 
 void Statement::checkColumn(int col) const
 {
+    if (m_server) {
+        serverCheckColumn(col);
+        return;
+    }
     if (!m_hasRow || col < 0 || col >= sqlite3_data_count(live()))
         throw Error(kColumnRange, QStringLiteral("没有第 %1 列的数据").arg(col));
 }
@@ -451,12 +538,16 @@ void Statement::checkColumn(int col) const
 bool Statement::isNull(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return serverValue(col) == nullptr;
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
 QString Statement::text(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return QString::fromUtf8(serverValue(col));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
     if (!p)
         return QString();
@@ -466,14 +557,16 @@ QString Statement::text(int col) const
 Currency Statement::currency(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return Currency::fromUnits(serverNumber(col));
     return Currency::fromUnits(sqlite3_column_int64(m_stmt, col));
 }
 
 QDate Statement::date(int col) const
 {
     checkColumn(col);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-    const int n = sqlite3_column_bytes(m_stmt, col);
+    const auto* p = m_server ? serverValue(col) : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = m_server ? (p ? int(std::strlen(p)) : 0) : sqlite3_column_bytes(m_stmt, col);
     if (!p || n < 10)
         return QDate();
     return QDate::fromString(QString::fromLatin1(p, 10), Qt::ISODate);
@@ -482,8 +575,8 @@ QDate Statement::date(int col) const
 QDateTime Statement::dateTime(int col) const
 {
     checkColumn(col);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-    const int n = sqlite3_column_bytes(m_stmt, col);
+    const auto* p = m_server ? serverValue(col) : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = m_server ? (p ? int(std::strlen(p)) : 0) : sqlite3_column_bytes(m_stmt, col);
     if (!p || n < 10)
         return QDateTime();
     const QString s = QString::fromLatin1(p, n);
@@ -495,18 +588,24 @@ QDateTime Statement::dateTime(int col) const
 int Statement::integer(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return int(serverNumber(col));
     return sqlite3_column_int(m_stmt, col);
 }
 
 std::int64_t Statement::int64(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return serverNumber(col);
     return sqlite3_column_int64(m_stmt, col);
 }
 
 QByteArray Statement::blob(int col) const
 {
     checkColumn(col);
+    if (m_server)
+        return serverBlob(col);
     const void* p = sqlite3_column_blob(m_stmt, col);
     if (!p)
         return QByteArray();
@@ -515,18 +614,27 @@ QByteArray Statement::blob(int col) const
 
 // --- Transaction -------------------------------------------------------------
 
+// A server has no savepoint outside a transaction: the outermost
+// Transaction there begins and ends the server's own.
 Transaction::Transaction(Database& db) : m_db(db)
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("tx%1").arg(++counter);
-    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_outermost = db.engine() == Engine::Server && db.m_depth == 0;
+    m_db.exec(m_outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
+    ++m_db.m_depth;
 }
 
 Transaction::~Transaction()
 {
     if (m_done)
         return;
+    --m_db.m_depth;
     try {
+        if (m_outermost) {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
         m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
         m_db.exec(QStringLiteral("RELEASE ") + m_name);
     } catch (...) {
@@ -536,8 +644,12 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    if (m_outermost)
+        m_db.serverCommit();
+    else
+        m_db.exec(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+    --m_db.m_depth;
 }
 
 QString toSqlDate(const QDate& d)

@@ -15,9 +15,12 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -26,17 +29,26 @@ namespace db {
 // never shows a message; windows catch this and show the error box.
 class Error : public std::runtime_error {
 public:
-    Error(int code, const QString& message, DiskFault fault = DiskFault::None);
+    Error(int code, const QString& message, DiskFault fault = DiskFault::None, const QString& state = {});
     int code() const { return m_code; }
     const QString& message() const { return m_message; }
     // Whether the disk or the file failed rather than the data or the SQL.
     DiskFault diskFault() const { return m_fault; }
+    // A server's SQLSTATE ("23505", "40P01"); empty for the file engine.
+    const QString& state() const { return m_state; }
+    // The number the operator reads: the SQLSTATE, else the code.
+    QString number() const { return m_state.isEmpty() ? QString::number(m_code) : m_state; }
 
 private:
     int m_code;
     QString m_message;
     DiskFault m_fault;
+    QString m_state;
 };
+
+// Which engine holds the shop: the encrypted file (SQLite with SQLCipher) or
+// a PostgreSQL server.
+enum class Engine { File, Server };
 
 // Our own error numbers, above SQLite's range of extended codes.
 enum OwnError : int {
@@ -45,6 +57,7 @@ enum OwnError : int {
     kFileError = 90003,     // a file operation around the database failed
     kEmptyField = 90004,    // a field that must hold text was left empty
     kPasswordError = 90005, // the password library failed
+    kServerOnly = 90006,    // asked of a server what only a file can do, or the reverse
 };
 
 // A file around the database (its folder, a backup, a restore, a branch
@@ -63,13 +76,21 @@ public:
 
 class Statement;
 
-// One connection to the encrypted database file. Open it with the key;
-// SQLCipher derives the page key on first use, so the constructor reads the
-// schema once to fail early on a wrong key (SQLITE_NOTADB, said in Chinese
-// as every common failure is: see error_text.h).
+// One connection to the shop's database: the encrypted file, or a
+// PostgreSQL server. Open the file with the key; SQLCipher derives the page
+// key on first use, so the constructor reads the schema once to fail early
+// on a wrong key (SQLITE_NOTADB, said in Chinese as every common failure is:
+// see error_text.h). The program's SQL is the file's dialect; on a server
+// each statement goes through serverSql() (server_sql.h) once.
 class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    // A server's libpq connection string or URI. It may hold the password:
+    // it is never logged or shown (displayName() is what is shown).
+    struct Server {
+        QString connection;
+    };
 
     // Pages of an encrypted file: new files get the larger size (fewer
     // pages to decrypt and check per row read); files of the earlier size
@@ -80,12 +101,19 @@ public:
     // `newFilePageSize` applies only when the file is created here.
     Database(const QString& path, const QByteArray& key, Mode mode = Mode::ReadWrite,
              int newFilePageSize = kNewPageSize);
+    // Connects to a server database. Throws db::Error (connection refused,
+    // password wrong, no such database) with the server's SQLSTATE.
+    explicit Database(const Server& server);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    Engine engine() const { return m_pg ? Engine::Server : Engine::File; }
+    // The file's path; on a server, displayName().
     const QString& path() const { return m_path; }
-    bool isOpen() const { return m_db != nullptr; }
+    // What the title bar says is open: the file's path, or database@host.
+    QString displayName() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr || m_pg != nullptr; }
     // True when the file could only be opened for reading (write-protected).
     bool isReadOnly() const;
     void close();
@@ -118,6 +146,8 @@ public:
     void detach(const QString& schema);
 
     bool tableExists(const QString& table, const QString& schema = QStringLiteral("main"));
+    // The columns of a stored index in key order; empty when there is none.
+    QStringList indexColumns(const QString& index);
 
     // Copies every page of this database into `target` with SQLite's
     // online backup, in one step, so the copy is the database as of one
@@ -131,13 +161,32 @@ public:
     // closing, drop the locks this process holds on it. Throws db::Error.
     void readFile(const std::function<void(const char* data, std::size_t size)>& write) const;
 
-    std::int64_t lastInsertRowId() const;
+    // Throws (kServerOnly, said for the operator) on a server: for what only
+    // the encrypted file can do (attach, copy pages, restore a backup file).
+    void requireFile() const;
+
+    std::int64_t lastInsertRowId();
     int changes() const;
 
 private:
     // Statements prepare on the raw connection; nothing outside db/ sees it.
     friend class Statement;
+    friend class Transaction;
     sqlite3* handle() const;
+    pg_conn* server() const;
+    // Throws the server's failure, from its result (or the connection's
+    // state when there is no result).
+    [[noreturn]] void throwServer(const pg_result* result) const;
+    // Runs SQL without values on the server; the result is checked.
+    void serverExec(const QByteArray& sql);
+    // COMMIT, and a failure when the server rolled back instead (it does so
+    // silently for a transaction that an error already spoiled).
+    void serverCommit();
+    bool serverReadOnly() const;
+    bool serverTableExists(const QString& table, const QString& schema);
+    QStringList serverIndexColumns(const QString& index);
+    void closeServer();
+    void fileOnly() const { requireFile(); }
     void check(int rc) const;
     // Opens the file and reads its schema with pages of `pageSize` bytes.
     void openWith(const QByteArray& key, int flags, int pageSize);
@@ -145,6 +194,12 @@ private:
     void attachWith(const QString& path, const QString& schema, const Key& key);
 
     sqlite3* m_db = nullptr;
+    pg_conn* m_pg = nullptr;
+    // Open Transactions: the outermost begins the server's transaction, the
+    // ones inside it are savepoints.
+    int m_depth = 0;
+    // Rows changed by the last statement the server ran.
+    int m_serverChanges = 0;
     // Shared with every statement prepared here: cleared by close(), so a
     // statement kept past it fails with kNotOpen instead of reading on.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(true);
@@ -209,11 +264,32 @@ private:
     void checkColumn(int col) const;
     // The prepared statement, while its database is still open.
     sqlite3_stmt* live() const;
+    // On a server: the value at (row, col) as the server wrote it.
+    const char* serverValue(int col) const;
+    void serverBind(int index, const QByteArray& value, bool binary);
+    bool serverStep();
+    void serverClear();
+    void serverReset();
+    int serverColumnCount() const;
+    QString serverColumnName(int col) const;
+    void serverCheckColumn(int col) const;
+    std::int64_t serverNumber(int col) const;
+    QByteArray serverBlob(int col) const;
 
     sqlite3* m_db = nullptr;
     std::shared_ptr<bool> m_open;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_hasRow = false;
+
+    // On a server the statement runs at its first step, and its whole result
+    // is kept: the program reads from one statement while it runs others.
+    Database* m_server = nullptr;
+    QByteArray m_sql;
+    std::vector<QByteArray> m_values;
+    std::vector<char> m_bound;   // 0 NULL, 1 text, 2 binary
+    pg_result* m_result = nullptr;
+    int m_row = -1;
+    bool m_ran = false;
 };
 
 // All or nothing: rolls back in its destructor unless committed. Built on
@@ -231,6 +307,7 @@ private:
     Database& m_db;
     QString m_name;
     bool m_done = false;
+    bool m_outermost = false;
 };
 
 // Dates travel as ISO text: "YYYY-MM-DD", and "YYYY-MM-DD HH:MM:SS" where a

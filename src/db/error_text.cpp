@@ -30,7 +30,8 @@ QString columnsOf(const QString& list)
     QStringList names;
     for (const QString& part : list.split(u',')) {
         const QString p = part.trimmed();
-        names << p.mid(p.lastIndexOf(u'.') + 1);
+        // A server quotes names that are not plain ASCII: "编码".
+        names << p.mid(p.lastIndexOf(u'.') + 1).remove(u'"');
     }
     return names.join(u'、');
 }
@@ -131,6 +132,53 @@ QString errorText(int code, const QString& engine, int systemErrno, bool opening
     case SQLITE_CANTOPEN: return QStringLiteral("无法打开数据库文件");
     default: return engine;
     }
+}
+
+DiskFault serverDiskFault(const QString& state)
+{
+    if (state == u"53100" || state == u"53400")
+        return DiskFault::Full;
+    if (state == u"25006")
+        return DiskFault::ReadOnly;
+    if (state == u"XX001" || state == u"XX002")
+        return DiskFault::Damaged;
+    if (state.startsWith(u"58"))
+        return DiskFault::Failing;
+    return DiskFault::None;
+}
+
+QString serverErrorText(const QString& state, const QString& engine, const QString& column, const QString& constraint,
+                        const QString& detail)
+{
+    switch (serverDiskFault(state)) {
+    case DiskFault::Full: return QStringLiteral("数据库服务器的磁盘已满，数据无法写入");
+    case DiskFault::ReadOnly: return QStringLiteral("数据库服务器只允许读取，数据无法写入");
+    case DiskFault::Damaged: return QStringLiteral("数据库服务器上的数据已损坏");
+    case DiskFault::Failing: return QStringLiteral("数据库服务器读写磁盘时出错");
+    case DiskFault::None: break;
+    }
+    if (state == u"23514")
+        return checkText(QStringLiteral("CHECK constraint failed: ") + constraint);
+    if (state == u"23502")
+        return QStringLiteral("字段“%1”不能为空").arg(column);
+    if (state == u"23505") {
+        // "Key (编码)=(…) already exists.": only the names, never the values.
+        const int open = detail.indexOf(u'(');
+        const int close = detail.indexOf(QStringLiteral(")="));
+        const QString columns = open >= 0 && close > open ? detail.mid(open + 1, close - open - 1) : constraint;
+        return QStringLiteral("字段“%1”的内容与已有的资料重复").arg(columnsOf(columns));
+    }
+    if (state == u"40001" || state == u"40P01" || state == u"55P03")
+        return QStringLiteral("数据正被其他收款台使用（已锁定），请稍后再试");
+    if (state == u"42501")
+        return QStringLiteral("数据库服务器拒绝了这个操作：登录数据库的用户没有这个权限");
+    if (state == u"28000" || state == u"28P01")
+        return QStringLiteral("数据库服务器拒绝登录：用户名或密码不正确");
+    if (state == u"3D000")
+        return QStringLiteral("数据库服务器上没有这个数据库");
+    if (state.isEmpty() || state.startsWith(u"08") || state.startsWith(u"57P"))
+        return QStringLiteral("与数据库服务器的连接已断开：") + engine.trimmed();
+    return engine.trimmed();
 }
 
 }  // namespace db

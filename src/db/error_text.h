@@ -31,6 +31,13 @@ DiskFault diskFault(int code, int systemErrno = 0, bool opening = false);
 // is the engine's own text.
 QString errorText(int code, const QString& engine, int systemErrno = 0, bool opening = false);
 
+// The same for a PostgreSQL server: `state` is the SQLSTATE, `column`,
+// `constraint` and `detail` the server's diagnostic fields (the detail
+// names the columns of a duplicate key), `engine` its message.
+DiskFault serverDiskFault(const QString& state);
+QString serverErrorText(const QString& state, const QString& engine, const QString& column = {},
+                        const QString& constraint = {}, const QString& detail = {});
+
 // The name given to the CHECK of a text column, which the engine repeats
 // when a value breaks it: "<table>.<column>".
 QString checkName(const QString& table, const QString& column);

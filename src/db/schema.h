@@ -10,12 +10,11 @@
 namespace db {
 
 class Database;
+enum class Engine;  // database.h
 
 namespace schema {
 
-// Which engine a statement is written for: the encrypted file (SQLite) or a
-// PostgreSQL server.
-enum class Engine { File, Server };
+using db::Engine;
 
 // Field types of the stored tables and how they land in SQLite:
 // Text(n) and Memo as TEXT (Text with a length CHECK), Date as ISO TEXT,
@@ -64,7 +63,8 @@ QString sqlIndexName(const QString& table, const QString& index);
 // The table as either engine creates it. On a server every table also gets
 // `rowid`, numbered as rows are added, which SQLite keeps by itself: the
 // stored order that "the first row" and the scratch lists' order mean.
-QString createTableSql(const Table& table, Engine engine = Engine::File);
+QString createTableSql(const Table& table, Engine engine);
+QString createTableSql(const Table& table);
 // What a server database needs before its tables: the zh collation (pinyin
 // order through ICU), which the file registers per connection instead.
 QStringList serverPreludeSql();
@@ -77,6 +77,18 @@ QStringList createIndexSql(const Table& table);
 // no rows. Builds into a side file and renames it into place, so a failure
 // never leaves a half-built database behind. Throws db::Error.
 void BuildDatabase(const QString& path, const QByteArray& key);
+
+// Creates every stored table and index in an empty server database, in one
+// transaction (the server's DDL is transactional). Throws db::Error, e.g.
+// when the role may not create tables there.
+void buildServerSchema(Database& db);
+
+// Makes a server database ready for the program: refuses one whose text
+// order is not the plain one of character codes (bill numbers and codes are
+// compared and ranged as the file does), and creates the tables in one that
+// has none of them yet. Returns whether it created them (the shop is new:
+// set-up follows). Throws db::Error, said for the operator.
+bool prepareServerDatabase(Database& db);
 
 // Adds what a file built by an earlier version lacks (tables and indexes
 // added since, indexes widened), in one transaction. Building an index over

@@ -298,6 +298,10 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
 QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
                         const QByteArray& key, const QDateTime& now, const QString& keptAs, const Progress& progress)
 {
+    // On a server the file in the data folder is not the shop's database:
+    // putting a backup there would restore nothing and say it had.
+    if (connection)
+        connection->requireFile();
     connection.reset();
     QString kept;
     try {
@@ -401,6 +405,7 @@ void copyWithLargerPages(db::Database& db, const QString& target, const QByteArr
 QString convertToLargerPages(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QByteArray& key,
                              const QDateTime& now, const Progress& progress)
 {
+    connection->requireFile();
     // Beside the database, under a name start-up clears if this is cut short
     // (not one of the database's own side files, which a copy must not be).
     const QFileInfo database(databasePath);

@@ -91,7 +91,7 @@ bool billExists(db::Database& db, const QString& bill, const QString& department
     // database compared texts. The case variants of a number lie between
     // its upper- and lower-case forms, so the index still finds them.
     return db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售单表 WHERE 销单 BETWEEN upper(?1) AND lower(?1) "
-                                         "AND 销单 = ?1 COLLATE NOCASE AND 部门 = ?2)"),
+                                         "AND upper(销单) = upper(?1) AND 部门 = ?2)"),
                           bill, department) != 0;
 }
 

@@ -105,7 +105,12 @@ bool okCancel(const QString& text, const QString& title)
 
 Box errorBox(ErrorVariant variant, int number, const QString& description)
 {
-    const QString head = QStringLiteral("错误号码：") + QString::number(number);
+    return errorBox(variant, QString::number(number), description);
+}
+
+Box errorBox(ErrorVariant variant, const QString& number, const QString& description)
+{
+    const QString head = QStringLiteral("错误号码：") + number;
     const QString tail = QStringLiteral("错误内容：") + description;
     switch (variant) {
     case ErrorVariant::Standard: return {Icon::Information, Buttons::Ok, head + QStringLiteral("\n\n") + tail, {}};
@@ -127,7 +132,13 @@ void error(int number, const QString& description, ErrorVariant variant)
 
 void error(const db::Error& e, ErrorVariant variant)
 {
-    error(e.code(), e.message(), variant);
+    if (e.state().isEmpty()) {
+        error(e.code(), e.message(), variant);
+        return;
+    }
+    // A server's failure: its SQLSTATE is the number, in the log too.
+    core::log::error(activeWindowName(), e.message() + QStringLiteral("（SQLSTATE ") + e.state() + u'）', std::nullopt);
+    show(errorBox(variant, e.state(), e.message()));
 }
 
 }  // namespace ui::msgbox

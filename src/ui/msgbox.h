@@ -47,6 +47,8 @@ enum class ErrorVariant {
 };
 
 Box errorBox(ErrorVariant variant, int number, const QString& description);
+// `number` as the operator reads it: a code, or a server's SQLSTATE.
+Box errorBox(ErrorVariant variant, const QString& number, const QString& description);
 void error(int number, const QString& description, ErrorVariant variant = ErrorVariant::Standard);
 void error(const db::Error& e, ErrorVariant variant = ErrorVariant::Standard);
 

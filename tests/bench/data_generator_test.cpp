@@ -25,7 +25,7 @@ TEST(DataGenerator, AGeneratedShopLogsStraightIn)
     // and department; the account's bills are paid from the fund.
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 销售单表")), 34);
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral(
-                  "SELECT count(*) FROM (SELECT DISTINCT 销单, 销时, 会员, 员工, 地址 FROM 商品销售)")),
+                  "SELECT count(*) FROM (SELECT DISTINCT 销单, 销时, 会员, 员工, 地址 FROM 商品销售) AS t")),
               34);
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资金 WHERE 流向 = '存款'")), 50);
     // Pre-orders and contacts of members, goods and employees that exist.
@@ -38,9 +38,7 @@ TEST(DataGenerator, AGeneratedShopLogsStraightIn)
     // The file keeps every index of the schema, whatever the filling did.
     for (const db::schema::Table& table : db::schema::tables())
         for (const db::schema::Index& ix : table.indexes)
-            EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                         db::schema::sqlIndexName(table.name, ix.name)),
-                      1)
+            EXPECT_EQ(t.db().indexColumns(db::schema::sqlIndexName(table.name, ix.name)), ix.columns)
                 << ix.name.toStdString();
 }
 

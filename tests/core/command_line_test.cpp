@@ -31,6 +31,9 @@ TEST(CommandLine, OptionsHelpVersionAndUnknownOptions)
         {line({"--version"}), CommandLine::Action::Version, "chengji 6.7.0\n"},
         {line({"--bogus"}), CommandLine::Action::Error, "bogus"},
         {line({"--data-dir"}), CommandLine::Action::Error, "data-dir"},
+        {line({"--server", "postgresql:///shop?host=/run/postgresql"}), CommandLine::Action::Run, ""},
+        {line({"--server"}), CommandLine::Action::Error, "--server 后面缺少"},
+        {line({"--help"}), CommandLine::Action::Help, "--server <地址>"},
         // Qt's own options, with their values, are Qt's business: the
         // application object takes them.
         {line({"-platform", "offscreen", "--version"}), CommandLine::Action::Version, "chengji "},

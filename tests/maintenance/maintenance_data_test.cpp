@@ -195,12 +195,12 @@ TEST_F(Purge, TheCutoffDayStaysAndBillsGoByNumber)
     EXPECT_FALSE(cutoffAllowed(QDate(2002, 6, 1), QDate(2003, 5, 7)));
 
     purgeBefore(db(), cutoff, {true, true, true});
-    EXPECT_EQ(column("SELECT group_concat(x, ',') FROM (SELECT 销单 || '/' || 销时 AS x FROM 商品销售 ORDER BY 销时)"),
-              QStringLiteral("B2/2000-01-01,B1/2000-01-02,B3/2001-05-01"));
+    const auto list = [&](const char* sql) { return db().texts(QString::fromUtf8(sql)).join(u','); };
+    EXPECT_EQ(list("SELECT 销单 || '/' || 销时 FROM 商品销售 ORDER BY 销时"), QStringLiteral("B2/2000-01-01,B1/2000-01-02,B3/2001-05-01"));
     // Both headers numbered B1 go with its old line, whatever their department.
-    EXPECT_EQ(column("SELECT group_concat(销单, ',') FROM (SELECT 销单 FROM 销售单表 ORDER BY 销单)"), QStringLiteral("B2,B3"));
-    EXPECT_EQ(column("SELECT group_concat(号码, ',') FROM 销售订单"), QStringLiteral("D2"));
-    EXPECT_EQ(column("SELECT group_concat(联系, ',') FROM 联系情况"), QStringLiteral("2000-01-01"));
+    EXPECT_EQ(list("SELECT 销单 FROM 销售单表 ORDER BY 销单"), QStringLiteral("B2,B3"));
+    EXPECT_EQ(list("SELECT 号码 FROM 销售订单"), QStringLiteral("D2"));
+    EXPECT_EQ(list("SELECT 联系 FROM 联系情况"), QStringLiteral("2000-01-01"));
     // Never touched: members and their points, fund movements, rebates.
     EXPECT_EQ(column("SELECT 消费 FROM 会员资料"), QStringLiteral("123400"));
     EXPECT_EQ(column("SELECT count(*) FROM 会员资金"), QStringLiteral("1"));
@@ -216,15 +216,15 @@ TEST_F(Purge, OnlyWhatWasChosenAndAllOrNothing)
 
     // The last statement fails: the sales and pre-orders before it stay too.
     db().exec(QStringLiteral("INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "
-                             "('10001', '1999-06-01', '回访', '1', ' ', '1999-06-01');"
-                             "CREATE TRIGGER 不许删除 BEFORE DELETE ON 联系情况 BEGIN SELECT RAISE(ABORT, '不许删除'); END"));
+                             "('10001', '1999-06-01', '回访', '1', ' ', '1999-06-01')"));
+    testing_support::refuseWrites(db(), QStringLiteral("不许删除"), QStringLiteral("BEFORE DELETE"), QStringLiteral("联系情况"));
     EXPECT_THROW(purgeBefore(db(), cutoff, {true, true, true}), db::Error);
     EXPECT_EQ(column("SELECT count(*) FROM 商品销售"), QStringLiteral("4"));
     EXPECT_EQ(column("SELECT count(*) FROM 销售单表"), QStringLiteral("4"));
     EXPECT_EQ(column("SELECT count(*) FROM 销售订单"), QStringLiteral("2"));
     EXPECT_EQ(column("SELECT count(*) FROM 联系情况"), QStringLiteral("2"));
 
-    db().exec(QStringLiteral("DROP TRIGGER 不许删除"));
+    testing_support::allowWrites(db(), QStringLiteral("不许删除"), QStringLiteral("联系情况"));
     purgeBefore(db(), cutoff, {true, false, false});
     compact(db());
     EXPECT_EQ(column("SELECT count(*) FROM 商品销售"), QStringLiteral("3"));

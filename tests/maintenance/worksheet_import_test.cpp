@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/schema.h"
 #include "maintenance/worksheet_import.h"
 #include "support/temp_database.h"
 #include "support/workbook_writer.h"
@@ -39,7 +40,12 @@ protected:
     // The stored row of that code, its fields joined by "|".
     QString stored(const char* table, const QString& code)
     {
-        db::Statement st = db().prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE 编码 = ?").arg(s(table)));
+        // The stored columns by name: a server adds its own row number.
+        QStringList columns;
+        for (const db::schema::Column& c : db::schema::table(s(table)).columns)
+            columns << db::schema::quoted(c.name);
+        db::Statement st =
+            db().prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 编码 = ?").arg(columns.join(u", "), s(table)));
         st.bindAll(code);
         if (!st.step())
             return QStringLiteral("(none)");

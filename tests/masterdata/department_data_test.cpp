@@ -67,7 +67,7 @@ TEST_F(Departments, NoCodeLeftAddsNothing)
 {
     t.db().exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
-        "INSERT INTO 销售部门 (编码, 部门) SELECT printf('%04d', i), '部门' || i FROM n"));
+        "INSERT INTO 销售部门 (编码, 部门) SELECT substr('000' || CAST(i AS TEXT), length(CAST(i AS TEXT))), '部门' || i FROM n"));
     EXPECT_FALSE(freeDepartmentCode(t.db()).has_value());
     EXPECT_FALSE(insertDepartment(t.db(), QStringLiteral("新店")).has_value());
     EXPECT_EQ(t.db().scalar<int>(QStringLiteral("SELECT count(*) FROM 销售部门")), 10000);

@@ -123,7 +123,7 @@ TEST_F(EmployeeStore, DeleteTakesHisSaleLinesTogetherButNotHisPreOrders)
     EXPECT_EQ(count("SELECT count(*) FROM 商品销售"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM 销售订单"), 1);
 
-    d.exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON 商品销售 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    testing_support::refuseWrites(d, QStringLiteral("keep"), QStringLiteral("BEFORE DELETE"), QStringLiteral("商品销售"));
     EXPECT_THROW(employeeStore().deleteWithSales(d, QStringLiteral("Y0002")), db::Error);
     EXPECT_TRUE(employeeStore().exists(d, QStringLiteral("Y0002")));
 }

@@ -121,7 +121,7 @@ TEST_F(GoodsStore, DeleteTakesTheGoodsAndItsSaleLinesButNotPreOrders)
     EXPECT_EQ(count("SELECT count(*) FROM 销售订单"), 1);
 
     // When the second delete fails, the sale lines are back too.
-    d.exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON 商品资料 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    testing_support::refuseWrites(d, QStringLiteral("keep"), QStringLiteral("BEFORE DELETE"), QStringLiteral("商品资料"));
     EXPECT_THROW(goodsStore().deleteWithSales(d, QStringLiteral("S0002")), db::Error);
     EXPECT_EQ(count("SELECT count(*) FROM 商品销售 WHERE 商品 = 'S0002'"), 1);
 }

@@ -137,7 +137,7 @@ TEST_F(MemberStore, DeleteTakesTheMemberAndHisSaleLinesOnly)
     EXPECT_EQ(count("SELECT count(*) FROM 会员资金"), 1);
 
     // When the second delete fails, the member stays too.
-    d.exec(QStringLiteral("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON 商品销售 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    testing_support::refuseWrites(d, QStringLiteral("no_delete"), QStringLiteral("BEFORE DELETE"), QStringLiteral("商品销售"));
     EXPECT_THROW(memberStore().deleteWithSales(d, QStringLiteral("10002")), db::Error);
     EXPECT_TRUE(memberStore().exists(d, QStringLiteral("10002")));
 }

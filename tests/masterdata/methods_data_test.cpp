@@ -49,7 +49,7 @@ TEST_F(Methods, NothingIsAddedWhenEveryCodeIsTaken)
 {
     db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
                              "INSERT INTO 折价类型 (编码, 类型, 比例, 说明, 用途) "
-                             "SELECT printf('%04d', i), 'm' || i, 0, ' ', 1 FROM n"));
+                             "SELECT substr('000' || CAST(i AS TEXT), length(CAST(i AS TEXT))), 'm' || i, 0, ' ', 1 FROM n"));
     EXPECT_EQ(add(u"最后一种"), QString());
     EXPECT_EQ(methodCount(db()), 10000);
     EXPECT_FALSE(findMethodByName(db(), QStringLiteral("最后一种")));

@@ -73,8 +73,8 @@ TEST_F(PriceStore, ABatchIsAllOrNothing)
     EXPECT_EQ(count("SELECT count(*) FROM 商品资料 WHERE 编码 = 'S0002' AND 售价 = 0 AND 点数 IS NULL"), 1);
 
     // A failure on the last item leaves the earlier ones as they were.
-    t.db().exec(QStringLiteral(
-        "CREATE TEMP TRIGGER locked BEFORE UPDATE ON 商品资料 WHEN old.编码 = 'S0003' BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    testing_support::refuseWrites(t.db(), QStringLiteral("locked"), QStringLiteral("BEFORE UPDATE"), QStringLiteral("商品资料"),
+                                  QStringLiteral("OLD.编码 = 'S0003'"));
     const PriceAndPoints w{Currency::fromInt(20), Currency::fromInt(5)};
     EXPECT_THROW(setPriceAndPoints(t.db(), {QStringLiteral("S0001"), QStringLiteral("S0002"), QStringLiteral("S0003")}, w),
                  db::Error);

@@ -12,7 +12,7 @@ protected:
     void parameters(int contact, int preorder, int birthday)
     {
         db().exec(QStringLiteral("DELETE FROM 用户设置"));
-        db().execute(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        db().execute(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
                                     "VALUES (?, ?, ?, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"),
                      contact, preorder, birthday);
     }
@@ -35,8 +35,7 @@ protected:
     // Each contact as member:结果情况, in member and date order.
     QString contacts()
     {
-        return db().scalar<QString>(QStringLiteral(
-            "SELECT group_concat(x, '|') FROM (SELECT 会员 || ':' || 结果 || 情况 AS x FROM 联系情况 ORDER BY 会员, 联系)"));
+        return db().texts(QStringLiteral("SELECT 会员 || ':' || 结果 || 情况 FROM 联系情况 ORDER BY 会员, 联系")).join(u'|');
     }
     testing_support::TempDatabase t;
 };
@@ -168,8 +167,7 @@ TEST_F(Reminders, DeliveriesDueAndTheirMarks)
     rows[0].done.now = true;
     db().exec(QStringLiteral("UPDATE 销售订单 SET 完成 = 1 WHERE 号码 = 'D3'"));
     relations::saveDeliveryMarks(db(), rows);
-    EXPECT_EQ(db().scalar<QString>(QStringLiteral(
-                  "SELECT group_concat(x, '|') FROM (SELECT 号码 || 部门 || ':' || 完成 AS x FROM 销售订单 ORDER BY 号码, 部门)")),
+    EXPECT_EQ(db().texts(QStringLiteral("SELECT 号码 || 部门 || ':' || 完成 FROM 销售订单 ORDER BY 号码, 部门")).join(u'|'),
               QStringLiteral("D10001:1|D10002:0|D20001:1|D30001:1"));
 }
 

@@ -39,7 +39,7 @@ protected:
         WindowTest::SetUp();
         // Today is 2026-12-13 in these tests.
         db().exec(QStringLiteral(
-            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
             "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
             "INSERT INTO 会员资料 (编码, 姓名, 电话, 生日) VALUES ('10001', '张三', '138', '1990-12-14'), "
             "('10002', '李四', '139', '1990-06-01'), ('10003', '王五', '137', '1991-12-15'), "
@@ -181,7 +181,7 @@ class SendButtons : public testing_support::ProgramTest {};
 TEST_F(SendButtons, RemindersAndContactsOpenTheMailSenderWithTheirPeople)
 {
     core::session().db().exec(QStringLiteral(
-        "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
         "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
         "INSERT INTO 会员资料 (编码, 姓名, 电话, 信箱, 生日) VALUES ('10001', '张三', '138', 'zs@example.com', '2026-12-13'), "
         "('10002', '李四', '139', ' ', '2026-12-13');"
@@ -251,7 +251,7 @@ protected:
     {
         ProgramTest::SetUp();
         core::session().db().exec(QStringLiteral(
-            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
             "VALUES (3, 3, 10, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1);"
             "INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三'), ('10002', '张三'), ('10003', '李四');"
             "INSERT INTO 联系情况 (会员, 联系, 内容, 结果, 情况, 登录) VALUES "

@@ -149,8 +149,8 @@ TEST_F(Rebates, ASecondRebateOnTheSameDateChangesNothing)
 
 TEST_F(Rebates, AFailureHalfWayLeavesEveryMemberAsBefore)
 {
-    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 积点返利 WHEN NEW.会员 = '10002' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    testing_support::refuseWrites(db(), QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), QStringLiteral("积点返利"),
+                                  QStringLiteral("NEW.会员 = '10002'"));
     w->CmdSeek_Click();
     tick(0);
     tick(1);

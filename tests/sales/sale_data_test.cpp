@@ -124,7 +124,7 @@ protected:
         t.db().exec(QStringLiteral(
             "INSERT INTO 会员资料 (编码, 姓名, 等级, 消费) VALUES ('10001', '张三', 'A', 0);"
             "INSERT INTO 商品资料 (编码, 名称, 售价, 点数) VALUES ('S1', '苹果', 100000, 20000), ('S2', '梨', 50000, 5000);"
-            "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+            "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
             "VALUES (3, 3, 7, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
     }
 
@@ -208,7 +208,7 @@ TEST_F(Posting, TheFourWorkedAccountResults)
         openWith(c.before);
         const int before = rows("会员资金");
         ASSERT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", c.total, c.before, c.paid)), sales::PostOutcome::Posted);
-        auto st = db().prepare(QStringLiteral("SELECT 流向, 增加, 减少 FROM 会员资金 ORDER BY rowid LIMIT -1 OFFSET ?"));
+        auto st = db().prepare(QStringLiteral("SELECT 流向, 增加, 减少 FROM 会员资金 ORDER BY rowid LIMIT 1000000 OFFSET ?"));
         st.bind(1, QString::number(before));
         QStringList written;
         while (st.step())
@@ -251,8 +251,8 @@ TEST_F(Posting, AFailureHalfWayLeavesNoRowOfTheSale)
 {
     openWith("100");
     // The account movement, the third kind of write, fails.
-    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 会员资金 WHEN NEW.流向 = '信用消费' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    testing_support::refuseWrites(db(), QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), QStringLiteral("会员资金"),
+                                  QStringLiteral("NEW.流向 = '信用消费'"));
     EXPECT_THROW(sales::postSale(db(), sale("XS2026-12-13/00000", "300", "100", "150")), db::Error);
     EXPECT_EQ(rows("销售单表"), 0);
     EXPECT_EQ(rows("商品销售"), 0);

@@ -50,7 +50,7 @@ void seed(db::Database& db)
         "INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '东店'), ('0002', '西店');"
         "INSERT INTO 折价类型 (编码, 类型, 比例, 用途) VALUES ('0000', '现金', 1000, 1), ('0001', '充值卡', 500, 1), "
         "('0002', '内部', 0, 0);"
-        "INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
         "VALUES (3, 3, 7, 10000000, 5000000, 0, 100000, 10000, 2000, 0, 58, 1);"
         "INSERT INTO 用户资料 (用户单位名称, 经营地址, 电话) VALUES ('澄霁小店', '人民路8号', '010-12345678')"));
 }
@@ -697,7 +697,7 @@ TEST_F(Till, AFailedPostingWritesNothingAndKeepsTheSale)
     line("S0001", "1");
     endLines();
     edit("TxtXssm")->setText(QStringLiteral("x"));
-    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 会员资金 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    testing_support::refuseWrites(db(), QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), QStringLiteral("会员资金"));
     {
         MsgBoxScript script;
         script.expectQuestion(
@@ -713,7 +713,7 @@ TEST_F(Till, AFailedPostingWritesNothingAndKeepsTheSale)
     EXPECT_EQ(edit("TxtKhbm")->text(), QStringLiteral("10001"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("苹果"));
 
-    db().exec(QStringLiteral("DROP TRIGGER refuse"));
+    testing_support::allowWrites(db(), QStringLiteral("refuse"), QStringLiteral("会员资金"));
     save(true);
     EXPECT_EQ(account("10001"), money("-59.50"));
 }

@@ -1,3 +1,4 @@
+#include "db/database.h"
 #include "db/schema.h"
 #include "support/pg_client.h"
 #include "support/pg_cluster.h"
@@ -54,6 +55,8 @@ TEST(ServerSchema, EveryStoredTableIndexAndCheckComesFromTheOneDescription)
         std::set<std::string> indexes;
         for (const db::schema::Index& ix : t.indexes)
             indexes.insert(utf8(db::schema::sqlIndexName(t.name, ix.name)));
+        // The row number is the key (SQLite's rowid is its table's key too).
+        indexes.insert(utf8(t.name) + "_pkey");
         const std::vector<std::string> found =
             column(query(c.get(), "SELECT indexname FROM pg_indexes WHERE tablename = $1", {utf8(t.name)}).get(), 0);
         EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), indexes);

@@ -259,6 +259,32 @@ void PgCluster::stop()
     m_dir.reset();
 }
 
+void PgCluster::keepRunning()
+{
+    if (m_dir)
+        m_dir->setAutoRemove(false);
+    m_running = false;
+}
+
+void PgCluster::stopKept(const QString& directory)
+{
+    PgCluster kept;
+    // Adopt the folder: the same tools, as the same user, then remove it.
+    kept.m_binDir = serverBinDir();
+    if (::geteuid() == 0) {
+        if (const passwd* postgres = ::getpwnam("postgres"))
+            kept.m_asPostgres = switchUserPrefix(*postgres);
+    }
+    const QString data = QDir(directory).filePath(QStringLiteral("data"));
+    if (QFileInfo::exists(QDir(data).filePath(QStringLiteral("postmaster.pid"))))
+        run(QStringLiteral("pg_ctl stop"),
+            kept.m_asPostgres + QStringList{kept.tool(QStringLiteral("pg_ctl")), QStringLiteral("-D"), data,
+                                            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                                            QStringLiteral("stop")},
+            directory, toolTimeoutMs);
+    QDir(directory).removeRecursively();
+}
+
 void PgCluster::stopQuietly(const QString& mode) noexcept
 {
     try {

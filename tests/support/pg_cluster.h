@@ -34,6 +34,12 @@ public:
     // started.
     void stop();
 
+    // Leaves the server running when this object goes (for a cluster that
+    // several test processes share); stopKept() ends it later.
+    void keepRunning();
+    // Stops a kept cluster by its folder (socketDirectory()) and removes it.
+    static void stopKept(const QString& directory);
+
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
     // The folder holding the server's socket (and its data, under data/).

@@ -15,10 +15,15 @@ inline QByteArray testKey()
 }
 
 // A fresh data folder in a temporary directory with a newly built database
-// open on it. Everything is removed when the fixture goes.
+// open on it: the encrypted file, or in the server run of the tests (see
+// server_database.h) a fresh database on the shared test cluster.
+// Everything is removed when the fixture goes.
 class TempDatabase {
 public:
     TempDatabase();
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
     const QString& dir() const { return m_dirPath; }
     QString path() const;
     db::Database& db() { return *m_db; }
@@ -29,10 +34,20 @@ public:
 
 private:
     void fast();
+    std::unique_ptr<db::Database> open() const;
     QTemporaryDir m_dir;
     QString m_dirPath;
+    QString m_serverDatabase;  // the server run's copy; empty for a file
     std::unique_ptr<db::Database> m_db;
 };
+
+// Makes the engine refuse a write, to see what a failure half-way through
+// an action leaves: `event` is "BEFORE INSERT", "BEFORE UPDATE" or "BEFORE
+// DELETE", `condition` an SQL condition on NEW or OLD (empty: every row).
+// Works on either engine; allowWrites() takes it back.
+void refuseWrites(db::Database& db, const QString& name, const QString& event, const QString& table,
+                  const QString& condition = {});
+void allowWrites(db::Database& db, const QString& name, const QString& table);
 
 // Writes one minimal row into each of the first `count` set-up tables, in
 // the exit command's order: 密码表, 用户设置, 用户资料, 折价类型.

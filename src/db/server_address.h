@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// A server connection as the operator wrote it (a libpq URI such as
+// postgresql://host/shop?sslmode=verify-full, or key=value pairs), checked
+// and completed before the program connects:
+// - a server that is not on this machine is reached over TLS only: without
+//   an sslmode, `require` is added (`verify-full` when a root certificate is
+//   named); a weaker sslmode is refused;
+// - `passwordAllowed` false (the command line, the environment) refuses a
+//   password in the text: it belongs in server.conf or ~/.pgpass.
+struct ServerAddress {
+    QString connection;  // what to connect with; empty when refused
+    QString refusal;     // why not, for the operator
+};
+
+ServerAddress checkServerAddress(const QString& written, bool passwordAllowed);
+
+}  // namespace db
