@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/migrate_command.h"
 #include "app/startup.h"
 #include "app/translations.h"
 #include "core/command_line.h"
@@ -25,6 +26,11 @@ int main(int argc, char** argv)
     case core::CommandLine::Action::Error:
         std::fputs(line.text.toLocal8Bit().constData(), stderr);
         return 2;
+    case core::CommandLine::Action::MigrateToServer:
+    case core::CommandLine::Action::MigrateToFile: {
+        QCoreApplication application(argc, argv);
+        return app::runMigration(line, args);
+    }
     case core::CommandLine::Action::Run:
         break;
     }

@@ -219,7 +219,7 @@ bool openServer(const core::DatabaseChoice& choice)
         shutdown();
         return false;
     }
-    core::log::info({}, QStringLiteral("使用数据库服务器：%1（由%2指定）").arg(s.database->displayName(), choice.from));
+    core::log::info({}, QStringLiteral("使用数据库服务器：%1（指定于%2）").arg(s.database->displayName(), choice.from));
     return true;
 }
 

@@ -83,11 +83,21 @@ CommandLine parseCommandLine(const QStringList& args)
                                                    "如 postgresql://服务器/shop。也可以用环境变量 ROZORE_SERVER 或数据目录中的 "
                                                    "server.conf 指定；密码只能写在 server.conf 或 ~/.pgpass 中。"),
                                     QStringLiteral("地址"));
+    const QCommandLineOption toServer(QStringLiteral("migrate-to-server"),
+                                      QStringLiteral("把数据目录中的数据库文件复制到数据库服务器上的空数据库中，"
+                                                     "逐行核对后退出（不打开窗口）。"),
+                                      QStringLiteral("地址"));
+    const QCommandLineOption toFile(QStringLiteral("migrate-to-file"),
+                                    QStringLiteral("把数据库服务器上的数据库（--server 等指定的）复制到一个新的数据库文件中，"
+                                                   "逐行核对后退出，如用来做分店文件。"),
+                                    QStringLiteral("文件"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本说明后退出。"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本后退出。"));
     parser.addOption(dataDir);
     parser.addOption(printPdf);
     parser.addOption(server);
+    parser.addOption(toServer);
+    parser.addOption(toFile);
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("文件"), QStringLiteral("（桌面打开程序时给出的文件，不使用）"), QStringLiteral("[文件...]"));
@@ -99,6 +109,10 @@ CommandLine parseCommandLine(const QStringList& args)
             error = QStringLiteral("未知的选项：") + parser.unknownOptionNames().join(QStringLiteral("、"));
         else if (error.contains(QStringLiteral("data-dir")))
             error = QStringLiteral("选项 --data-dir 后面缺少数据目录");
+        else if (error.contains(QStringLiteral("migrate-to-server")))
+            error = QStringLiteral("选项 --migrate-to-server 后面缺少数据库服务器的地址");
+        else if (error.contains(QStringLiteral("migrate-to-file")))
+            error = QStringLiteral("选项 --migrate-to-file 后面缺少新数据库文件的名称");
         else if (error.contains(QStringLiteral("server")))
             error = QStringLiteral("选项 --server 后面缺少数据库服务器的地址");
         return {CommandLine::Action::Error, error + QStringLiteral("\n用 --help 查看可以使用的选项。\n")};
@@ -108,7 +122,7 @@ CommandLine parseCommandLine(const QStringList& args)
         // needs the application object.
         QString text = QStringLiteral("用法：chengji [选项] [文件...]\n") + parser.applicationDescription() +
                        QStringLiteral("\n\n选项：\n");
-        for (const QCommandLineOption& o : {dataDir, printPdf, server, help, version}) {
+        for (const QCommandLineOption& o : {dataDir, printPdf, server, toServer, toFile, help, version}) {
             QStringList names;
             for (const QString& n : o.names())
                 names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
@@ -126,6 +140,12 @@ CommandLine parseCommandLine(const QStringList& args)
     }
     if (parser.isSet(version))
         return {CommandLine::Action::Version, QStringLiteral("chengji ") + programVersion() + u'\n'};
+    if (parser.isSet(toServer) && parser.isSet(toFile))
+        return {CommandLine::Action::Error, QStringLiteral("--migrate-to-server 和 --migrate-to-file 不能同时使用\n")};
+    if (parser.isSet(toServer))
+        return {CommandLine::Action::MigrateToServer, parser.value(toServer)};
+    if (parser.isSet(toFile))
+        return {CommandLine::Action::MigrateToFile, parser.value(toFile)};
     return {};
 }
 

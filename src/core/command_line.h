@@ -7,9 +7,10 @@ namespace core {
 
 // What the command line asks for before any window opens.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Error, MigrateToServer, MigrateToFile };
     Action action = Action::Run;
-    // Help, Version: the text for standard output; Error: for standard error.
+    // Help, Version: the text for standard output; Error: for standard error;
+    // the migrations: where to (the server's address, the new file).
     QString text;
 };
 

@@ -109,6 +109,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     Engine engine() const { return m_pg ? Engine::Server : Engine::File; }
+    // The server's connection as it was opened, for the server's own tools
+    // (pg_dump). It may hold the password: never log or show it.
+    const QString& serverConnection() const { return m_connection; }
     // The file's path; on a server, displayName().
     const QString& path() const { return m_path; }
     // What the title bar says is open: the file's path, or database@host.
@@ -195,6 +198,7 @@ private:
 
     sqlite3* m_db = nullptr;
     pg_conn* m_pg = nullptr;
+    QString m_connection;
     // Open Transactions: the outermost begins the server's transaction, the
     // ones inside it are savepoints.
     int m_depth = 0;

@@ -89,6 +89,7 @@ Database::Database(const Server& server)
     }
     PQsetClientEncoding(m_pg, "UTF8");
     m_path = describe(m_pg);
+    m_connection = server.connection;
     try {
         // ISO dates and plain text, whatever the server's defaults are.
         serverExec("SET datestyle = ISO; SET standard_conforming_strings = on; SET client_min_messages = warning");

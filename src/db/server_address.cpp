@@ -82,4 +82,27 @@ ServerAddress checkServerAddress(const QString& written, bool passwordAllowed)
     return {pairs.join(u' '), {}};
 }
 
+ToolConnection forTool(const QString& connection)
+{
+    ToolConnection out;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return out;
+    QStringList pairs;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        if (key == u"password")
+            out.password = QString::fromUtf8(o->val);
+        else
+            pairs << pair(key, QString::fromUtf8(o->val));
+    }
+    PQconninfoFree(options);
+    out.connection = pairs.join(u' ');
+    return out;
+}
+
 }  // namespace db

@@ -19,4 +19,12 @@ struct ServerAddress {
 
 ServerAddress checkServerAddress(const QString& written, bool passwordAllowed);
 
+// The connection without its password (for a tool's command line) and the
+// password apart (for the tool's environment, PGPASSWORD), empty when none.
+struct ToolConnection {
+    QString connection;
+    QString password;
+};
+ToolConnection forTool(const QString& connection);
+
 }  // namespace db

@@ -3,10 +3,12 @@
 #include "core/folder_fault.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/server_address.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstdio>
@@ -178,8 +180,61 @@ bool isDatabaseFile(const db::Database& db, const QString& path)
            ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+namespace {
+
+// Runs one of the server's tools to its end, the password (if any) in its
+// environment, never on its command line. Returns what it wrote.
+QString runServerTool(const QString& program, const QStringList& args, const QString& password)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(60000))
+        throw db::FileError(QStringLiteral("无法启动 %1（请安装 postgresql-client）：%2").arg(program, p.errorString()));
+    p.waitForFinished(-1);
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw db::FileError(QStringLiteral("%1 没有完成：%2").arg(program, said));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A server's backup is its own tool's: pg_dump's custom format, checked by
+// pg_restore --list before it takes the chosen name.
+void serverBackup(db::Database& db, const QString& target)
+{
+    const db::ToolConnection tool = db::forTool(db.serverConnection());
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    try {
+        runServerTool(QStringLiteral("pg_dump"),
+                      {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                       QStringLiteral("--file=") + partial, QStringLiteral("--dbname=") + tool.connection},
+                      tool.password);
+        const QString list = runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), partial}, {});
+        for (const db::schema::Table& t : db::schema::tables())
+            if (!list.contains(QStringLiteral("TABLE DATA public ") + t.name + u' ') &&
+                !list.contains(QStringLiteral("TABLE DATA public \"") + t.name + u'"'))
+                throw db::FileError(QStringLiteral("备份文件检查未通过（没有“%1”的资料），备份没有完成：%2").arg(t.name, target));
+        syncFile(partial);
+        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+            throw db::FileError(QStringLiteral("备份文件无法写入：") + target);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+}  // namespace
+
 void backupTo(db::Database& db, const QString& target, const QByteArray& key)
 {
+    if (db.engine() == db::Engine::Server) {
+        serverBackup(db, target);
+        return;
+    }
     if (isDatabaseFile(db, target))
         throw db::FileError(QStringLiteral("不能备份到正在使用的数据库文件：") + target);
     // Only this backup's own name: another ".partial" in the folder may be

@@ -1,0 +1,58 @@
+#include "db/database.h"
+#include "maintenance/backup_data.h"
+#include "support/server_database.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace
+
+// The file's backups are the Backup tests; this is the server's own.
+TEST(ServerBackup, PgDumpWritesTheChosenFileChecksItAndItRestoresWhole)
+{
+    if (!testing_support::serverRun())
+        GTEST_SKIP() << "a server's backup: runs in the server run (@server)";
+    testing_support::TempDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名, 消费) VALUES ('10001', '张三', 1234567), ('10002', '李四', 0)"));
+    const QString target = QDir(t.dir()).filePath(QStringLiteral("备份 1.dump"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier backup");
+    old.close();
+
+    maintenance::backupTo(t.db(), target, testing_support::testKey());
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".partial")));
+    EXPECT_EQ(run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), target}), 0);
+
+    // Restored into an empty database, it is the shop as it was.
+    const QString copy = QStringLiteral("restored%1").arg(::getpid());
+    db::Database admin(db::Database::Server{testing_support::serverUrl(QStringLiteral("postgres"))});
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(copy));
+    EXPECT_EQ(run(QStringLiteral("pg_restore"),
+                  {QStringLiteral("--dbname=") + testing_support::serverUrl(copy), QStringLiteral("--no-owner"), target}),
+              0);
+    {
+        db::Database restored(db::Database::Server{testing_support::serverUrl(copy)});
+        EXPECT_EQ(restored.texts(QStringLiteral("SELECT 编码 || 姓名 || 消费 FROM 会员资料 ORDER BY 编码")),
+                  (QStringList{QStringLiteral("10001张三1234567"), QStringLiteral("10002李四0")}));
+    }
+    testing_support::dropServerDatabase(copy);
+
+    // A folder that is not there: the backup fails and says so.
+    const QString unwritable = QDir(t.dir()).filePath(QStringLiteral("no/such/folder/x.dump"));
+    EXPECT_THROW(maintenance::backupTo(t.db(), unwritable, testing_support::testKey()), db::FileError);
+}
