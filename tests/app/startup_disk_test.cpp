@@ -255,4 +255,26 @@ TEST_F(ReadOnlyWhileRunning, ASaveIsToldTheDatabaseCannotBeWritten)
     }
 }
 
+// The same on a server that has turned read-only (a standby, a full disk's
+// emergency setting): its SQLSTATE is the number, the words are the server's.
+TEST_F(ReadOnlyWhileRunning, AServerThatTakesNoWritesIsToldAsSuch)
+{
+    if (db().engine() != db::Engine::Server)
+        GTEST_SKIP() << "a server's refusal: runs in the server run (@server)";
+    auto* w = open<masterdata::FrmXsBm>();
+    auto* name = w->findChild<QLineEdit*>(QStringLiteral("TxtXsBm"));
+    db().exec(QStringLiteral("SET default_transaction_read_only = on"));
+    {
+        MsgBoxScript script;
+        script.expectPrefix(Icon::Information, QStringLiteral("错误号码：25006"));
+        name->setText(QStringLiteral("一店"));
+        w->CmdSave_Click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.shown().front().text.endsWith(QStringLiteral("错误内容：数据库服务器只允许读取，数据无法写入")))
+            << script.shown().front().text.toStdString();
+    }
+    db().exec(QStringLiteral("SET default_transaction_read_only = off"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售部门")), 0);
+}
+
 }  // namespace

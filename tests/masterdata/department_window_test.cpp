@@ -132,7 +132,7 @@ TEST_F(DepartmentWindow, NoCodeLeftIsSaidPlainly)
 {
     d().exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
-        "INSERT INTO 销售部门 (编码, 部门) SELECT printf('%04d', i), '部门' || i FROM n"));
+        "INSERT INTO 销售部门 (编码, 部门) SELECT substr('000' || CAST(i AS TEXT), length(CAST(i AS TEXT))), '部门' || i FROM n"));
     MsgBoxScript script;
     script.expectWarning(QStringLiteral("销售部门编码已经用完，不能再登录新的部门"));
     save(QStringLiteral("新店"));

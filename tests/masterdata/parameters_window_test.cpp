@@ -1,5 +1,6 @@
 #include "masterdata/parameters_data.h"
 #include "masterdata/parameters_window.h"
+#include "db/schema.h"
 #include "support/money.h"
 #include "support/window_test.h"
 
@@ -43,7 +44,11 @@ protected:
     QStringList row()
     {
         QStringList out;
-        auto st = db().prepare(QStringLiteral("SELECT * FROM 用户设置"));
+        // The stored columns: a server adds its own row number.
+        QStringList columns;
+        for (const db::schema::Column& c : db::schema::table(QStringLiteral("用户设置")).columns)
+            columns << db::schema::quoted(c.name);
+        auto st = db().prepare(QStringLiteral("SELECT %1 FROM 用户设置").arg(columns.join(u", ")));
         if (st.step())
             for (int c = 0; c < st.columnCount(); ++c)
                 out << (st.isNull(c) ? QStringLiteral("NULL") : st.text(c));

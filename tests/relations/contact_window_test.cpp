@@ -55,9 +55,10 @@ protected:
     }
     QString stored(const char* member)
     {
-        return db().scalar<QString>(QStringLiteral("SELECT group_concat(联系 || '|' || 内容 || '|' || 结果 || '|' || 情况 "
-                                                   "|| '|' || 登录, ';') FROM 联系情况 WHERE 会员 = ?"),
-                                    QString::fromLatin1(member));
+        return db().texts(QStringLiteral("SELECT 联系 || '|' || 内容 || '|' || 结果 || '|' || 情况 || '|' || 登录 "
+                                         "FROM 联系情况 WHERE 会员 = ? ORDER BY rowid"),
+                          QString::fromLatin1(member))
+            .join(u';');
     }
     QPointer<FrmHylx> w;
 };

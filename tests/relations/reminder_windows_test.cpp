@@ -317,11 +317,11 @@ TEST_F(FromReminders, WorkDoneInTheOpenedWindowOutlivesTheReminder)
         // The second of two members named 张三 is marked done.
         {"ZlTxHy", "FrmTxlx", "CmdHylx", "FrmHylx", finishContact, u"已联系", 2, 3, 4, u"已回访，满意",
          u"如果联系状态已经修改，退出窗口前保存已经修改的内容吗？",
-         u"SELECT group_concat(x, '|') FROM (SELECT 会员 || ':' || 结果 || 情况 AS x FROM 联系情况 ORDER BY 会员)",
+         u"SELECT 会员 || ':' || 结果 || 情况 FROM 联系情况 ORDER BY 会员",
          u"10001:0 |10002:1已联系|10003:1已回访，满意"},
         {"ZlTxXs", "FrmTxYd", "CmdYdtx", "FrmHwyd", deliverOrder, u"已付货", 2, 1, 1, u"D0001",
          u"如果联系付货状态已经修改，退出窗口前保存已经修改的内容吗？",
-         u"SELECT group_concat(x, '|') FROM (SELECT 号码 || ':' || 完成 AS x FROM 销售订单 ORDER BY 号码)",
+         u"SELECT 号码 || ':' || 完成 FROM 销售订单 ORDER BY 号码",
          u"D0001:1|D0002:1"},
     };
     for (const Case& c : cases) {
@@ -347,7 +347,7 @@ TEST_F(FromReminders, WorkDoneInTheOpenedWindowOutlivesTheReminder)
             script.expectQuestion(QString::fromUtf16(c.question), true);
             exit(reminder);
         }
-        EXPECT_EQ(core::session().db().scalar<QString>(QString::fromUtf16(c.stored)), QString::fromUtf16(c.expected));
+        EXPECT_EQ(core::session().db().texts(QString::fromUtf16(c.stored)).join(u'|'), QString::fromUtf16(c.expected));
     }
 }
 

@@ -57,9 +57,9 @@ protected:
     }
     QString stored()
     {
-        return db().scalar<QString>(QStringLiteral(
-            "SELECT group_concat(号码 || '|' || 部门 || '|' || 会员 || '|' || 商品 || '|' || 数量 || '|' || 员工 || '|' || 完成, ';') "
-            "FROM 销售订单"));
+        return db().texts(QStringLiteral("SELECT 号码 || '|' || 部门 || '|' || 会员 || '|' || 商品 || '|' || 数量 || '|' || "
+                                         "员工 || '|' || 完成 FROM 销售订单 ORDER BY rowid"))
+            .join(u';');
     }
     QPointer<FrmHwyd> w;
 };

@@ -54,12 +54,12 @@ protected:
     // Points, 时间 and the rebates of a member, as stored.
     QString stored(const char* code)
     {
-        auto st = db().prepare(QStringLiteral("SELECT 消费, coalesce(时间, ''), "
-                                              "(SELECT group_concat(时间 || ' ' || 说明) FROM 积点返利 WHERE 会员 = 编码) "
-                                              "FROM 会员资料 WHERE 编码 = ?"));
+        auto st = db().prepare(QStringLiteral("SELECT 消费, coalesce(时间, '') FROM 会员资料 WHERE 编码 = ?"));
         st.bind(1, QString::fromLatin1(code));
         st.step();
-        return st.currency(0).format(u"0.00") + u'|' + st.text(1) + u'|' + st.text(2);
+        const QStringList rebates = db().texts(
+            QStringLiteral("SELECT 时间 || ' ' || 说明 FROM 积点返利 WHERE 会员 = ? ORDER BY rowid"), QString::fromLatin1(code));
+        return st.currency(0).format(u"0.00") + u'|' + st.text(1) + u'|' + rebates.join(u',');
     }
 
     QPointer<FrmKhds> w;
