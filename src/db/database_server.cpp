@@ -66,8 +66,12 @@ QString describe(PGconn* c)
 
 Database::Database(const Server& server)
 {
+    // The connection as written (a URI or key=value pairs), and a name by
+    // which other tills and the administrator see this program's sessions.
     const QByteArray conninfo = server.connection.toUtf8();
-    m_pg = PQconnectdb(conninfo.constData());
+    const char* const keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* const values[] = {conninfo.constData(), "chengji", nullptr};
+    m_pg = PQconnectdbParams(keys, values, 1);
     if (!m_pg)
         throw Error(0, QStringLiteral("与数据库服务器的连接无法建立：内存不足"), DiskFault::None, QStringLiteral("08001"));
     if (PQstatus(m_pg) != CONNECTION_OK) {

@@ -201,6 +201,14 @@ QString runServerTool(const QString& program, const QStringList& args, const QSt
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// pg_restore --list names each table's data as "TABLE DATA public <name>"
+// (quoted when the name needs it).
+bool listsTableData(const QString& list, const QString& table)
+{
+    return list.contains(QStringLiteral("TABLE DATA public ") + table + u' ') ||
+           list.contains(QStringLiteral("TABLE DATA public \"") + table + u'"');
+}
+
 // A server's backup is its own tool's: pg_dump's custom format, checked by
 // pg_restore --list before it takes the chosen name.
 void serverBackup(db::Database& db, const QString& target)
@@ -215,8 +223,7 @@ void serverBackup(db::Database& db, const QString& target)
                       tool.password);
         const QString list = runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), partial}, {});
         for (const db::schema::Table& t : db::schema::tables())
-            if (!list.contains(QStringLiteral("TABLE DATA public ") + t.name + u' ') &&
-                !list.contains(QStringLiteral("TABLE DATA public \"") + t.name + u'"'))
+            if (!listsTableData(list, t.name))
                 throw db::FileError(QStringLiteral("备份文件检查未通过（没有“%1”的资料），备份没有完成：%2").arg(t.name, target));
         syncFile(partial);
         if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
@@ -300,6 +307,55 @@ std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteA
     return check(path, key, Depth::Full);
 }
 
+std::optional<RestoreRefusal> checkServerRestoreFile(const QString& path)
+{
+    QString list;
+    try {
+        list = runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, {});
+    } catch (const db::FileError&) {
+        return RestoreRefusal::NotADatabase;
+    }
+    for (const db::schema::Table& t : db::schema::tables())
+        if (!listsTableData(list, t.name))
+            return RestoreRefusal::OtherTables;
+    return std::nullopt;
+}
+
+QStringList otherConnections(db::Database& db)
+{
+    if (db.engine() != db::Engine::Server)
+        return {};
+    return db.texts(QStringLiteral(
+        "SELECT coalesce(usename, '?') || '@' || coalesce(host(client_addr), '本机') || '（' || "
+        "coalesce(nullif(application_name, ''), '未知程序') || '，' || to_char(backend_start, 'YYYY-MM-DD HH24:MI') || '）' "
+        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+        "AND backend_type = 'client backend' ORDER BY backend_start"));
+}
+
+namespace {
+
+QString restoreServer(db::Database& db, const QString& dataFolder, const QString& source, const QDateTime& now)
+{
+    const QStringList others = otherConnections(db);
+    if (!others.isEmpty())
+        throw db::FileError(QStringLiteral("还有其他程序连接着这个数据库，不能恢复数据：%1。请先让它们退出。")
+                                .arg(others.join(QStringLiteral("、"))));
+    const QString kept = QDir(dataFolder).filePath(
+        QStringLiteral("%1.before-restore-%2.dump")
+            .arg(db.scalar<QString>(QStringLiteral("SELECT current_database()")), now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    serverBackup(db, kept);
+    const db::ToolConnection tool = db::forTool(db.serverConnection());
+    runServerTool(QStringLiteral("pg_restore"),
+                  {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
+                   QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-password"),
+                   QStringLiteral("--dbname=") + tool.connection, source},
+                  tool.password);
+    db::upgradeSchema(db);
+    return kept;
+}
+
+}  // namespace
+
 QString refusalMessage(RestoreRefusal refusal)
 {
     switch (refusal) {
@@ -353,10 +409,8 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
 QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,
                         const QByteArray& key, const QDateTime& now, const QString& keptAs, const Progress& progress)
 {
-    // On a server the file in the data folder is not the shop's database:
-    // putting a backup there would restore nothing and say it had.
-    if (connection)
-        connection->requireFile();
+    if (connection && connection->engine() == db::Engine::Server)
+        return restoreServer(*connection, QFileInfo(databasePath).absolutePath(), source, now);
     connection.reset();
     QString kept;
     try {

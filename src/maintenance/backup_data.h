@@ -47,6 +47,13 @@ enum class RestoreRefusal {
     OtherTables,   // a database, but not this program's
 };
 std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteArray& key);
+// The same for a server's backup (pg_dump's custom format): pg_restore
+// reads its list, which must hold every stored table's data.
+std::optional<RestoreRefusal> checkServerRestoreFile(const QString& path);
+
+// The other programs connected to the server database, as the operator can
+// tell them apart ("user@address（program，since …）"); empty on a file.
+QStringList otherConnections(db::Database& db);
 QString refusalMessage(RestoreRefusal refusal);
 
 // Start-up's test of the database file, which must not take long: whether
@@ -74,6 +81,10 @@ QString replaceDatabase(const QString& databasePath, const QString& source, cons
 // file, opens the restored one (writable, schema brought up to date). When
 // the restored file will not open, the previous file is put back and
 // opened again, and the error is thrown. Returns the kept file's path.
+// On a server: refused while another program is connected (naming it);
+// the present data is first written (pg_dump) beside the data folder's
+// file as "<database>.before-restore-<yyyyMMdd-HHmmss>.dump", then
+// pg_restore replaces every table in one transaction.
 // `keptAs` names the kept file; `progress` follows the indexes the restored
 // file is given.
 QString restoreDatabase(std::unique_ptr<db::Database>& connection, const QString& databasePath, const QString& source,

@@ -229,7 +229,9 @@ bool Frmcopy::restore(const QString& path, QString& told)
     std::optional<RestoreRefusal> refusal;
     {
         WaitCursor wait;
-        refusal = checkRestoreFile(path, core::databaseKey());
+        // A server restores its own tool's backups; the file, copies of itself.
+        refusal = core::session().db().engine() == db::Engine::Server ? checkServerRestoreFile(path)
+                                                                      : checkRestoreFile(path, core::databaseKey());
     }
     busy(false);
     if (refusal) {

@@ -56,3 +56,42 @@ TEST(ServerBackup, PgDumpWritesTheChosenFileChecksItAndItRestoresWhole)
     const QString unwritable = QDir(t.dir()).filePath(QStringLiteral("no/such/folder/x.dump"));
     EXPECT_THROW(maintenance::backupTo(t.db(), unwritable, testing_support::testKey()), db::FileError);
 }
+
+TEST(ServerBackup, ARestoreWaitsForTheOtherTillsThenPutsTheBackupBackAndKeepsWhatWasThere)
+{
+    if (!testing_support::serverRun())
+        GTEST_SKIP() << "a server's restore: runs in the server run (@server)";
+    testing_support::TempDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10001', '张三')"));
+    const QString backup = QDir(t.dir()).filePath(QStringLiteral("shop.dump"));
+    maintenance::backupTo(t.db(), backup, testing_support::testKey());
+    EXPECT_FALSE(maintenance::checkServerRestoreFile(backup));
+    EXPECT_EQ(maintenance::checkServerRestoreFile(QDir(t.dir()).filePath(QStringLiteral("cjhygl.db.missing"))),
+              maintenance::RestoreRefusal::NotADatabase);
+    t.db().exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10002', '李四')"));
+
+    const QString databasePath = QDir(t.dir()).filePath(QStringLiteral("cjhygl.db"));
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 30));
+    auto connection = t.release();
+    {
+        // Another till on the same database: named, and nothing is touched.
+        db::Database other(db::Database::Server{connection->serverConnection()});
+        const QStringList others = maintenance::otherConnections(*connection);
+        ASSERT_EQ(others.size(), 1);
+        EXPECT_TRUE(others.front().contains(QStringLiteral("chengji"))) << others.front().toStdString();
+        try {
+            maintenance::restoreDatabase(connection, databasePath, backup, testing_support::testKey(), now);
+            ADD_FAILURE() << "restored while another till was connected";
+        } catch (const db::FileError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("其他程序"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
+    }
+    const QString kept = maintenance::restoreDatabase(connection, databasePath, backup, testing_support::testKey(), now);
+    EXPECT_TRUE(kept.endsWith(QStringLiteral(".before-restore-20261214-093000.dump"))) << kept.toStdString();
+    EXPECT_EQ(connection->texts(QStringLiteral("SELECT 编码 FROM 会员资料 ORDER BY 编码")), QStringList{QStringLiteral("10001")});
+    EXPECT_FALSE(maintenance::checkServerRestoreFile(kept));
+    // New rows still take numbers after the restored ones.
+    connection->exec(QStringLiteral("INSERT INTO 会员资料 (编码, 姓名) VALUES ('10003', '王五')"));
+    EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
+}
