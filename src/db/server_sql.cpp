@@ -112,7 +112,8 @@ ServerSql serverSql(const QString& sql)
                 }
             }
         }
-        if (is(t, "LIKE")) {
+        // LIKE the operator; CREATE TABLE t (LIKE other) copies a table.
+        if (is(t, "LIKE") && !text.trimmed().endsWith(u'(') && !text.trimmed().endsWith(u',')) {
             text += QStringLiteral("ILIKE");
             continue;
         }

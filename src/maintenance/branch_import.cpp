@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "maintenance/backup_data.h"
+#include "maintenance/row_copy.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -36,8 +37,8 @@ QString columnList(const db::schema::Table& t, const QString& qualifier = {})
 }
 
 // " AND NOT EXISTS (…)" for each unique index of the table: the row's key
-// is not in the local table yet.
-QString notAlreadyHere(const db::schema::Table& t)
+// is not in the local table yet. `local` qualifies the local table.
+QString notAlreadyHere(const db::schema::Table& t, const QString& local = QStringLiteral("main."))
 {
     QString sql;
     for (const db::schema::Index& ix : t.indexes) {
@@ -46,7 +47,7 @@ QString notAlreadyHere(const db::schema::Table& t)
         QStringList same;
         for (const QString& c : ix.columns)
             same << QStringLiteral("m.") + quoted(c) + QStringLiteral(" = s.") + quoted(c);
-        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.") + quoted(t.name) + QStringLiteral(" AS m WHERE ") +
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + local + quoted(t.name) + QStringLiteral(" AS m WHERE ") +
                same.join(QStringLiteral(" AND ")) + u')';
     }
     return sql;
@@ -88,8 +89,8 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
 
     // Opened on its own first: a file with another key or of another kind
     // is refused before the local database is touched.
+    std::unique_ptr<db::Database> branch;
     {
-        std::unique_ptr<db::Database> branch;
         try {
             branch = std::make_unique<db::Database>(path, key, db::Database::Mode::ReadOnly);
         } catch (const db::Error&) {
@@ -106,18 +107,24 @@ BranchFile::BranchFile(db::Database& local, const QString& path, const QByteArra
     }
     try {
         m_sameShop = !m_branch.isEmpty() &&
-                     m_branch == local.scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM main.用户资料 ORDER BY rowid LIMIT 1")).trimmed();
+                     m_branch == local.scalar<QString>(QStringLiteral("SELECT 用户单位名称 FROM 用户资料 ORDER BY rowid LIMIT 1")).trimmed();
     } catch (const db::Error&) {
         m_sameShop = false;
     }
     if (m_branch.isEmpty())
         m_branch = QFileInfo(path).fileName();
     m_branch = m_branch.left(50);
+    if (local.engine() == db::Engine::Server) {
+        m_file = std::move(branch);
+        return;
+    }
     m_local.attach(path, kBranch, key);
 }
 
 BranchFile::~BranchFile()
 {
+    if (m_file)
+        return;
     try {
         m_local.detach(kBranch);
     } catch (const db::Error&) {
@@ -129,7 +136,7 @@ std::vector<PriorBranchImport> BranchFile::overlapping(const QDate& from, const 
 {
     std::vector<PriorBranchImport> prior;
     db::Statement st = m_local.prepare(
-        QStringLiteral("SELECT 起始, 截止, 导入, 文件 FROM main.分店导入 WHERE 分店 = ? AND 起始 <= ? AND 截止 >= ? "
+        QStringLiteral("SELECT 起始, 截止, 导入, 文件 FROM 分店导入 WHERE 分店 = ? AND 起始 <= ? AND 截止 >= ? "
                        "ORDER BY 起始, 导入"));
     st.bindAll(m_branch, to, from);
     while (st.step())
@@ -137,11 +144,71 @@ std::vector<PriorBranchImport> BranchFile::overlapping(const QDate& from, const 
     return prior;
 }
 
+std::vector<BranchTableCount> BranchFile::importIntoServer(const QDate& from, const QDate& to,
+                                                           const std::function<void(int)>& progress)
+{
+    // Each chunk of the branch's rows goes into a scratch table of the
+    // server's connection first; from there the rows whose key is not here
+    // yet go into the table in one statement, as the file's import does.
+    const QString stage = QStringLiteral("分店暂存");
+    std::vector<BranchTableCount> counts;
+    int reached = 0;
+    for (const BranchStep& step : branchSteps()) {
+        try {
+            const db::schema::Table& table = db::schema::table(step.table);
+            const std::int64_t total =
+                m_file->scalar<std::int64_t>(QStringLiteral("SELECT count(*) FROM ") + quoted(table.name));
+            m_local.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(stage));
+            m_local.exec(QStringLiteral("CREATE TEMP TABLE %1 (LIKE %2)").arg(stage, quoted(table.name)));
+            const QString leftOut = notAlreadyHere(table, QString());
+            const QString move = QStringLiteral("INSERT INTO ") + quoted(table.name) + QStringLiteral(" (") +
+                                 columnList(table) + QStringLiteral(") SELECT ") + columnList(table, QStringLiteral("s.")) +
+                                 QStringLiteral(" FROM ") + stage + QStringLiteral(" AS s WHERE TRUE") + leftOut +
+                                 QStringLiteral(" ORDER BY s.rowid");
+            BranchTableCount c{table.name, 0, 0};
+            const rows::Period period{step.periodColumn, from, to};
+            std::int64_t done = 0;
+            for (std::int64_t after = std::numeric_limits<std::int64_t>::min();;) {
+                const std::vector<rows::Row> batch =
+                    rows::readAfter(*m_file, table, after, int(kChunkRows), step.periodColumn.isEmpty() ? rows::Period{} : period);
+                if (batch.empty())
+                    break;
+                rows::insert(m_local, stage, table, batch);
+                const int added = m_local.execute(move);
+                m_local.exec(QStringLiteral("TRUNCATE %1").arg(stage));
+                c.added += added;
+                c.skipped += int(batch.size()) - added;
+                after = batch.back().rowid;
+                done += std::int64_t(batch.size());
+                if (progress && total > 0)
+                    progress(reached + int((step.progressAfter - reached) * std::min(done, total) / total));
+            }
+            m_local.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(stage));
+            counts.push_back(c);
+        } catch (const db::Error& e) {
+            throw db::Error(e.code(), QStringLiteral("导入“") + step.table + QStringLiteral("”时发生错误，没有导入任何数据：") +
+                                          e.message(),
+                            e.diskFault(), e.state());
+        }
+        reached = step.progressAfter;
+        if (progress)
+            progress(reached);
+    }
+    return counts;
+}
+
 std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate& to, const QDate& today,
                                                  const std::function<void(int)>& progress)
 {
     std::vector<BranchTableCount> counts;
     db::Transaction tx(m_local);
+    if (m_file) {
+        counts = importIntoServer(from, to, progress);
+        m_local.execute(QStringLiteral("INSERT INTO 分店导入 (分店, 文件, 起始, 截止, 导入) VALUES (?, ?, ?, ?, ?)"), m_branch,
+                        QFileInfo(m_path).absoluteFilePath().right(255), from, to, today);
+        tx.commit();
+        return counts;
+    }
     int reached = 0;
     for (const BranchStep& step : branchSteps()) {
         try {

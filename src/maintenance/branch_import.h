@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -46,7 +47,9 @@ struct BranchStep {
 const std::vector<BranchStep>& branchSteps();
 
 // One branch file, checked and attached to the local connection for as long
-// as the object lives.
+// as the object lives. On a server, where no file can be attached, the file
+// is kept open beside the server's connection and its rows are carried
+// across.
 class BranchFile {
 public:
     // Refuses (db::Error, the text for the operator) a path that is empty,
@@ -76,7 +79,11 @@ public:
                                          const std::function<void(int)>& progress = {});
 
 private:
+    std::vector<BranchTableCount> importIntoServer(const QDate& from, const QDate& to,
+                                                   const std::function<void(int)>& progress);
+
     db::Database& m_local;
+    std::unique_ptr<db::Database> m_file;  // the branch's file, on a server
     QString m_path;
     QString m_branch;
     bool m_sameShop = false;

@@ -2,11 +2,11 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "maintenance/row_copy.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <variant>
 
 namespace maintenance {
 
@@ -15,6 +15,7 @@ namespace {
 using db::schema::Column;
 using db::schema::Table;
 using db::schema::Type;
+using rows::Row;
 
 // Rows read per round: a server hands over a whole result at once.
 constexpr int kChunkRows = 5000;
@@ -24,94 +25,9 @@ bool isNumber(Type t)
     return t == Type::Currency || t == Type::Integer || t == Type::Long;
 }
 
-// One stored value, as its column's type reads it on either engine.
-using Value = std::variant<std::monostate, QString, std::int64_t, QByteArray>;
-
-Value read(const db::Statement& st, int col, Type type)
-{
-    if (st.isNull(col))
-        return {};
-    if (isNumber(type))
-        return st.int64(col);
-    if (type == Type::Binary)
-        return st.blob(col);
-    return st.text(col);
-}
-
-void bind(db::Statement& st, int index, const Value& v)
-{
-    if (const auto* s = std::get_if<QString>(&v))
-        st.bind(index, *s);
-    else if (const auto* n = std::get_if<std::int64_t>(&v))
-        st.bind(index, *n);
-    else if (const auto* b = std::get_if<QByteArray>(&v))
-        st.bind(index, *b);
-    else
-        st.bindNull(index);
-}
-
-QString columnList(const Table& t)
-{
-    QStringList names;
-    for (const Column& c : t.columns)
-        names << db::schema::quoted(c.name);
-    names << QStringLiteral("rowid");
-    return names.join(QStringLiteral(", "));
-}
-
-struct Row {
-    std::int64_t rowid = 0;
-    std::vector<Value> values;
-};
-
-// The next rows after `after`, in stored order.
 std::vector<Row> chunk(db::Database& d, const Table& t, std::int64_t after)
 {
-    auto st = d.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
-                            .arg(columnList(t), db::schema::quoted(t.name))
-                            .arg(kChunkRows));
-    st.bind(1, after);
-    std::vector<Row> rows;
-    const int n = int(t.columns.size());
-    while (st.step()) {
-        Row r;
-        r.values.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i)
-            r.values.push_back(read(st, i, t.columns[std::size_t(i)].type));
-        r.rowid = st.int64(n);
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
-// Many rows per statement: a server answers each statement over the wire.
-void insert(db::Database& d, const Table& t, const std::vector<Row>& rows)
-{
-    const int perRow = int(t.columns.size()) + 1;
-    // The file engine takes at most 999 values per statement.
-    const int values = d.engine() == db::Engine::Server ? 30000 : 999;
-    const int perStatement = std::max(1, std::min(500, values / perRow));
-    QString one = QStringLiteral("(");
-    for (int i = 0; i < perRow; ++i)
-        one += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    one += u')';
-    for (std::size_t at = 0; at < rows.size();) {
-        const int n = int(std::min<std::size_t>(std::size_t(perStatement), rows.size() - at));
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples << one;
-        auto st = d.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(db::schema::quoted(t.name), columnList(t), tuples.join(QStringLiteral(", "))));
-        int index = 0;
-        for (int i = 0; i < n; ++i) {
-            const Row& r = rows[at + std::size_t(i)];
-            for (const Value& v : r.values)
-                bind(st, ++index, v);
-            st.bind(++index, r.rowid);
-        }
-        st.exec();
-        at += std::size_t(n);
-    }
+    return rows::readAfter(d, t, after, kChunkRows);
 }
 
 [[noreturn]] void differs(const Table& t, const QString& what)
@@ -132,8 +48,8 @@ std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std
     for (const Table& t : tables)
         total += from.scalar<std::int64_t>(QStringLiteral("SELECT count(*) FROM %1").arg(db::schema::quoted(t.name)));
     qint64 done = 0;
-    const auto tell = [&](qint64 rows) {
-        done += rows;
+    const auto tell = [&](qint64 n) {
+        done += n;
         if (progress)
             progress(total > 0 ? int(std::min<qint64>(100, done * 100 / (2 * total))) : 100);
     };
@@ -150,11 +66,11 @@ std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std
             if (isNumber(c.type))
                 tally.sums.push_back({c.name, 0, c.type == Type::Currency});
         for (std::int64_t after = 0;;) {
-            const std::vector<Row> rows = chunk(from, t, after);
-            if (rows.empty())
+            const std::vector<Row> batch = chunk(from, t, after);
+            if (batch.empty())
                 break;
-            insert(to, t, rows);
-            for (const Row& r : rows) {
+            rows::insert(to, t.name, t, batch);
+            for (const Row& r : batch) {
                 std::size_t s = 0;
                 for (std::size_t i = 0; i < t.columns.size(); ++i)
                     if (isNumber(t.columns[i].type)) {
@@ -163,9 +79,9 @@ std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std
                         ++s;
                     }
             }
-            tally.rows += qint64(rows.size());
-            after = rows.back().rowid;
-            tell(qint64(rows.size()));
+            tally.rows += qint64(batch.size());
+            after = batch.back().rowid;
+            tell(qint64(batch.size()));
         }
         // New rows are numbered after the copied ones.
         if (to.engine() == db::Engine::Server)
@@ -178,7 +94,7 @@ std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std
 
     // Read back: every row of both sides, field by field.
     for (const Table& t : tables) {
-        qint64 rows = 0;
+        qint64 compared = 0;
         for (std::int64_t after = 0;;) {
             const std::vector<Row> a = chunk(from, t, after);
             const std::vector<Row> b = chunk(to, t, after);
@@ -193,12 +109,12 @@ std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std
                     if (a[i].values[c] != b[i].values[c])
                         differs(t, QStringLiteral("字段“%1”的内容不同").arg(t.columns[c].name));
             }
-            rows += qint64(a.size());
+            compared += qint64(a.size());
             after = a.back().rowid;
             tell(qint64(a.size()));
         }
         const auto& tally = *std::find_if(tallies.begin(), tallies.end(), [&](const TableTally& x) { return x.table == t.name; });
-        if (rows != tally.rows)
+        if (compared != tally.rows)
             differs(t, QStringLiteral("行数不同"));
     }
     tx.commit();

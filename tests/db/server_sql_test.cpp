@@ -25,6 +25,7 @@ TEST(ServerSql, SaysWhatTheServerSaysDifferentlyAndLeavesQuotedTextAlone)
         {"SELECT 1 FROM 商品销售 INDEXED BY 商品销售_sjfg WHERE 销时 > ?", "SELECT 1 FROM 商品销售  WHERE 销时 > $1"},
         {"SELECT 1 FROM t NOT INDEXED WHERE a LIKE ? ESCAPE '\\'", "SELECT 1 FROM t  WHERE a ILIKE $1 ESCAPE '\\'"},
         {"SELECT 'LIKE', a FROM t WHERE a NOT LIKE ?", "SELECT 'LIKE', a FROM t WHERE a NOT ILIKE $1"},
+        {"CREATE TEMP TABLE s (LIKE \"会员资料\")", "CREATE TEMP TABLE s (LIKE \"会员资料\")"},
         {"INSERT OR IGNORE INTO t (a) VALUES (?);", "INSERT INTO t (a) VALUES ($1) ON CONFLICT DO NOTHING"},
         {"DROP TABLE IF EXISTS temp.会员", "DROP TABLE IF EXISTS pg_temp.会员"},
         {"SELECT 'it''s ?', ? -- a ? in a comment\n", "SELECT 'it''s ?', $1 -- a ? in a comment\n"},

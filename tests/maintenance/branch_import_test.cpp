@@ -69,8 +69,8 @@ protected:
         return file.import(from, to, kToday);
     }
 
-    testing_support::TempDatabase head;
-    testing_support::TempDatabase branch;
+    testing_support::TempDatabase head;  // the file, or in the server run the server
+    testing_support::TempDatabase branch{db::Engine::File};
 };
 
 TEST_F(BranchImport, MasterDataAndHeadersWholeLinesAndMovementsOfThePeriodBothEndsIncluded)
@@ -96,10 +96,8 @@ TEST_F(BranchImport, MasterDataAndHeadersWholeLinesAndMovementsOfThePeriodBothEn
         EXPECT_EQ(counts[i].skipped, expected[i].skipped) << expected[i].table;
     }
     db::Database& d = head.db();
-    EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT group_concat(销时, ',') FROM (SELECT 销时 FROM 商品销售 ORDER BY 销时)")),
-              QStringLiteral("2026-11-01,2026-11-30"));
-    EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT group_concat(时间, ',') FROM (SELECT 时间 FROM 会员资金 ORDER BY 时间)")),
-              QStringLiteral("2026-11-01,2026-11-30"));
+    EXPECT_EQ(d.texts(QStringLiteral("SELECT 销时 FROM 商品销售 ORDER BY 销时")).join(u','), QStringLiteral("2026-11-01,2026-11-30"));
+    EXPECT_EQ(d.texts(QStringLiteral("SELECT 时间 FROM 会员资金 ORDER BY 时间")).join(u','), QStringLiteral("2026-11-01,2026-11-30"));
     // The head shop's own bill is kept as it was, not replaced by the branch's.
     EXPECT_EQ(d.scalar<std::int64_t>(QStringLiteral("SELECT 应收 FROM 销售单表 WHERE 销单 = '0001'")), 10000);
     EXPECT_EQ(d.scalar<QString>(QStringLiteral("SELECT 分店 || '|' || 起始 || '|' || 截止 || '|' || 导入 FROM 分店导入")),
@@ -229,7 +227,10 @@ TEST_F(BranchImport, ThisShopsOwnDataIsRecognisedUnderAnotherName)
         BranchFile other(head.db(), branch.path(), testKey());
         EXPECT_FALSE(other.sameShopAsHere());
     }
-    // The database file itself under another name is refused like the file itself.
+    // The database file itself under another name is refused like the file
+    // itself (a server's database has no file here to be confused with).
+    if (head.db().engine() == db::Engine::Server)
+        return;
     const QString hard = QDir(branch.dir()).filePath(QStringLiteral("hard-link.db"));
     const QString soft = QDir(branch.dir()).filePath(QStringLiteral("soft-link.db"));
     ASSERT_EQ(::link(QFile::encodeName(head.path()).constData(), QFile::encodeName(hard).constData()), 0);

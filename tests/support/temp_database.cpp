@@ -8,10 +8,12 @@
 
 namespace testing_support {
 
-TempDatabase::TempDatabase() : m_dirPath(m_dir.path())
+TempDatabase::TempDatabase() : TempDatabase(serverRun() ? db::Engine::Server : db::Engine::File) {}
+
+TempDatabase::TempDatabase(db::Engine engine) : m_dirPath(m_dir.path())
 {
     EXPECT_TRUE(m_dir.isValid());
-    if (serverRun())
+    if (engine == db::Engine::Server)
         m_serverDatabase = createServerDatabase();
     else
         db::BuildDatabase(path(), testKey());

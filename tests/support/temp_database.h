@@ -21,6 +21,8 @@ inline QByteArray testKey()
 class TempDatabase {
 public:
     TempDatabase();
+    // Always this engine, whatever the run: a branch's file is a file.
+    explicit TempDatabase(db::Engine engine);
     ~TempDatabase();
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
