@@ -6,7 +6,7 @@ ARGS ?=
 # local build only warns, so a newer compiler's new warning does not stop it.
 WERROR ?= OFF
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench bench-server clean
 
 all: build
 
@@ -31,6 +31,16 @@ test: build
 # (Release numbers need a Release build: BUILD_DIR=build-release).
 bench: configure
 	cmake --build $(BUILD_DIR) -j2 --target run_benches
+
+# The same benchmarks on a PostgreSQL server: each program's shop is generated
+# as always, then moved into a fresh database of a throwaway cluster that
+# lives for this run (BUILD_DIR=build-release for Release numbers).
+bench-server: configure
+	cmake --build $(BUILD_DIR) -j2 --target pg_test_cluster
+	state=$(abspath $(BUILD_DIR))/bench-server.state; \
+	$(BUILD_DIR)/tests/pg_test_cluster start $$state || exit 1; \
+	CHENGJI_BENCH_SERVER=$$(cat $$state) cmake --build $(BUILD_DIR) -j2 --target run_benches; rc=$$?; \
+	$(BUILD_DIR)/tests/pg_test_cluster stop $$state; exit $$rc
 
 # Every folder a target here builds into: the default one, the Release one
 # the benchmarks want, the fuzz build, and BUILD_DIR / FUZZ_DIR if given.

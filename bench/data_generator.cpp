@@ -6,17 +6,21 @@
 #include "db/schema.h"
 #include "masterdata/methods_data.h"
 #include "masterdata/parameters_data.h"
+#include "maintenance/migration.h"
 #include "masterdata/shop_data.h"
 
 #include <QDate>
 #include <QtGlobal>
 #include <QDir>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -238,6 +242,34 @@ ShopSize benchShopSize()
     return size;
 }
 
+namespace {
+
+// The shop moved into a fresh database of the server whose socket folder
+// CHENGJI_BENCH_SERVER names (a cluster of tests/support/pg_test_cluster):
+// the benchmarks then measure the server.
+std::unique_ptr<db::Database> onServer(db::Database& file, const QString& socketFolder)
+{
+    static int counter = 0;
+    const auto url = [&](const QString& name) {
+        return QStringLiteral("postgresql:///%1?host=%2&port=5432&user=postgres")
+            .arg(name, QString::fromLatin1(QUrl::toPercentEncoding(socketFolder)));
+    };
+    const QString name = QStringLiteral("bench%1_%2").arg(::getpid()).arg(++counter);
+    {
+        db::Database admin(db::Database::Server{url(QStringLiteral("postgres"))});
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                       .arg(name));
+    }
+    auto server = std::make_unique<db::Database>(db::Database::Server{url(name)});
+    db::prepareServerDatabase(*server);
+    maintenance::copyShop(file, *server);
+    server->exec(QStringLiteral("VACUUM ANALYZE"));
+    return server;
+}
+
+}  // namespace
+
 std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& size)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("cjhygl.db"));
@@ -245,6 +277,8 @@ std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& 
     db::BuildDatabase(path, key);
     auto db = std::make_unique<db::Database>(path, key);
     generateShop(*db, size);
+    if (const QString server = qEnvironmentVariable("CHENGJI_BENCH_SERVER"); !server.isEmpty())
+        return onServer(*db, server);
     // Opened again, as the program opens a shop's file: the page cache is
     // sized to the file when it is opened.
     db.reset();

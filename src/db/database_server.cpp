@@ -55,6 +55,26 @@ Error serverFailure(const QString& state, const QString& engine, const QString& 
                  state.isEmpty() ? QStringLiteral("08006") : state);
 }
 
+// ISO dates and plain text, whatever the server's defaults are.
+constexpr const char* kSessionSettings =
+    "SET datestyle = ISO; SET standard_conforming_strings = on; SET client_min_messages = warning";
+
+// A connection the server dropped (restarted, a network cut, an
+// administrator's terminate) is opened again before the next statement,
+// but only between transactions: inside one, what was written is gone with
+// the connection, and carrying on would write the rest on its own. The
+// connection's scratch tables go with it; their owners rebuild them.
+void reopenIfLost(PGconn* c, int depth)
+{
+    if (depth > 0 || PQstatus(c) != CONNECTION_BAD)
+        return;
+    PQreset(c);
+    if (PQstatus(c) == CONNECTION_OK) {
+        PQsetClientEncoding(c, "UTF8");
+        PQclear(PQexec(c, kSessionSettings));
+    }
+}
+
 // database@host (or the socket's folder) as the title bar shows it.
 QString describe(PGconn* c)
 {
@@ -95,8 +115,7 @@ Database::Database(const Server& server)
     m_path = describe(m_pg);
     m_connection = server.connection;
     try {
-        // ISO dates and plain text, whatever the server's defaults are.
-        serverExec("SET datestyle = ISO; SET standard_conforming_strings = on; SET client_min_messages = warning");
+        serverExec(kSessionSettings);
     } catch (...) {
         PQfinish(m_pg);
         m_pg = nullptr;
@@ -137,6 +156,7 @@ void Database::throwServer(const pg_result* result) const
 
 void Database::serverExec(const QByteArray& sql)
 {
+    reopenIfLost(server(), m_depth);
     PGresult* r = PQexec(server(), sql.constData());
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -253,6 +273,7 @@ bool Statement::serverStep()
             formats[i] = m_bound[i] == 2 ? 1 : 0;
             types[i] = m_bound[i] == 2 ? 17 : 0;  // bytea; the rest as the statement needs them
         }
+        reopenIfLost(m_server->server(), m_server->m_depth);
         m_result = PQexecParams(m_server->server(), m_sql.constData(), int(n), types.data(), values.data(),
                                 lengths.data(), formats.data(), 0);
         const ExecStatusType status = PQresultStatus(m_result);

@@ -321,3 +321,38 @@ TEST(DatabaseErrors, ABrokenRuleNamesTheFieldInChinese)
 }
 
 }  // namespace
+
+// A server that drops the connection: the statement it dropped fails as a
+// lost connection; the next one, between transactions, finds it opened
+// again; inside a transaction nothing of it is written on its own.
+TEST(DatabaseServer, ALostConnectionIsToldThenOpenedAgainButNeverInsideATransaction)
+{
+    TempDatabase t;
+    db::Database& d = t.db();
+    if (d.engine() != db::Engine::Server)
+        GTEST_SKIP() << "a server's connection: runs in the server run (@server)";
+    const auto cut = [&] {
+        db::Database admin(db::Database::Server{d.serverConnection()});
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    };
+    cut();
+    try {
+        d.scalar<int>(QStringLiteral("SELECT count(*) FROM 销售部门"));
+        ADD_FAILURE() << "a dropped connection answered";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开"))) << e.message().toStdString();
+    }
+    d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0001", u"一部");
+    EXPECT_EQ(d.scalar<int>(QStringLiteral("SELECT count(*) FROM 销售部门")), 1);
+
+    {
+        db::Transaction tx(d);
+        d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0002", u"二部");
+        cut();
+        EXPECT_THROW(d.execute(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES (?, ?)"), u"0003", u"三部"),
+                     db::Error);
+        EXPECT_THROW(tx.commit(), db::Error);
+    }
+    EXPECT_EQ(d.texts(QStringLiteral("SELECT 编码 FROM 销售部门 ORDER BY 编码")), QStringList{QStringLiteral("0001")});
+}
