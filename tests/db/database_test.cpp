@@ -333,7 +333,8 @@ TEST(DatabaseServer, ALostConnectionIsToldThenOpenedAgainButNeverInsideATransact
         GTEST_SKIP() << "a server's connection: runs in the server run (@server)";
     const auto cut = [&] {
         db::Database admin(db::Database::Server{d.serverConnection()});
-        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        // Waits until the process has gone, so the next statement meets the cut.
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     };
     cut();

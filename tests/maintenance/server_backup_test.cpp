@@ -87,6 +87,11 @@ TEST(ServerBackup, ARestoreWaitsForTheOtherTillsThenPutsTheBackupBackAndKeepsWha
         }
         EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
     }
+    // The other till has closed; its server process ends a moment later.
+    // The server waits for it here (not the test's clock).
+    connection->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                    "AND backend_type = 'client backend'"));
     const QString kept = maintenance::restoreDatabase(connection, databasePath, backup, testing_support::testKey(), now);
     EXPECT_TRUE(kept.endsWith(QStringLiteral(".before-restore-20261214-093000.dump"))) << kept.toStdString();
     EXPECT_EQ(connection->texts(QStringLiteral("SELECT 编码 FROM 会员资料 ORDER BY 编码")), QStringList{QStringLiteral("10001")});
