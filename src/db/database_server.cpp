@@ -75,6 +75,12 @@ void reopenIfLost(PGconn* c, int depth)
     }
 }
 
+// A result of libpq, cleared when it goes, also while its failure is thrown.
+struct Result {
+    PGresult* r;
+    ~Result() { PQclear(r); }
+};
+
 // database@host (or the socket's folder) as the title bar shows it.
 QString describe(PGconn* c)
 {
@@ -157,34 +163,18 @@ void Database::throwServer(const pg_result* result) const
 void Database::serverExec(const QByteArray& sql)
 {
     reopenIfLost(server(), m_depth);
-    PGresult* r = PQexec(server(), sql.constData());
-    const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        try {
-            throwServer(r);
-        } catch (...) {
-            PQclear(r);
-            throw;
-        }
-    }
-    PQclear(r);
+    const Result done{PQexec(server(), sql.constData())};
+    const ExecStatusType status = PQresultStatus(done.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throwServer(done.r);
 }
 
 void Database::serverCommit()
 {
-    PGresult* r = PQexec(server(), "COMMIT");
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const bool committed = ok && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
-    if (!ok) {
-        try {
-            throwServer(r);
-        } catch (...) {
-            PQclear(r);
-            throw;
-        }
-    }
-    PQclear(r);
-    if (!committed)
+    const Result done{PQexec(server(), "COMMIT")};
+    if (PQresultStatus(done.r) != PGRES_COMMAND_OK)
+        throwServer(done.r);
+    if (std::strcmp(PQcmdStatus(done.r), "COMMIT") != 0)
         throw Error(0, QStringLiteral("数据库服务器没有保存这些改动：之前的一个操作已经失败，改动都已撤销"), DiskFault::None,
                     QStringLiteral("25P02"));
 }
@@ -278,14 +268,9 @@ bool Statement::serverStep()
                                 lengths.data(), formats.data(), 0);
         const ExecStatusType status = PQresultStatus(m_result);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            PGresult* failed = m_result;
+            const Result failed{m_result};
             m_result = nullptr;
-            try {
-                m_server->throwServer(failed);
-            } catch (...) {
-                PQclear(failed);
-                throw;
-            }
+            m_server->throwServer(failed.r);
         }
         const char* changed = PQcmdTuples(m_result);
         m_server->m_serverChanges = changed && *changed ? std::atoi(changed) : 0;

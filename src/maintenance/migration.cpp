@@ -15,15 +15,11 @@ namespace {
 using db::schema::Column;
 using db::schema::Table;
 using db::schema::Type;
+using rows::isNumber;
 using rows::Row;
 
 // Rows read per round: a server hands over a whole result at once.
 constexpr int kChunkRows = 5000;
-
-bool isNumber(Type t)
-{
-    return t == Type::Currency || t == Type::Integer || t == Type::Long;
-}
 
 std::vector<Row> chunk(db::Database& d, const Table& t, std::int64_t after)
 {

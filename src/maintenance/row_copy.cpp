@@ -9,14 +9,14 @@
 
 namespace maintenance::rows {
 
-namespace {
-
 using db::schema::Type;
 
 bool isNumber(Type t)
 {
     return t == Type::Currency || t == Type::Integer || t == Type::Long;
 }
+
+namespace {
 
 Value read(const db::Statement& st, int col, Type type)
 {

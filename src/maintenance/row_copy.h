@@ -12,6 +12,7 @@ namespace db {
 class Database;
 namespace schema {
 struct Table;
+enum class Type;
 }
 }  // namespace db
 
@@ -19,6 +20,9 @@ struct Table;
 // the file and a server, where no statement reaches both — with each value
 // read and written as its column's type says.
 namespace maintenance::rows {
+
+// Money and whole numbers: read and written as 64-bit integers.
+bool isNumber(db::schema::Type type);
 
 using Value = std::variant<std::monostate, QString, std::int64_t, QByteArray>;
 
