@@ -57,6 +57,16 @@ soak: build
 # after every kill (`make test` runs 5 per action). ARGS passes more options,
 # e.g. ARGS="--actions sale,restore --seed 42".
 RUNS ?= 100
+# Several tills on one server, the long form: RUNS runs with new seeds (the
+# seed is printed; `ARGS="--seed S"` replays one), on a throwaway cluster.
+# (RUNS here is 20 unless given: crashtest's default is its own.)
+.PHONY: concurrency
+concurrency: build
+	state=$(abspath $(BUILD_DIR))/concurrency.state; \
+	$(BUILD_DIR)/tests/pg_test_cluster start $$state || exit 1; \
+	CHENGJI_TEST_SERVER=$$state $(BUILD_DIR)/tests/concurrency_test --runs $(if $(filter command line environment,$(origin RUNS)),$(RUNS),20) $(ARGS); rc=$$?; \
+	$(BUILD_DIR)/tests/pg_test_cluster stop $$state; exit $$rc
+
 .PHONY: crashtest
 crashtest: build
 	$(BUILD_DIR)/tests/crash_test --runs $(RUNS) $(ARGS)

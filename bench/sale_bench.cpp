@@ -1,13 +1,19 @@
 // A sale as the till posts it, and the member search behind the till's
 // member box, each beside the bare SQL of the same work, on a shop of
 // 100,000 members and 1,000,000 sale lines. Goals: posting within 2x,
-// the search within 2x.
+// the search within 2x; on a server, several tills posting at once.
 #include "data_generator.h"
 
 #include "db/database.h"
+#include "db/tills.h"
 #include "db/schema.h"
 #include "db/search.h"
 #include "sales/sale_data.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -33,6 +39,9 @@ struct Shop {
             st.exec();
             st.reset();
         }
+        // His account is even, so that every posting finds the account
+        // it was made for (the bill is taken out again, its money never moved).
+        db->execute(QStringLiteral("DELETE FROM 会员资金 WHERE 会员 = ?"), kMember);
         tx.commit();
         db->exec(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
                                 "VALUES (3, 3, 7, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
@@ -118,6 +127,88 @@ void BM_PostSaleBare(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PostSaleBare)->Unit(benchmark::kMillisecond);
+
+// Several tills posting at once on a server, each on its own connection
+// and for its own members, all in one department on one day: they meet on
+// the bill numbers. Each posting as the till does it: the member's account
+// read, the sale of five lines posted with a proposed number. Counters:
+// sales per second over all tills, and the 99th percentile of one posting.
+// Goal: throughput grows with the tills up to the server's cores, and the
+// p99 stays within 3x of the single till's.
+void BM_PostSaleConcurrent(benchmark::State& state)
+{
+    db::Database& d = *shop().db;
+    if (d.engine() != db::Engine::Server) {
+        state.SkipWithError("several tills need a server: make bench-server");
+        return;
+    }
+    const int tills = int(state.range(0));
+    constexpr int kEach = 40;
+    std::vector<std::unique_ptr<db::Database>> connections;
+    for (int t = 0; t < tills; ++t)
+        connections.push_back(std::make_unique<db::Database>(db::Database::Server{d.serverConnection()}));
+    static int day = 0;
+    std::vector<double> latencies;
+    double wall = 0;
+    long posted = 0;
+    for (auto _ : state) {
+        const QDate date = QDate(2027, 1, 1).addDays(day++);
+        auto took = std::vector<std::vector<double>>(size_t(tills));
+        std::atomic<int> failures{0};
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < tills; ++t)
+            threads.emplace_back([&, t] {
+                db::Database& c = *connections[size_t(t)];
+                try {
+                    for (int i = 0; i < kEach; ++i) {
+                        sales::Sale s;
+                        s.member = QStringLiteral("1%1").arg(500 + t * kEach + i, 6, 10, QLatin1Char('0'));
+                        const sales::MemberStanding standing = sales::memberStanding(c, s.member);
+                        s.remark = QStringLiteral(" ");
+                        s.method = QStringLiteral("0000");
+                        s.ratio = QStringLiteral("0%");
+                        s.department = QStringLiteral("0001");
+                        s.employee = QStringLiteral("Y0001");
+                        s.date = date;
+                        Currency total;
+                        for (int l = 0; l < 5; ++l) {
+                            const Currency price = Currency::fromInt(1 + l);
+                            s.lines.push_back({QStringLiteral("S%1").arg(l, 6, 10, QLatin1Char('0')), Currency::fromInt(1),
+                                               price, price});
+                            total += price;
+                        }
+                        sales::TillAmounts amounts{standing.balance, standing.arrears, total, Currency()};
+                        amounts.received = std::max(amounts.totals().receivable, Currency());
+                        sales::setSaleAmounts(s, amounts);
+                        s.bill = sales::nextBillNumber(c, date, s.department);
+                        s.billProposed = true;
+                        s.postingId = db::newPostingId();
+                        const auto begin = std::chrono::steady_clock::now();
+                        if (sales::postSale(c, s) != sales::PostOutcome::Posted)
+                            ++failures;
+                        took[size_t(t)].push_back(
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+                    }
+                } catch (const db::Error&) {
+                    ++failures;
+                }
+            });
+        for (std::thread& th : threads)
+            th.join();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (failures > 0)
+            state.SkipWithError("a posting failed");
+        for (const auto& v : took) {
+            latencies.insert(latencies.end(), v.begin(), v.end());
+            posted += long(v.size());
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["sales_per_s"] = wall > 0 ? double(posted) / wall : 0;
+    state.counters["p99_ms"] = latencies.empty() ? 0 : latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+}
+BENCHMARK(BM_PostSaleConcurrent)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 const QString kFragment = QStringLiteral("10012");
 

@@ -239,9 +239,23 @@ std::optional<int> Main(const QStringList& args)
         return 1;
     }
 
+    // One copy per data folder holds the shop's file. With a server, any
+    // number of tills run; another copy in the same folder takes the next
+    // numbered lock and writes its own log.
+    const core::DatabaseChoice choice = core::chooseDatabase(args, s.dataDir);
+    const bool server = choice.refusal.isEmpty() && !choice.connection.isEmpty();
+    QString logName;
     auto lock = std::make_unique<QLockFile>(QDir(s.dataDir).filePath(QStringLiteral("chengji.lock")));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    bool locked = lock->tryLock(0);
+    for (int n = 2; !locked && server && lock->error() == QLockFile::LockFailedError && n <= 99; ++n) {
+        lock = std::make_unique<QLockFile>(QDir(s.dataDir).filePath(QStringLiteral("chengji.%1.lock").arg(n)));
+        lock->setStaleLockTime(0);
+        locked = lock->tryLock(0);
+        if (locked)
+            logName = QStringLiteral("chengji.%1.log").arg(n);
+    }
+    if (!locked) {
         // Another copy holds the folder; anything else is a folder that
         // cannot be written, which is a failure and said as one.
         if (lock->error() == QLockFile::LockFailedError) {
@@ -253,16 +267,16 @@ std::optional<int> Main(const QStringList& args)
     }
     instanceLock() = std::move(lock);
     // A backup into the folder that was killed half-way; no other copy can
-    // be writing one now.
-    maintenance::removeHalfWrittenBackups(s.dataDir, QStringLiteral("*.partial"));
-    // Opened once this copy owns the folder, so that two copies never
+    // be writing one now (only the folder's first copy looks).
+    if (logName.isEmpty())
+        maintenance::removeHalfWrittenBackups(s.dataDir, QStringLiteral("*.partial"));
+    // Opened once this copy owns its lock, so that two copies never
     // rotate the same file.
-    core::log::open(s.dataDir);
+    core::log::open(s.dataDir, {}, logName);
     core::log::info({}, QStringLiteral("程序启动：版本 %1，数据目录 %2").arg(core::programVersion(), s.dataDir));
 
     registerWindows();
 
-    const core::DatabaseChoice choice = core::chooseDatabase(args, s.dataDir);
     if (!choice.refusal.isEmpty()) {
         core::log::error({}, choice.refusal);
         ui::msgbox::error(0, choice.refusal, ui::msgbox::ErrorVariant::StartUp);

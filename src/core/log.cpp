@@ -226,7 +226,7 @@ QString fileOf(const QString& dataDir)
     return QDir(folderOf(dataDir)).filePath(kFileName);
 }
 
-bool open(const QString& dataDir, Limits limits)
+bool open(const QString& dataDir, Limits limits, const QString& fileName)
 {
     close();
     const QString folder = folderOf(dataDir);
@@ -236,7 +236,7 @@ bool open(const QString& dataDir, Limits limits)
 
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.path = QFile::encodeName(fileOf(dataDir));
+    s.path = QFile::encodeName(fileName.isEmpty() ? fileOf(dataDir) : QDir(folder).filePath(fileName));
     s.limits = limits;
     s.limits.maxBytes = std::max<qint64>(limits.maxBytes, 1);
     s.limits.keep = std::max(limits.keep, 0);

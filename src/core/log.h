@@ -33,7 +33,9 @@ QString fileOf(const QString& dataDir);
 // Starts writing under the data folder: the folder is made owner-only
 // (0700), every log file 0600. False when the file cannot be opened; the
 // program goes on without a log then. Opening again closes the earlier one.
-bool open(const QString& dataDir, Limits limits = {});
+// `fileName` instead of chengji.log: a second till on a server sharing the
+// folder writes its own.
+bool open(const QString& dataDir, Limits limits = {}, const QString& fileName = {});
 void close();
 bool isOpen();
 

@@ -170,6 +170,8 @@ public:
 
     std::int64_t lastInsertRowId();
     int changes() const;
+    // True while a Transaction is open on this connection.
+    bool inTransaction() const { return m_depth > 0; }
 
 private:
     // Statements prepare on the raw connection; nothing outside db/ sees it.

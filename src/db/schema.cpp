@@ -115,6 +115,13 @@ std::vector<Table> buildTables()
                  {T(u"分店", 50), T(u"文件", 255), D(u"起始"), D(u"截止"), D(u"导入")},
                  {idx(u"fddr", {u"分店"_s}, false, true)},
                  true});
+    // One row per posted sale: the id its till gave the posting. A till
+    // that lost its connection before the answer to COMMIT arrived posts
+    // again with the same id, and the id says the sale is stored already.
+    t.push_back({u"过帐标识"_s,
+                 {T(u"标识", 40), T(u"销单", 20), T(u"部门", 20), D(u"时间")},
+                 {idx(u"gzbs", {u"标识"_s}, true, true)},
+                 true});
     return t;
 }
 
@@ -315,6 +322,10 @@ void upgradeSchema(Database& db, const std::function<void(int done, int total)>&
     const int total = missingIndexes(db);
     int done = 0;
     Transaction tx(db);
+    // Tills starting together on one server: one upgrades, the others wait
+    // for it and then find nothing left to do.
+    if (db.engine() == Engine::Server)
+        db.exec(u"SELECT pg_advisory_xact_lock(7203)"_s);
     for (const QString& name : kRetiredIndexes)
         db.exec(u"DROP INDEX IF EXISTS "_s + schema::quoted(name));
     for (const schema::Table& t : schema::tables()) {

@@ -2,6 +2,7 @@
 
 #include "core/folder_fault.h"
 #include "db/database.h"
+#include "db/tills.h"
 #include "db/schema.h"
 #include "db/server_address.h"
 
@@ -321,22 +322,11 @@ std::optional<RestoreRefusal> checkServerRestoreFile(const QString& path)
     return std::nullopt;
 }
 
-QStringList otherConnections(db::Database& db)
-{
-    if (db.engine() != db::Engine::Server)
-        return {};
-    return db.texts(QStringLiteral(
-        "SELECT coalesce(usename, '?') || '@' || coalesce(host(client_addr), '本机') || '（' || "
-        "coalesce(nullif(application_name, ''), '未知程序') || '，' || to_char(backend_start, 'YYYY-MM-DD HH24:MI') || '）' "
-        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
-        "AND backend_type = 'client backend' ORDER BY backend_start"));
-}
-
 namespace {
 
 QString restoreServer(db::Database& db, const QString& dataFolder, const QString& source, const QDateTime& now)
 {
-    const QStringList others = otherConnections(db);
+    const QStringList others = db::otherConnections(db);
     if (!others.isEmpty())
         throw db::FileError(QStringLiteral("还有其他程序连接着这个数据库，不能恢复数据：%1。请先让它们退出。")
                                 .arg(others.join(QStringLiteral("、"))));

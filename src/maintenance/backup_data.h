@@ -51,9 +51,6 @@ std::optional<RestoreRefusal> checkRestoreFile(const QString& path, const QByteA
 // reads its list, which must hold every stored table's data.
 std::optional<RestoreRefusal> checkServerRestoreFile(const QString& path);
 
-// The other programs connected to the server database, as the operator can
-// tell them apart ("user@address（program，since …）"); empty on a file.
-QStringList otherConnections(db::Database& db);
 QString refusalMessage(RestoreRefusal refusal);
 
 // Start-up's test of the database file, which must not take long: whether

@@ -1,6 +1,7 @@
 #include "maintenance/branch_import.h"
 
 #include "db/database.h"
+#include "db/tills.h"
 #include "db/schema.h"
 #include "maintenance/backup_data.h"
 #include "maintenance/row_copy.h"
@@ -202,6 +203,11 @@ std::vector<BranchTableCount> BranchFile::import(const QDate& from, const QDate&
 {
     std::vector<BranchTableCount> counts;
     db::Transaction tx(m_local);
+    // The branch's fund movements and lines change accounts that tills
+    // may be posting to: they wait for the import (in the order postings
+    // take these tables).
+    db::lockForLongWork(m_local, {QStringLiteral("会员资料"), QStringLiteral("会员资金"), QStringLiteral("联系情况"),
+                                  QStringLiteral("销售单表"), QStringLiteral("商品销售"), QStringLiteral("销售订单")});
     if (m_file) {
         counts = importIntoServer(from, to, progress);
         m_local.execute(QStringLiteral("INSERT INTO 分店导入 (分店, 文件, 起始, 截止, 导入) VALUES (?, ?, ?, ?, ?)"), m_branch,

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "maintenance/branch_import.h"
+#include "ui/lookups.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/file_dialog.h"
@@ -174,6 +175,8 @@ void FrmFjdr::CmdDrsj_Click()
                                   QStringLiteral("\n\n再次导入相同或交叉的时间区间，会员消费数据和资金数据将会重复。仍然导入吗？")))
                 return;
         }
+        if (!aloneOrAgreed(QStringLiteral("导入分店数据")))
+            return;
         importing(true);
         WaitCursor wait;
         const std::vector<BranchTableCount> counts =

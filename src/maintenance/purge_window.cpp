@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/session.h"
 #include "maintenance/purge_data.h"
+#include "ui/lookups.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
@@ -72,6 +73,8 @@ void FrmDele::CmdDele_Click()
     choice.preorders = msgbox::question(QStringLiteral("删除以前年度的会员预订商品数据吗?"));
     choice.contacts = msgbox::question(QStringLiteral("删除以前年度的会员联系数据吗?"));
     const bool any = choice.sales || choice.preorders || choice.contacts;
+    if (any && !aloneOrAgreed(QStringLiteral("删除以前年度数据")))
+        return;
     if (any) {
         core::log::Activity purge(objectName(), QStringLiteral("删除以前年度数据"));
         if (!guardedWaiting([&] { purgeBefore(core::session().db(), cutoff, choice); }))

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "masterdata/batch_methods_data.h"
 #include "masterdata/method_grid.h"
+#include "ui/lookups.h"
 #include "ui/controls.h"
 #include "ui/entry_keys.h"
 #include "ui/flex_grid.h"
@@ -234,6 +235,8 @@ void FrmXfPl::CmdPlxg_Click()
         return;
     }
     if (!msgbox::question(QStringLiteral("确认修改和编辑的内容吗？")))
+        return;
+    if (!aloneOrAgreed(QStringLiteral("设定会员消费方式")))
         return;
     const std::vector<MemberMethodRow> rows = m_grid->rows();
     // Every ticked member, or none: a refused row leaves them all as they were.

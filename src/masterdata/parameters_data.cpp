@@ -1,6 +1,7 @@
 #include "masterdata/parameters_data.h"
 
 #include "db/database.h"
+#include "db/tills.h"
 
 #include <utility>
 #include <vector>
@@ -107,6 +108,9 @@ Currency pointsByAmount(Currency total, Currency amountPerPoint)
 int HydSjs(db::Database& db, bool byGoods, Currency amountPerPoint)
 {
     db::Transaction tx(db);
+    // Tills posting meanwhile wait: a sale's points written between the
+    // read of the lines and the update would be lost.
+    db::lockForLongWork(db, {QStringLiteral("会员资料"), QStringLiteral("商品销售")});
     std::vector<std::pair<QString, Currency>> points;
     if (byGoods) {
         // Each line earns quantity × the goods' points; lines of goods no

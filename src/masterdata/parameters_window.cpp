@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "db/lookups.h"
+#include "ui/lookups.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "ui/placement.h"
@@ -297,6 +298,8 @@ void FrmHwds::HydSjs()
 {
     // The parameters are saved already; a failure leaves only the points
     // as they were.
+    if (!ui::aloneOrAgreed(QStringLiteral("重新计算会员点数")))
+        return;
     guarded(
         [&] {
             ui::WaitCursor wait;

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/lookups.h"
+#include "db/tills.h"
 
 namespace sales {
 
@@ -38,18 +39,33 @@ std::optional<DepositFailure> checkDeposit(DepositEntry& e, const QDate& today)
 }
 
 DepositOutcome saveDeposit(db::Database& db, const QString& member, const QDate& date, const QString& direction,
-                           Currency amount)
+                           Currency amount, const QString& postingId)
 {
-    db::Transaction tx(db);
-    if (db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 会员资料 WHERE 编码 = ?)"), member) == 0)
-        return DepositOutcome::UnknownMember;
-    const bool refund = direction == kRefund;
-    if (refund && (db::lookup::balance(db, member) - amount).isNegative())
-        return DepositOutcome::RefundExceedsBalance;
-    db.execute(QStringLiteral("INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES (?, ?, ?, ?, ?)"), member, date,
-               direction, refund ? Currency() : amount, refund ? amount : Currency());
-    tx.commit();
-    return DepositOutcome::Saved;
+    DepositOutcome outcome = DepositOutcome::Saved;
+    db::retrying(
+        db,
+        [&] {
+            db::Transaction tx(db);
+            if (!postingId.isEmpty() && !db::claimPosting(db, postingId, QString(), QString(), date)) {
+                outcome = DepositOutcome::AlreadySaved;
+                return;
+            }
+            if (!db::lockMember(db, member)) {
+                outcome = DepositOutcome::UnknownMember;
+                return;
+            }
+            const bool refund = direction == kRefund;
+            if (refund && (db::lookup::balance(db, member) - amount).isNegative()) {
+                outcome = DepositOutcome::RefundExceedsBalance;
+                return;
+            }
+            db.execute(QStringLiteral("INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES (?, ?, ?, ?, ?)"),
+                       member, date, direction, refund ? Currency() : amount, refund ? amount : Currency());
+            tx.commit();
+            outcome = DepositOutcome::Saved;
+        },
+        postingId.isEmpty() ? db::Retry::OnConflict : db::Retry::AlsoAfterLostConnection);
+    return outcome;
 }
 
 }  // namespace sales

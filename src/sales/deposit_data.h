@@ -42,10 +42,13 @@ struct DepositFailure {
 // The save checks in the window's order; trims the texts in place.
 std::optional<DepositFailure> checkDeposit(DepositEntry& e, const QDate& today);
 
-enum class DepositOutcome { Saved, UnknownMember, RefundExceedsBalance };
-// Writes the movement, the member's balance read inside the same
-// transaction: a refund may not take it below zero. Throws db::Error.
+enum class DepositOutcome { Saved, AlreadySaved, UnknownMember, RefundExceedsBalance };
+// Writes the movement, the member's row locked and his balance read inside
+// the same transaction: a refund may not take it below zero, also while
+// another till posts for him. With a posting id (the same for every attempt
+// at one entry), an attempt whose COMMIT arrived although its answer did
+// not is not written again: AlreadySaved. Throws db::Error.
 DepositOutcome saveDeposit(db::Database& db, const QString& member, const QDate& date, const QString& direction,
-                           Currency amount);
+                           Currency amount, const QString& postingId = {});
 
 }  // namespace sales

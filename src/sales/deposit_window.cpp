@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/session.h"
+#include "db/tills.h"
 #include "db/database.h"
 #include "db/lookups.h"
 #include "sales/deposit_data.h"
@@ -145,6 +146,7 @@ void FrmHyzj::Qpcls()
     TxtBqfs->setText(QStringLiteral("0.00"));
     TxtZjye->setText(QStringLiteral("0.00"));
     m_balance = Currency();
+    m_postingId.clear();
     setPickerDate(TxtCzsj, core::clock::today());
     CboZjlx->clear();
     CboZjlx->addItems({kDeposit, kRefund});
@@ -245,9 +247,20 @@ void FrmHyzj::CmdSave_Click()
     }
     if (!msgbox::question(QStringLiteral("确认吗")))
         return;
+    // One id per entry: the same entry saved again after a failure is the
+    // same posting; a changed one is a new posting.
+    const QString entry = QStringList{e.member, e.date.toString(Qt::ISODate), e.direction, amount.format(u"0.0000")}.join(u'|');
+    if (m_postingId.isEmpty() || m_postingFor != entry) {
+        m_postingId = db::newPostingId();
+        m_postingFor = entry;
+    }
     DepositOutcome outcome = DepositOutcome::Saved;
-    if (!guarded([&] { outcome = saveDeposit(core::session().db(), e.member, e.date, e.direction, amount); }))
+    if (!guarded([&] {
+            outcome = saveDeposit(core::session().db(), e.member, e.date, e.direction, amount, m_postingId);
+        }))
         return;
+    if (outcome == DepositOutcome::AlreadySaved)
+        msgbox::info(QStringLiteral("此笔业务已经保存"));
     if (outcome == DepositOutcome::UnknownMember) {
         showFailure(QStringLiteral("会员输入错误"), false, TxtHybm, -1);
         return;

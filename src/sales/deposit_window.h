@@ -54,6 +54,9 @@ private:
     bool m_shown = false;
     // The balance shown, of the member shown: a refund is held to it.
     Currency m_balance;
+    // The id of the entry being saved, and the entry it was made for.
+    QString m_postingId;
+    QString m_postingFor;
 };
 
 }  // namespace sales

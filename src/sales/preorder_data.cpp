@@ -1,6 +1,7 @@
 #include "sales/preorder_data.h"
 
 #include "db/database.h"
+#include "db/tills.h"
 #include "ui/criteria.h"
 
 namespace sales {
@@ -107,7 +108,52 @@ std::optional<PreorderFailure> checkPreorder(PreorderEntry& e, bool withQuantity
     return std::nullopt;
 }
 
-PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what)
+namespace {
+
+PreorderOutcome writeOnce(db::Database& db, const PreorderEntry& e, PreorderWrite what, QString& number);
+
+// A new order under its number; a proposed number that another till stored
+// first (or is storing: the insert waits for it) gives way to the next free
+// one.
+void insertOrder(db::Database& db, const PreorderEntry& e, QString& number, const QString& department,
+                 const QString& member, const QString& goods, const QString& employee, Currency quantity)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            db::Transaction order(db);
+            db.execute(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       number, department, e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0);
+            order.commit();
+            return;
+        } catch (const db::Error& ex) {
+            if (!e.numberProposed || !db::isDuplicate(ex) || attempt >= 20)
+                throw;
+        }
+        number = nextOrderNumber(db, e.numberDay, department);
+        if (number.isEmpty())
+            throw db::Error(0, QStringLiteral("本部门本月的订单号码已经用完"));
+    }
+}
+
+}  // namespace
+
+PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what, QString* storedNumber)
+{
+    PreorderOutcome outcome = PreorderOutcome::Written;
+    QString number = e.number;
+    db::retrying(db, [&] {
+        number = e.number;
+        outcome = writeOnce(db, e, what, number);
+    });
+    if (storedNumber)
+        *storedNumber = number;
+    return outcome;
+}
+
+namespace {
+
+PreorderOutcome writeOnce(db::Database& db, const PreorderEntry& e, PreorderWrite what, QString& number)
 {
     db::Transaction tx(db);
     auto code = [&](const char* sql, const QString& value) {
@@ -117,10 +163,20 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
     if (department.isEmpty() ||
         db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售部门 WHERE 编码 = ?)"), department) == 0)
         return PreorderOutcome::UnknownDepartment;
-    const bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
+    bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
                                        e.number, department) != 0;
-    if (what == PreorderWrite::Insert && stored)
-        return PreorderOutcome::Exists;
+    if (what == PreorderWrite::Insert && e.numberProposed) {
+        db::takeTurn(db, QStringLiteral("销售订单/%1/%2").arg(department, e.numberDay.toString(QStringLiteral("yyyy-MM"))));
+        stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
+                                e.number, department) != 0;
+    }
+    if (what == PreorderWrite::Insert && stored) {
+        if (!e.numberProposed)
+            return PreorderOutcome::Exists;
+        number = nextOrderNumber(db, e.numberDay, department);
+        if (number.isEmpty())
+            return PreorderOutcome::Exists;
+    }
     if (what != PreorderWrite::Insert && !stored)
         return PreorderOutcome::Missing;
     if (what == PreorderWrite::Delete) {
@@ -154,9 +210,7 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
         return PreorderOutcome::UnknownEmployee;
     const Currency quantity = Currency::parse(e.quantity).value_or(Currency());
     if (what == PreorderWrite::Insert)
-        db.execute(QStringLiteral("INSERT INTO 销售订单 (号码, 部门, 登记, 交货, 会员, 商品, 数量, 员工, 完成) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   e.number, department, e.ordered, e.delivery, member, goods, quantity, employee, e.done ? 1 : 0);
+        insertOrder(db, e, number, department, member, goods, employee, quantity);
     else if (what == PreorderWrite::Correct)
         db.execute(QStringLiteral("UPDATE 销售订单 SET 交货 = ?, 会员 = ?, 商品 = ?, 数量 = ?, 员工 = ?, 完成 = ? "
                                   "WHERE 号码 = ? AND 部门 = ?"),
@@ -168,6 +222,8 @@ PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, Preorder
     tx.commit();
     return PreorderOutcome::Written;
 }
+
+}  // namespace
 
 PreorderList preorderQueryRows(db::Database& db, const PreorderQuery& q, const QString& orderBy)
 {

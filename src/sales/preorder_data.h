@@ -72,6 +72,11 @@ struct PreorderEntry {
     QString quantity;
     QString employee;    // name
     bool done = false;
+    // The number is the one the window proposed for numberDay (the lowest
+    // free one), not one typed: when another till stored it meanwhile, a
+    // new order takes the next free one.
+    bool numberProposed = false;
+    QDate numberDay;
 };
 enum class PreorderField { Number, Department, OrderDate, Quantity };
 struct PreorderFailure {
@@ -98,7 +103,9 @@ enum class PreorderWrite { Insert, Update, Delete, Correct };
 // Resolves the names and writes, in one transaction. The department is
 // its code. The member and goods keep their codes while the names shown are
 // still theirs; a name typed anew is looked up. Throws db::Error.
-PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what);
+// `storedNumber` receives the number a new order is stored under.
+PreorderOutcome writePreorder(db::Database& db, const PreorderEntry& e, PreorderWrite what,
+                              QString* storedNumber = nullptr);
 
 // 会员预订商品查询: the pre-orders delivered in [from, to] whose texts contain
 // the ones given (an empty text matches any), whose quantity lies in

@@ -202,8 +202,11 @@ void FrmHwyd::Qpcls()
 
 void FrmHwyd::XsddAdd()
 {
+    m_proposedNumber.clear();
     guarded([&] {
-        TxtDdhm->setText(nextOrderNumber(core::session().db(), core::clock::today(), CboXsDz->currentData().toString()));
+        m_proposedNumber =
+            nextOrderNumber(core::session().db(), core::clock::today(), CboXsDz->currentData().toString());
+        TxtDdhm->setText(m_proposedNumber);
     });
 }
 
@@ -234,6 +237,8 @@ void FrmHwyd::MSFGrid_Click(int row)
     setPickerDate(TxtJhsj, v->delivery);
     CboXsDz->setCurrentIndex(CboXsDz->findData(v->departmentCode));
     TxtDdhm->setText(v->number);
+    // A stored order's number, not a proposal: saving it as new is refused.
+    m_proposedNumber.clear();
     // The codes stay with the names, so a change keeps the order's own
     // member and goods where another has the same name.
     TxtHyxm->setText(v->member);
@@ -371,7 +376,7 @@ void FrmHwyd::store(int what)
     PreorderEntry e{TxtDdhm->text(),     CboXsDz->currentText(), CboXsDz->currentData().toString(),
                     pickerDate(TxtDhsj), pickerDate(TxtJhsj),    TxtHyxm->text(),
                     TxtKhbm->text(),     TxtHWmc->text(),        TxtHwbm->text(),
-                    TxtDgsl->text(),     CboYdJb->currentText(), ChkHwdg->isChecked()};
+                    TxtDgsl->text(),     CboYdJb->currentText(), ChkHwdg->isChecked(), false, QDate()};
     const auto failure = checkPreorder(e, what != Delete);
     TxtDdhm->setText(e.number);
     TxtHyxm->setText(e.member);
@@ -385,12 +390,19 @@ void FrmHwyd::store(int what)
         showFailure(failure->message, false, field, failure->select);
         return;
     }
+    // A number the window proposed and another till stored since gives
+    // way to the next free one; a typed number is the operator's.
+    e.numberProposed = what == Insert && !m_proposedNumber.isEmpty() && e.number == m_proposedNumber;
+    e.numberDay = core::clock::today();
     PreorderOutcome outcome = PreorderOutcome::Written;
-    if (!guardedWaiting([&] { outcome = writePreorder(core::session().db(), e, PreorderWrite(what)); }))
+    QString stored;
+    if (!guardedWaiting([&] { outcome = writePreorder(core::session().db(), e, PreorderWrite(what), &stored); }))
         return;
     using db::lookup::Key;
     switch (outcome) {
     case PreorderOutcome::Written:
+        if (what == Insert && stored != e.number)
+            msgbox::info(QStringLiteral("订单号码已被其他收款台使用，此笔预订保存为：") + stored);
         Qpcls();
         TxtDhsj->setFocus();
         return;

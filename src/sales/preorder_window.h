@@ -50,6 +50,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The order number the window proposed (the lowest free one).
+    QString m_proposedNumber;
     bool onEnter(QWidget* control);
     // The member search of Enter in TxtHyxm; `then` runs after the member is
     // filled in, instead of moving on to the goods.

@@ -1,6 +1,7 @@
 #include "sales/rebate_data.h"
 
 #include "db/database.h"
+#include "db/tills.h"
 
 namespace sales {
 
@@ -42,30 +43,35 @@ std::optional<RebateFailure> rebateFailure(const QString& points, const QString&
 
 QStringList applyRebate(db::Database& db, const Rebate& r)
 {
-    db::Transaction tx(db);
     QStringList already;
-    auto exists = db.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 积点返利 WHERE 会员 = ? AND 时间 = ?)"));
-    for (const QString& m : r.members) {
-        exists.bindAll(m, r.date);
-        exists.step();
-        if (exists.integer(0) != 0)
-            already << m;
-        exists.reset();
-    }
-    if (!already.isEmpty())
-        return already;
-    auto update = db.prepare(QStringLiteral("UPDATE 会员资料 SET 消费 = ?, 时间 = ? WHERE 编码 = ?"));
-    auto insert = db.prepare(QStringLiteral("INSERT INTO 积点返利 (会员, 时间, 说明) VALUES (?, ?, ?)"));
-    for (const QString& m : r.members) {
-        update.bindAll(r.points, r.stamp, m);
-        update.exec();
-        update.reset();
-        insert.bindAll(m, r.date, r.description.trimmed());
-        insert.exec();
-        insert.reset();
-    }
-    tx.commit();
-    return {};
+    // Other tills post for these members meanwhile: a conflict with one of
+    // them runs the rebate again, whole.
+    db::retrying(db, [&] {
+        already.clear();
+        db::Transaction tx(db);
+        auto exists = db.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 积点返利 WHERE 会员 = ? AND 时间 = ?)"));
+        for (const QString& m : r.members) {
+            exists.bindAll(m, r.date);
+            exists.step();
+            if (exists.integer(0) != 0)
+                already << m;
+            exists.reset();
+        }
+        if (!already.isEmpty())
+            return;
+        auto update = db.prepare(QStringLiteral("UPDATE 会员资料 SET 消费 = ?, 时间 = ? WHERE 编码 = ?"));
+        auto insert = db.prepare(QStringLiteral("INSERT INTO 积点返利 (会员, 时间, 说明) VALUES (?, ?, ?)"));
+        for (const QString& m : r.members) {
+            update.bindAll(r.points, r.stamp, m);
+            update.exec();
+            update.reset();
+            insert.bindAll(m, r.date, r.description.trimmed());
+            insert.exec();
+            insert.reset();
+        }
+        tx.commit();
+    });
+    return already;
 }
 
 }  // namespace sales

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/lookups.h"
+#include "db/tills.h"
 #include "masterdata/parameters_data.h"
 
 #include <algorithm>
@@ -185,7 +186,11 @@ std::vector<FundMovement> fundMovements(Currency settled, Currency change, Curre
 
 Currency memberPoints(db::Database& db, const QString& member)
 {
-    const std::optional<masterdata::Parameters> p = masterdata::readParameters(db);
+    return memberPoints(db, member, masterdata::readParameters(db));
+}
+
+Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& p)
+{
     if (p && p->byGoods != 0) {
         // Each line earns its quantity × the goods' points per unit.
         auto st = db.prepare(QStringLiteral("SELECT x.销量, s.点数 FROM 商品销售 x JOIN 商品资料 s ON x.商品 = s.编码 "
@@ -216,27 +221,74 @@ void setSaleAmounts(Sale& sale, const TillAmounts& amounts)
     sale.balance = amounts.balance;
 }
 
-PostOutcome postSale(db::Database& db, const Sale& s)
+namespace {
+
+Currency creditLimit(const std::optional<masterdata::Parameters>& p, const QString& storedLevel)
+{
+    if (!p)
+        return Currency();
+    const QString level = creditLevel(storedLevel);
+    return level == u"A" ? p->limitA : level == u"B" ? p->limitB : p->limitC;
+}
+
+// The sale's header under its bill number. A proposed number that another
+// till stored first gives way to the next free one; the lines then carry
+// the number that stuck. Tills take turns at the day's numbers; a number
+// typed by hand at another till can still collide (the insert waits for
+// it), and the next free one is taken then.
+PostOutcome insertHeader(db::Database& db, const Sale& s, QString& bill)
+{
+    if (s.billProposed)
+        db::takeTurn(db, QStringLiteral("销售单表/%1/%2").arg(s.department, s.date.toString(Qt::ISODate)));
+    if (billExists(db, bill, s.department)) {
+        if (!s.billProposed)
+            return PostOutcome::DuplicateBill;
+        bill = nextBillNumber(db, s.date, s.department);
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (bill.isEmpty())
+            return PostOutcome::NoFreeBill;
+        try {
+            // Gone again before the catch: the server's transaction is
+            // usable only after the savepoint is rolled back.
+            db::Transaction header(db);
+            db.execute(QStringLiteral("INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       bill, s.remark, s.method.trimmed(), s.ratio.trimmed(), s.department, s.receivable, s.received,
+                       s.total, s.balanceBefore, s.balanceAfter, s.arrearsBefore);
+            header.commit();
+            return PostOutcome::Posted;
+        } catch (const db::Error& e) {
+            // Past a few rounds something else is wrong: the whole posting
+            // is tried again, or the cashier is told.
+            if (!db::isDuplicate(e) || attempt >= 20)
+                throw;
+            if (!s.billProposed)
+                return PostOutcome::DuplicateBill;
+        }
+        bill = nextBillNumber(db, s.date, s.department);
+    }
+}
+
+// One attempt at the whole posting, in its own transaction.
+PostOutcome postOnce(db::Database& db, const Sale& s, QString& bill)
 {
     db::Transaction tx(db);
-    if (billExists(db, s.bill, s.department))
-        return PostOutcome::DuplicateBill;
-    if (db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 会员资料 WHERE 编码 = ?)"), s.member) == 0)
-        return PostOutcome::NoSuchMember;
-    db.execute(QStringLiteral("INSERT INTO 销售单表 (销单, 摘要, 方式, 比例, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               s.bill.trimmed(), s.remark, s.method.trimmed(), s.ratio.trimmed(), s.department, s.receivable,
-               s.received, s.total, s.balanceBefore, s.balanceAfter, s.arrearsBefore);
-    {
-        auto line = db.prepare(QStringLiteral(
-            "INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const SaleLine& l : s.lines) {
-            line.bindAll(s.bill.trimmed(), s.date, s.member, s.employee, l.goods, l.quantity, l.price, l.amount,
-                         s.department);
-            line.exec();
-            line.reset();
-        }
+    bill = s.bill.trimmed();
+    if (!s.postingId.isEmpty() && !db::claimPosting(db, s.postingId, bill, s.department, s.date)) {
+        bill = db::postedBill(db, s.postingId);
+        return PostOutcome::AlreadyPosted;
     }
+    // The member's row is held until the end: another till posting for
+    // him waits, then reads the account this sale leaves.
+    const std::optional<QString> level = db::lockMember(db, s.member);
+    if (!level)
+        return PostOutcome::NoSuchMember;
+    if (db::lookup::balance(db, s.member) != s.balanceBefore - s.arrearsBefore)
+        return PostOutcome::MemberChanged;
+    const std::optional<masterdata::Parameters> params = masterdata::readParameters(db);
+    if (s.received < s.receivable && !creditAllows(s.receivable, s.received, creditLimit(params, *level)))
+        return PostOutcome::OverCredit;
     {
         auto fund = db.prepare(QStringLiteral("INSERT INTO 会员资金 (会员, 时间, 流向, 增加, 减少) VALUES (?, ?, ?, ?, ?)"));
         for (const FundMovement& m : fundMovements(s.settled, s.change, s.total, s.balance, s.receivable)) {
@@ -251,9 +303,43 @@ PostOutcome postSale(db::Database& db, const Sale& s)
                                   "VALUES (?, ?, '销售回访', '0', '  ', ?)"),
                    s.member, s.date.addDays(3), s.date);
     }
-    db.execute(QStringLiteral("UPDATE 会员资料 SET 消费 = ? WHERE 编码 = ?"), memberPoints(db, s.member), s.member);
+    // The bill number is taken last, so that another till waiting for the
+    // same number waits for as little as possible.
+    if (const PostOutcome header = insertHeader(db, s, bill); header != PostOutcome::Posted)
+        return header;
+    if (!s.postingId.isEmpty() && bill != s.bill.trimmed())
+        db.execute(QStringLiteral("UPDATE 过帐标识 SET 销单 = ? WHERE 标识 = ?"), bill, s.postingId);
+    if (!s.lines.empty()) {
+        // The lines in one statement: one round trip to a server.
+        QString sql = QStringLiteral("INSERT INTO 商品销售 (销单, 销时, 会员, 员工, 商品, 销量, 销价, 金额, 地址) VALUES ");
+        for (size_t i = 0; i < s.lines.size(); ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        auto line = db.prepare(sql);
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            const SaleLine& l = s.lines[i];
+            const int n = int(i) * 9;
+            line.bind(n + 1, bill).bind(n + 2, s.date).bind(n + 3, s.member).bind(n + 4, s.employee);
+            line.bind(n + 5, l.goods).bind(n + 6, l.quantity).bind(n + 7, l.price).bind(n + 8, l.amount);
+            line.bind(n + 9, s.department);
+        }
+        line.exec();
+    }
+    db.execute(QStringLiteral("UPDATE 会员资料 SET 消费 = ? WHERE 编码 = ?"), memberPoints(db, s.member, params), s.member);
     tx.commit();
     return PostOutcome::Posted;
+}
+
+}  // namespace
+
+PostOutcome postSale(db::Database& db, const Sale& s, QString* storedBill)
+{
+    PostOutcome outcome = PostOutcome::Posted;
+    QString bill;
+    db::retrying(db, [&] { outcome = postOnce(db, s, bill); },
+                 s.postingId.isEmpty() ? db::Retry::OnConflict : db::Retry::AlsoAfterLostConnection);
+    if (storedBill)
+        *storedBill = bill;
+    return outcome;
 }
 
 }  // namespace sales

@@ -11,6 +11,9 @@
 namespace db {
 class Database;
 }
+namespace masterdata {
+struct Parameters;
+}
 
 // A sale without its window: the totals the till shows, the bill number,
 // the credit check, the account movements and the posting itself.
@@ -149,25 +152,47 @@ struct Sale {
     Currency balance;  // B of the movements: the stored balance before the sale
     std::vector<SaleLine> lines;
     bool followUp = false;  // a 销售回访 contact three days on
+    // The id of this posting: the same for every attempt at the same sale,
+    // so that one whose COMMIT arrived is never posted twice. Empty: none.
+    QString postingId;
+    // The bill number is the one the till proposed (the lowest free one),
+    // not one the operator typed: if another till took it meanwhile, the
+    // sale takes the next free one.
+    bool billProposed = false;
 };
 
 // The sale's amounts from the till's: received, receivable, total, the
 // balances before and after, the arrears before and settled, the change.
 void setSaleAmounts(Sale& sale, const TillAmounts& amounts);
 
-enum class PostOutcome { Posted, DuplicateBill, NoSuchMember };
+enum class PostOutcome {
+    Posted,
+    AlreadyPosted,  // its posting id is stored: an earlier attempt was committed
+    DuplicateBill,
+    NoSuchMember,
+    MemberChanged,  // his account is not the one the till showed (another till posted for him)
+    OverCredit,     // what is left unpaid exceeds his level's limit as stored now
+    NoFreeBill,     // all 100,000 numbers of the day are taken
+};
 
 // Writes the sale in one transaction: the bill header, its lines, the
 // account movements, the follow-up contact (skipped when the member has
 // one for that day already) and the member's points recomputed from all his
-// lines. A bill number the department has used already, or a member code
-// that no member has, writes nothing: no money moves for nobody.
-// Throws db::Error, having written nothing.
-PostOutcome postSale(db::Database& db, const Sale& sale);
+// lines. The member's row is locked first and his account read again: an
+// account other than the one the till showed, or credit beyond his level's
+// limit, writes nothing, as does a bill number the department has used
+// already or a member code that no member has: no money moves for nobody.
+// A proposed bill number another till took is replaced by the next free
+// one. A conflict with another till or a lost connection is retried whole.
+// `storedBill` receives the number the sale is stored under. Throws
+// db::Error, having written nothing.
+PostOutcome postSale(db::Database& db, const Sale& sale, QString* storedBill = nullptr);
 
 // The member's points from all his sale lines: by the goods' points per
 // unit, or by the amount spent per point (the system parameters); two
 // decimals. Throws db::Error.
 Currency memberPoints(db::Database& db, const QString& member);
+// The same with the system parameters already read.
+Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& params);
 
 }  // namespace sales

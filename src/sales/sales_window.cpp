@@ -365,6 +365,7 @@ void FrmSpxs::Qpcls()
     m_line = m_col = m_listMode = 0;
     m_member.clear();
     m_level.clear();
+    m_postingId.clear();
     m_posted.reset();
     m_backup.reset();
     PinLsQd1();
@@ -433,10 +434,12 @@ void FrmSpxs::AddJbXm()
 void FrmSpxs::AddXsdd()
 {
     TxtXshm->clear();
+    m_proposedBill.clear();
     guarded([this] {
         db::Database& d = core::session().db();
         const QString dept = masterdata::departmentCode(d, CboXsBm->currentText()).value_or(QString());
-        TxtXshm->setText(nextBillNumber(d, core::clock::today(), dept));
+        m_proposedBill = nextBillNumber(d, core::clock::today(), dept);
+        TxtXshm->setText(m_proposedBill);
     });
 }
 

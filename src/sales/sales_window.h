@@ -91,6 +91,9 @@ private:
     void FindHyQk();
     void takeMember(const QStringList& cells);
     void loadAccount();
+    // Reads the member's account again, keeping the bill: another till
+    // posted for him meanwhile.
+    void refreshAccount();
     void showList(int mode, std::vector<QStringList>&& rows);
     void listChosen(int row, bool byClick);
     void listCancelled();
@@ -189,6 +192,13 @@ private:
     // the only one a sale is posted for.
     QString m_member;
     QString m_level;  // his level as stored, upper case
+    // The bill number the window proposed (the lowest free one); a number
+    // the operator typed instead is his, and never replaced when posting.
+    QString m_proposedBill;
+    // The id of the posting of the sale on the till: kept through every
+    // attempt at this sale, so that one that reached the server is not
+    // posted twice; a new sale gets a new one.
+    QString m_postingId;
     // The stored bill brought back by 查询历史清单内容; reprinted as stored.
     std::optional<PostedBill> m_posted;
     // The line being corrected as it was, for Esc to put back.

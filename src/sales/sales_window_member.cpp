@@ -136,6 +136,23 @@ void FrmSpxs::loadAccount()
     setTotal(Currency());
 }
 
+void FrmSpxs::refreshAccount()
+{
+    MemberStanding standing;
+    try {
+        standing = memberStanding(core::session().db(), m_member);
+    } catch (const db::Error& e) {
+        msgbox::error(e);
+        return;
+    }
+    m_level = standing.level;
+    LabHyxy->setText(standing.level);
+    m_amounts.arrears = standing.arrears;
+    m_amounts.balance = standing.balance;
+    LabHyjd->setText(shown(standing.points));
+    setTotal(linesTotal());
+}
+
 void FrmSpxs::showList(int mode, std::vector<QStringList>&& rows)
 {
     FlexGrid* g = m_list->grid();

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "db/tills.h"
 #include "db/search.h"
 #include "masterdata/department_data.h"
 #include "masterdata/employee_data.h"
@@ -235,7 +236,10 @@ bool FrmSpxs::postAndPrint(const QString& remark)
         QString deptName = CboXsBm->currentText();
         sale.department = masterdata::departmentCode(d, deptName).value_or(QString());
         sale.bill = TxtXshm->text().trimmed();
-        if (billExists(d, sale.bill, sale.department)) {
+        // A proposed number another till has taken since is replaced by
+        // the next free one when posting; a typed one is the operator's.
+        sale.billProposed = !m_proposedBill.isEmpty() && sale.bill == m_proposedBill;
+        if (!sale.billProposed && billExists(d, sale.bill, sale.department)) {
             msgbox::info(QStringLiteral("商品销单重复，重新输入"));
             focusSelect(TxtXshm);
             return false;
@@ -262,22 +266,63 @@ bool FrmSpxs::postAndPrint(const QString& remark)
     setSaleAmounts(sale, m_amounts);
     sale.lines = m_bill.saleLines();
 
+    if (m_postingId.isEmpty())
+        m_postingId = db::newPostingId();
+    sale.postingId = m_postingId;
+
     {
         WaitCursor wait;
         try {
-            const PostOutcome outcome = postSale(d, sale);
-            if (outcome == PostOutcome::DuplicateBill) {
+            QString stored;
+            const PostOutcome outcome = postSale(d, sale, &stored);
+            switch (outcome) {
+            case PostOutcome::Posted:
+                break;
+            case PostOutcome::AlreadyPosted:
+                // An earlier attempt at this sale reached the server although
+                // its answer did not: it is stored, once.
+                wait.release();
+                TxtXshm->setText(stored);
+                msgbox::info(QStringLiteral("此笔销售已经保存，票据号码：") + stored);
+                break;
+            case PostOutcome::DuplicateBill:
                 wait.release();
                 msgbox::info(QStringLiteral("商品销单重复，重新输入"));
                 focusSelect(TxtXshm);
                 return false;
-            }
-            if (outcome == PostOutcome::NoSuchMember) {
+            case PostOutcome::NoFreeBill:
+                wait.release();
+                msgbox::info(QStringLiteral("本部门今天的票据号码已经用完，请输入其他票据号码"));
+                focusSelect(TxtXshm);
+                return false;
+            case PostOutcome::NoSuchMember:
                 // Deleted in another window since he was chosen.
                 wait.release();
                 msgbox::warning(QStringLiteral("输入内容错误"));
                 TxtKhbm->setFocus();
                 return false;
+            case PostOutcome::MemberChanged:
+                // Another till posted for him since his account was shown:
+                // nothing is written; the window shows the account as it
+                // is now, and the operator checks the amounts again.
+                wait.release();
+                refreshAccount();
+                msgbox::warning(QStringLiteral("该会员的帐户刚被其他收款台改动，帐户金额已重新读取，请核对后再保存"));
+                focusSelect(TxtZfje);
+                return false;
+            case PostOutcome::OverCredit:
+                wait.release();
+                refreshAccount();
+                msgbox::warning(QStringLiteral("该客户的信用消费额度已经超过，此笔业务不能保存打印！"));
+                focusSelect(TxtZfje);
+                return false;
+            }
+            if (outcome == PostOutcome::Posted && stored != sale.bill) {
+                // Another till took the proposed number meanwhile: what is
+                // shown and printed is the number the sale is stored under.
+                wait.release();
+                TxtXshm->setText(stored);
+                msgbox::info(QStringLiteral("票据号码已被其他收款台使用，此笔销售保存为：") + stored);
             }
         } catch (const db::Error& e) {
             // Nothing of the sale was written: the window keeps it to try again.

@@ -1,6 +1,7 @@
 #include "ui/lookups.h"
 
 #include "core/session.h"
+#include "db/tills.h"
 #include "ui/msgbox.h"
 #include "ui/palette.h"
 #include "ui/wait_cursor.h"
@@ -129,6 +130,22 @@ QString FindZheJiaName(const QString& code)
 QString FindHyDj(QString& code) { return memberLookup(code, db::lookup::FindHyDj); }
 QString FindHyZiJin(QString& code) { return memberLookup(code, db::lookup::FindHyZiJin); }
 QString FindHyQianKuan(QString& code) { return memberLookup(code, db::lookup::FindHyQianKuan); }
+
+bool aloneOrAgreed(const QString& work)
+{
+    QStringList others;
+    try {
+        ui::WaitCursor wait;
+        others = db::otherConnections(core::session().db());
+    } catch (const db::Error& e) {
+        ui::msgbox::error(e);
+        return false;
+    }
+    if (others.isEmpty())
+        return true;
+    return ui::msgbox::question(QStringLiteral("本店的数据库还连接着以下程序：\n%1\n\n%2期间，它们保存的业务要等%2完成。现在%2吗？")
+                                    .arg(others.join(u'\n'), work));
+}
 
 bool runCheck(db::lookup::Check check)
 {

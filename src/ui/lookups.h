@@ -31,6 +31,12 @@ QString FindHyDj(QString& code);
 QString FindHyZiJin(QString& code);
 QString FindHyQianKuan(QString& code);
 
+// Long work on a server (a purge, a branch import, methods for many
+// members, every member's points) while other programs are connected to
+// the shop's database: they are named, and told to wait for it; the
+// operator decides. True to go on: always on a file, or when alone.
+bool aloneOrAgreed(const QString& work);
+
 // The prerequisite checks: false after a refusal (message shown) or an
 // error, true when the table holds rows.
 bool runCheck(db::lookup::Check check);

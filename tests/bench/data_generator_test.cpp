@@ -6,6 +6,7 @@
 #include "sales/sale_data.h"
 #include "support/temp_database.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +75,11 @@ TEST(DataGenerator, SaleDaysAreStoredAsTheTillStoresThem)
     sale.date = day;
     sale.lines.push_back({QStringLiteral("S000000"), Currency::fromInt(1), Currency::fromInt(5), Currency::fromInt(5)});
     first.reset();
+    // The member's account as the till shows it: the posting checks it.
+    const sales::MemberStanding standing = sales::memberStanding(db, sale.member);
+    sales::TillAmounts amounts{standing.balance, standing.arrears, Currency::fromInt(5), Currency()};
+    amounts.received = std::max(amounts.totals().receivable, Currency());
+    sales::setSaleAmounts(sale, amounts);
     ASSERT_EQ(sales::postSale(db, sale), sales::PostOutcome::Posted);
     EXPECT_EQ(db.scalar<QString>(QStringLiteral("SELECT 销时 FROM 商品销售 WHERE 销单 = 'XS-till'")).toStdString(),
               generated.toStdString());

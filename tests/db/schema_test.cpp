@@ -64,6 +64,7 @@ const std::vector<ExpectedTable>& expected()
         {u"usezl", u"cj003 B", {}},
         {u"密码表", u"姓名 T20, 密码 T128, 级别 I", {u"useri U R 姓名", u"passi U R 密码"}},
         {u"分店导入", u"分店 T50, 文件 T255, 起始 D, 截止 D, 导入 D", {u"fddr - R 分店"}},
+        {u"过帐标识", u"标识 T40, 销单 T20, 部门 T20, 时间 D", {u"gzbs U R 标识"}},
     };
     return t;
 }

@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/tills.h"
 #include "maintenance/backup_data.h"
 #include "support/server_database.h"
 #include "support/temp_database.h"
@@ -87,7 +88,7 @@ TEST(ServerBackup, ARestoreWaitsForTheOtherTillsThenPutsTheBackupBackAndKeepsWha
     {
         // Another till on the same database: named, and nothing is touched.
         db::Database other(db::Database::Server{connection->serverConnection()});
-        const QStringList others = maintenance::otherConnections(*connection);
+        const QStringList others = db::otherConnections(*connection);
         ASSERT_EQ(others.size(), 1);
         EXPECT_TRUE(others.front().contains(QStringLiteral("chengji"))) << others.front().toStdString();
         try {

@@ -237,7 +237,16 @@ std::vector<Action> makeActions()
                         second.followUp = false;
                         start();
                         sales::postSale(d, first);
-                        sales::postSale(d, second);
+                        // The second half as a till would compose it: on the
+                        // account the first half left.
+                        const sales::MemberStanding standing = sales::memberStanding(d, second.member);
+                        sales::TillAmounts amounts{standing.balance, standing.arrears, {}, {}};
+                        for (const sales::SaleLine& l : second.lines)
+                            amounts.total += l.amount;
+                        amounts.received = amounts.totals().receivable;
+                        sales::setSaleAmounts(second, amounts);
+                        if (sales::postSale(d, second) != sales::PostOutcome::Posted)
+                            fail(QStringLiteral("the second half was not posted"));
                     },
                     {}, true});
     return list;

@@ -1,5 +1,8 @@
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/tills.h"
+#include "sales/deposit_data.h"
+#include "sales/preorder_data.h"
 #include "sales/sale_data.h"
 #include "support/money.h"
 #include "support/temp_database.h"
@@ -7,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 using sales::Sale;
 
@@ -125,7 +130,7 @@ protected:
             "INSERT INTO 会员资料 (编码, 姓名, 等级, 消费) VALUES ('10001', '张三', 'A', 0);"
             "INSERT INTO 商品资料 (编码, 名称, 售价, 点数) VALUES ('S1', '苹果', 100000, 20000), ('S2', '梨', 50000, 5000);"
             "INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
-            "VALUES (3, 3, 7, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
+            "VALUES (3, 3, 7, 10000000, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
     }
 
     db::Database& db() { return t.db(); }
@@ -327,6 +332,202 @@ TEST_F(Posting, TheMembersStandingAndRatioAsTheTillShowsThem)
     EXPECT_EQ(sales::ratioBoxText(money("0.115")), u"12%");  // no 11.5% in the box: the nearer whole percent
     EXPECT_EQ(sales::ratioBoxText(money("0.114")), u"11%");
     EXPECT_EQ(sales::ratioBoxText(Currency()), u"0%");
+}
+
+// What the till showed is what is posted, or nothing is: an account another
+// till changed meanwhile, or credit beyond the level's limit as stored now,
+// writes nothing; a bill number the till proposed and another till took is
+// replaced by the next free one, a typed one is refused.
+TEST_F(Posting, TheAccountTheCreditAndTheBillNumberAreCheckedInsideThePosting)
+{
+    openWith("100");
+    // The till showed 100 in credit; a deposit arrived since.
+    db().exec(QStringLiteral("INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '存款', 100000, 0)"));
+    EXPECT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "300", "100", "200")), sales::PostOutcome::MemberChanged);
+    EXPECT_EQ(rows("销售单表"), 0);
+    EXPECT_EQ(account(), money("110"));
+
+    // Level A's limit is 1,000; lowered since the till read it.
+    db().exec(QStringLiteral("UPDATE 用户设置 SET \"A\" = 500000"));
+    EXPECT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "300", "110", "100")), sales::PostOutcome::OverCredit);
+    EXPECT_EQ(sales::postSale(db(), sale("XS2026-12-13/00000", "300", "110", "150")), sales::PostOutcome::Posted);
+    EXPECT_EQ(account(), money("-40"));
+
+    Sale typed = sale("XS2026-12-13/00000", "10", "-40", "10");
+    EXPECT_EQ(sales::postSale(db(), typed), sales::PostOutcome::DuplicateBill);
+    Sale proposed = typed;
+    proposed.billProposed = true;
+    QString stored;
+    EXPECT_EQ(sales::postSale(db(), proposed, &stored), sales::PostOutcome::Posted);
+    EXPECT_EQ(stored, u"XS2026-12-13/00001");
+    EXPECT_EQ(db().scalar<int>(QStringLiteral("SELECT count(*) FROM 商品销售 WHERE 销单 = 'XS2026-12-13/00001'")), 1);
+}
+
+// A posting sent again with its id (the answer to its COMMIT was lost) is
+// stored once; so is a deposit.
+TEST_F(Posting, APostingSentAgainWithItsIdIsStoredOnce)
+{
+    Sale s = sale("XS2026-12-13/00000", "10", "0", "10");
+    s.billProposed = true;
+    s.postingId = db::newPostingId();
+    QString first, again;
+    ASSERT_EQ(sales::postSale(db(), s, &first), sales::PostOutcome::Posted);
+    EXPECT_EQ(sales::postSale(db(), s, &again), sales::PostOutcome::AlreadyPosted);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(rows("销售单表"), 1);
+    EXPECT_EQ(rows("商品销售"), 1);
+
+    const QString id = db::newPostingId();
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(sales::saveDeposit(db(), QStringLiteral("10001"), day, sales::kDeposit, money("50"), id),
+              sales::DepositOutcome::Saved);
+    EXPECT_EQ(sales::saveDeposit(db(), QStringLiteral("10001"), day, sales::kDeposit, money("50"), id),
+              sales::DepositOutcome::AlreadySaved);
+    EXPECT_EQ(account(), money("50"));
+    // A refused entry keeps no id: the same id may be sent again.
+    const QString refused = db::newPostingId();
+    EXPECT_EQ(sales::saveDeposit(db(), QStringLiteral("10001"), day, sales::kRefund, money("80"), refused),
+              sales::DepositOutcome::RefundExceedsBalance);
+    EXPECT_EQ(sales::saveDeposit(db(), QStringLiteral("10001"), day, sales::kRefund, money("30"), refused),
+              sales::DepositOutcome::Saved);
+    EXPECT_EQ(account(), money("20"));
+}
+
+TEST_F(Posting, AProposedPreorderNumberTakenMeanwhileGivesWayATypedOneIsRefused)
+{
+    db().exec(QStringLiteral("INSERT INTO 销售部门 (编码, 部门) VALUES ('0001', '门市部');"
+                             "INSERT INTO 员工资料 (编码, 姓名) VALUES ('Y0001', '李四')"));
+    const QDate day(2026, 12, 13);
+    sales::PreorderEntry e;
+    e.departmentCode = QStringLiteral("0001");
+    e.number = sales::nextOrderNumber(db(), day, e.departmentCode);
+    e.ordered = day;
+    e.delivery = day.addDays(3);
+    e.member = QStringLiteral("张三");
+    e.memberCode = QStringLiteral("10001");
+    e.goods = QStringLiteral("苹果");
+    e.goodsCode = QStringLiteral("S1");
+    e.quantity = QStringLiteral("1");
+    e.employee = QStringLiteral("李四");
+    QString stored;
+    ASSERT_EQ(sales::writePreorder(db(), e, sales::PreorderWrite::Insert, &stored), sales::PreorderOutcome::Written);
+    EXPECT_EQ(stored, u"XSDD2026-12/0000");
+    EXPECT_EQ(sales::writePreorder(db(), e, sales::PreorderWrite::Insert), sales::PreorderOutcome::Exists);
+    e.numberProposed = true;
+    e.numberDay = day;
+    ASSERT_EQ(sales::writePreorder(db(), e, sales::PreorderWrite::Insert, &stored), sales::PreorderOutcome::Written);
+    EXPECT_EQ(stored, u"XSDD2026-12/0001");
+    EXPECT_EQ(rows("销售订单"), 2);
+}
+
+TEST(Retrying, WhatIsWorthRetryingIsRunAgainWholeAndNothingInsideATransaction)
+{
+    testing_support::TempDatabase t;
+    db::Database& d = t.db();
+    const int busy = 5;  // the file engine's code for a database another writer holds
+    struct Case {
+        int failures;  // how often the work fails before it succeeds
+        int code;
+        bool inTransaction;
+        int runs;      // how often it is run
+        bool thrown;
+    };
+    const Case cases[] = {
+        {0, busy, false, 1, false},
+        {2, busy, false, 3, false},
+        {9, busy, false, 6, true},    // the bound: the last failure is told
+        {1, 19, false, 1, true},      // a refused row is no conflict
+        {1, busy, true, 1, true},     // the failure belongs to the whole open transaction
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.failures << " " << c.code << " " << c.inTransaction);
+        int runs = 0;
+        std::optional<db::Transaction> outer;
+        if (c.inTransaction)
+            outer.emplace(d);
+        bool thrown = false;
+        try {
+            db::retrying(d, [&] {
+                if (runs++ < c.failures)
+                    throw db::Error(c.code, QStringLiteral("conflict"));
+            });
+        } catch (const db::Error&) {
+            thrown = true;
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(thrown, c.thrown);
+    }
+}
+
+// Two tills on one server: the second posting for the same member waits
+// for the first and then finds the account changed; the second claim of the
+// same proposed bill number waits for the first and takes the next one.
+TEST_F(Posting, TwoTillsAtOnceTakeTurnsOnTheMemberAndTheBillNumber)
+{
+    if (db().engine() != db::Engine::Server)
+        GTEST_SKIP() << "two connections at once: runs in the server run (@server)";
+    db::Database other(db::Database::Server{db().serverConnection()});
+    // Until the other till waits for a lock (a guard, not a clock: a
+    // posting that never waits fails here instead of hanging).
+    const auto waitsForLock = [&] {
+        db::Database watch(db::Database::Server{db().serverConnection()});
+        for (int i = 0; i < 6000; ++i) {
+            if (watch.scalar<int>(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                 "AND wait_event_type = 'Lock'")) > 0)
+                return true;
+            watch.exec(QStringLiteral("SELECT pg_sleep(0.01)"));
+        }
+        return false;
+    };
+
+    {
+        db::Transaction first(db());
+        ASSERT_TRUE(db::lockMember(db(), QStringLiteral("10001")));
+        sales::PostOutcome outcome = sales::PostOutcome::Posted;
+        std::thread second([&] { outcome = sales::postSale(other, sale("XS2026-12-13/00000", "10", "0", "10")); });
+        // The second waits on the member's row; this deposit lands first.
+        EXPECT_TRUE(waitsForLock());
+        db().exec(QStringLiteral("INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '存款', 100000, 0)"));
+        first.commit();
+        second.join();
+        EXPECT_EQ(outcome, sales::PostOutcome::MemberChanged);
+    }
+    EXPECT_EQ(rows("销售单表"), 0);
+
+    {
+        db::Transaction first(db());
+        db().exec(QStringLiteral("INSERT INTO 销售单表 (销单, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+                                 "VALUES ('XS2026-12-13/00000', '0001', 0, 0, 0, 0, 0, 0)"));
+        Sale s = sale("XS2026-12-13/00000", "10", "10", "0");
+        s.billProposed = true;
+        QString stored;
+        sales::PostOutcome outcome = sales::PostOutcome::DuplicateBill;
+        std::thread second([&] { outcome = sales::postSale(other, s, &stored); });
+        // It waits on the number this till holds, uncommitted.
+        EXPECT_TRUE(waitsForLock());
+        first.commit();
+        second.join();
+        EXPECT_EQ(outcome, sales::PostOutcome::Posted);
+        EXPECT_EQ(stored, u"XS2026-12-13/00001");
+    }
+    EXPECT_EQ(db().texts(QStringLiteral("SELECT 销单 FROM 商品销售")), QStringList{QStringLiteral("XS2026-12-13/00001")});
+}
+
+// A connection the server dropped between postings: the posting, which
+// carries its id, is run again on a new connection, once.
+TEST_F(Posting, APostingAfterADroppedConnectionIsPostedOnce)
+{
+    if (db().engine() != db::Engine::Server)
+        GTEST_SKIP() << "a server's connection: runs in the server run (@server)";
+    {
+        db::Database admin(db::Database::Server{db().serverConnection()});
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    }
+    Sale s = sale("XS2026-12-13/00000", "10", "0", "10");
+    s.postingId = db::newPostingId();
+    EXPECT_EQ(sales::postSale(db(), s), sales::PostOutcome::Posted);
+    EXPECT_EQ(rows("销售单表"), 1);
 }
 
 }  // namespace

@@ -940,17 +940,18 @@ TEST_F(Till, TheMessagesOfTheLinesAndOfPosting)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售单表")), 0);
 
     // No remark, answered Cancel: posted with none. No print setting: said,
-    // and the posted bill stays on screen.
+    // and the posted bill stays on screen. (Paid in full: without the
+    // settings there is no credit, as the posting finds.)
     w->CmdQcls_Click();
     chooseMember("10002");
     startLines();
     line("S0001", "1");
     endLines();
+    pay(qPrintable(find<QLabel>("LabYsje")->text().remove(u',')));
     db().exec(QStringLiteral("DELETE FROM 用户设置"));
     {
         MsgBoxScript script;
         script.expect(Icon::Question, QStringLiteral("商品销售说明没有输入，输入吗？"), Answer::Cancel);
-        script.expectQuestion(QStringLiteral("用户支付金额少于应收金额，所欠款项如不更正将自动转入客户帐户的消费支出中，确认吗？"), true);
         script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
         script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
         script.expectWarning(QStringLiteral("打印设置异常，不能打印"));
