@@ -91,9 +91,9 @@ private:
     void FindHyQk();
     void takeMember(const QStringList& cells);
     void loadAccount();
-    // Reads the member's account again, keeping the bill: another till
-    // posted for him meanwhile.
-    void refreshAccount();
+    // Reads the member's account (again, keeping the bill, when another
+    // till posted for him meanwhile). False after an error box.
+    bool refreshAccount();
     void showList(int mode, std::vector<QStringList>&& rows);
     void listChosen(int row, bool byClick);
     void listCancelled();

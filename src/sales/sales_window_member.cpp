@@ -118,32 +118,20 @@ void FrmSpxs::loadAccount()
     m_line = m_col = 0;
 
     m_backup.reset();
-    MemberStanding standing;
-    try {
-        standing = memberStanding(core::session().db(), member);
-    } catch (const db::Error& e) {
-        m_member.clear();
-        msgbox::error(e);
-        return;
-    }
-    m_member = member;
-    m_level = standing.level;
-    LabHyxy->setText(standing.level);
-    m_amounts.arrears = standing.arrears;
-    m_amounts.balance = standing.balance;
-    LabHyjd->setText(shown(standing.points));
     // With no goods yet the receivable is the member's arrears.
-    setTotal(Currency());
+    m_member = member;
+    if (!refreshAccount())
+        m_member.clear();
 }
 
-void FrmSpxs::refreshAccount()
+bool FrmSpxs::refreshAccount()
 {
     MemberStanding standing;
     try {
         standing = memberStanding(core::session().db(), m_member);
     } catch (const db::Error& e) {
         msgbox::error(e);
-        return;
+        return false;
     }
     m_level = standing.level;
     LabHyxy->setText(standing.level);
@@ -151,6 +139,7 @@ void FrmSpxs::refreshAccount()
     m_amounts.balance = standing.balance;
     LabHyjd->setText(shown(standing.points));
     setTotal(linesTotal());
+    return true;
 }
 
 void FrmSpxs::showList(int mode, std::vector<QStringList>&& rows)

@@ -975,6 +975,51 @@ TEST_F(Till, FiftyLinesAtMost)
     EXPECT_EQ(label("LabXshj"), QStringLiteral("475.00"));
 }
 
+// Another till posts while this one has the sale on screen: an account
+// changed since it was shown is read again and nothing is written; a
+// proposed bill number taken meanwhile gives way, and the window shows the
+// number the sale is stored under.
+TEST_F(Till, WhatAnotherTillDidMeanwhileIsShownBeforeAnythingIsPosted)
+{
+    db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 80"));
+    chooseMember("10002");
+    startLines();
+    line("S0001", "1");
+    endLines();
+    edit("TxtXssm")->setText(QStringLiteral("x"));
+    pay("9.50");
+    deposit("10002", "20");  // at the other till
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expectWarning(QStringLiteral("该会员的帐户刚被其他收款台改动，帐户金额已重新读取，请核对后再保存"));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 销售单表")), 0);
+    EXPECT_EQ(label("LabZhjy"), QStringLiteral("20.00"));
+    EXPECT_EQ(label("LabYsje"), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("苹果"));
+
+    EXPECT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00000"));
+    db().exec(QStringLiteral("INSERT INTO 销售单表 (销单, 部门, 应收, 实收, 合计, 初余, 末余, 欠款) "
+                             "VALUES ('XS2026-12-13/00000', '0001', 0, 0, 0, 0, 0, 0)"));
+    pay("0");
+    {
+        MsgBoxScript script;
+        script.expectQuestion(QStringLiteral("确认要保存的内容准确吗"), true);
+        script.expectQuestion(QStringLiteral("需要登录此用户回访联系吗？回访时间设定为3天"), false);
+        script.expectInfo(QStringLiteral("票据号码已被其他收款台使用，此笔销售保存为：XS2026-12-13/00001"));
+        script.expectWarning(QStringLiteral("打印设置被异常改动，不能打印"));
+        w->CmdSave_Click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(edit("TxtXshm")->text(), QStringLiteral("XS2026-12-13/00001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品销售 WHERE 销单 = 'XS2026-12-13/00001'")), 1);
+    EXPECT_EQ(account("10002"), money("10.50"));
+}
+
 TEST_F(Till, BillNumbersPerDepartmentAndThePrintSetting)
 {
     // A bill width the program does not print: posted, not printed, and
