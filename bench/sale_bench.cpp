@@ -43,7 +43,7 @@ struct Shop {
         // it was made for (the bill is taken out again, its money never moved).
         db->execute(QStringLiteral("DELETE FROM 会员资金 WHERE 会员 = ?"), kMember);
         tx.commit();
-        db->exec(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, A, B, C, 点数, 折价, 限额, 选择, 票据, 计算) "
+        db->exec(QStringLiteral("INSERT INTO 用户设置 (联系, 预购, 生日, \"A\", \"B\", \"C\", 点数, 折价, 限额, 选择, 票据, 计算) "
                                 "VALUES (3, 3, 7, 0, 0, 0, 100000, 10000, 2000, 0, 58, 1)"));
     }
 };

@@ -9,15 +9,21 @@ namespace sales {
 QString nextOrderNumber(db::Database& db, const QDate& today, const QString& department)
 {
     const QString prefix = QStringLiteral("XSDD") + today.toString(QStringLiteral("yyyy-MM")) + u'/';
-    auto st = db.prepare(QStringLiteral("SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?"));
-    for (int n = 0; n <= 9999; ++n) {
-        const QString number = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-        st.bindAll(number, department);
-        const bool taken = st.step();
-        st.reset();
-        if (!taken)
-            return number;
+    // The month's numbers in use, read once (a range of the order index).
+    std::vector<bool> used(10000, false);
+    auto st = db.prepare(QStringLiteral("SELECT 号码 FROM 销售订单 WHERE 号码 >= ? AND 号码 < ? AND 部门 = ?"));
+    st.bindAll(prefix, prefix.left(prefix.size() - 1) + QChar(prefix.back().unicode() + 1), department);
+    while (st.step()) {
+        const QString number = st.text(0);
+        bool ok = false;
+        const int n = number.mid(prefix.size()).toInt(&ok);
+        if (ok && number.size() == prefix.size() + 4 && n >= 0 && n <= 9999 &&
+            number == prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')))
+            used[size_t(n)] = true;
     }
+    for (int n = 0; n <= 9999; ++n)
+        if (!used[size_t(n)])
+            return prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
     return QString();
 }
 

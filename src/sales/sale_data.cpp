@@ -65,9 +65,23 @@ QString nextBillNumber(db::Database& db, const QDate& day, const QString& depart
 {
     const QString prefix = QStringLiteral("XS") + day.toString(QStringLiteral("yyyy-MM-dd")) + u'/';
     // The numbers of the day in use, read once; the lowest free one wins.
+    // A number typed in other letter cases ("xs…") counts as used, as the
+    // duplicate check compares without case: the four spellings of "XS"
+    // are four ranges of the bill index, read without a scan of the table.
     std::vector<bool> used(100000, false);
-    auto st = db.prepare(QStringLiteral("SELECT substr(销单, ?) FROM 销售单表 WHERE 部门 = ? AND 销单 LIKE ? ESCAPE '\\'"));
-    st.bind(1, int(prefix.size()) + 1).bind(2, department).bind(3, QString(prefix).replace(u'_', QStringLiteral("\\_")) + u'%');
+    QString sql = QStringLiteral("SELECT substr(销单, ?1) FROM 销售单表 WHERE 部门 = ?2 AND (");
+    const QString rest = prefix.mid(2);
+    const QString end = rest.left(rest.size() - 1) + QChar(rest.back().unicode() + 1);  // just past every "<day>/…"
+    const QStringList spellings{QStringLiteral("XS"), QStringLiteral("Xs"), QStringLiteral("xS"), QStringLiteral("xs")};
+    for (int i = 0; i < spellings.size(); ++i)
+        sql += QStringLiteral("%1销单 >= ?%2 AND 销单 < ?%3")
+                   .arg(i == 0 ? QString() : QStringLiteral(" OR "))
+                   .arg(3 + 2 * i)
+                   .arg(4 + 2 * i);
+    auto st = db.prepare(sql + u')');
+    st.bind(1, int(prefix.size()) + 1).bind(2, department);
+    for (int i = 0; i < spellings.size(); ++i)
+        st.bind(3 + 2 * i, spellings[i] + rest).bind(4 + 2 * i, spellings[i] + end);
     while (st.step()) {
         bool ok = false;
         const QString tail = st.text(0);

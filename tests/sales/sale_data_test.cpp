@@ -239,6 +239,12 @@ TEST_F(Posting, BillNumbersCountPerDayAndDepartmentAndRepeatNever)
     Sale other = sale("XS2026-12-13/00000", "10", "0", "10");
     other.department = QStringLiteral("0002");
     EXPECT_EQ(sales::postSale(db(), other), sales::PostOutcome::Posted);
+
+    // A number typed in lower case is used as well, and one of another
+    // shape does not count.
+    for (const char* typed : {"xs2026-12-13/00001", "Xs2026-12-13/00002", "XS2026-12-13/3", "XS2026-12-130/00003"})
+        ASSERT_EQ(sales::postSale(db(), sale(typed, "10", "0", "10")), sales::PostOutcome::Posted) << typed;
+    EXPECT_EQ(sales::nextBillNumber(db(), day, QStringLiteral("0001")), u"XS2026-12-13/00003");
 }
 
 // A code no member has (typed over, or the member deleted meanwhile)
