@@ -6,6 +6,7 @@
 #include "masterdata/parameters_data.h"
 
 #include <algorithm>
+#include <map>
 
 namespace sales {
 
@@ -203,19 +204,37 @@ Currency memberPoints(db::Database& db, const QString& member)
     return memberPoints(db, member, masterdata::readParameters(db));
 }
 
-Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& p)
+Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& p,
+                      const std::vector<SaleLine>& adding)
 {
     if (p && p->byGoods != 0) {
-        // Each line earns its quantity × the goods' points per unit.
+        // Each line earns its quantity × the goods' points per unit; lines
+        // of goods no longer on file earn nothing.
         auto st = db.prepare(QStringLiteral("SELECT x.销量, s.点数 FROM 商品销售 x JOIN 商品资料 s ON x.商品 = s.编码 "
                                             "WHERE x.会员 = ?"));
         st.bind(1, member);
         Currency sum;
         while (st.step())
             sum += st.currency(0) * st.currency(1);
+        if (!adding.empty()) {
+            QString sql = QStringLiteral("SELECT 编码, 点数 FROM 商品资料 WHERE 编码 IN (?");
+            for (size_t i = 1; i < adding.size(); ++i)
+                sql += QStringLiteral(", ?");
+            auto goods = db.prepare(sql + u')');
+            for (size_t i = 0; i < adding.size(); ++i)
+                goods.bind(int(i) + 1, adding[i].goods);
+            std::map<QString, Currency> points;
+            while (goods.step())
+                points[goods.text(0)] = goods.currency(1);
+            for (const SaleLine& l : adding)
+                if (const auto g = points.find(l.goods); g != points.end())
+                    sum += l.quantity * g->second;
+        }
         return sum.round2();
     }
-    const Currency spent = db.scalar<Currency>(QStringLiteral("SELECT sum(金额) FROM 商品销售 WHERE 会员 = ?"), member);
+    Currency spent = db.scalar<Currency>(QStringLiteral("SELECT sum(金额) FROM 商品销售 WHERE 会员 = ?"), member);
+    for (const SaleLine& l : adding)
+        spent += l.amount;
     const Currency perPoint = p ? p->amountPerPoint : Currency();
     // Without an amount per point nothing can be earned by amount.
     return perPoint.isZero() ? Currency() : masterdata::pointsByAmount(spent, perPoint);
@@ -317,8 +336,11 @@ PostOutcome postOnce(db::Database& db, const Sale& s, QString& bill)
                                   "VALUES (?, ?, '销售回访', '0', '  ', ?)"),
                    s.member, s.date.addDays(3), s.date);
     }
-    // The bill number is taken last, so that another till waiting for the
-    // same number waits for as little as possible.
+    // His points with this sale's lines, written before the bill number is
+    // taken: the tills take turns at the numbers, and each turn is as short
+    // as can be (the header, the lines, the commit).
+    db.execute(QStringLiteral("UPDATE 会员资料 SET 消费 = ? WHERE 编码 = ?"), memberPoints(db, s.member, params, s.lines),
+               s.member);
     if (const PostOutcome header = insertHeader(db, s, bill); header != PostOutcome::Posted)
         return header;
     if (!s.postingId.isEmpty() && bill != s.bill.trimmed())
@@ -338,7 +360,6 @@ PostOutcome postOnce(db::Database& db, const Sale& s, QString& bill)
         }
         line.exec();
     }
-    db.execute(QStringLiteral("UPDATE 会员资料 SET 消费 = ? WHERE 编码 = ?"), memberPoints(db, s.member, params), s.member);
     tx.commit();
     return PostOutcome::Posted;
 }

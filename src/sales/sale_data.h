@@ -192,7 +192,9 @@ PostOutcome postSale(db::Database& db, const Sale& sale, QString* storedBill = n
 // unit, or by the amount spent per point (the system parameters); two
 // decimals. Throws db::Error.
 Currency memberPoints(db::Database& db, const QString& member);
-// The same with the system parameters already read.
-Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& params);
+// The same with the system parameters already read, and with lines about
+// to be stored counted as his.
+Currency memberPoints(db::Database& db, const QString& member, const std::optional<masterdata::Parameters>& params,
+                      const std::vector<SaleLine>& adding = {});
 
 }  // namespace sales

@@ -283,6 +283,14 @@ TEST_F(Posting, PointsAreRecomputedFromAllLinesByEitherBasis)
 
     db().exec(QStringLiteral("UPDATE 用户设置 SET 选择 = 1"));
     EXPECT_EQ(sales::memberPoints(db(), QStringLiteral("10001")), money("5.5"));
+    // Posted by the goods' points: the new sale's own lines count, a line of
+    // goods no longer on file earns nothing.
+    s.bill = QStringLiteral("XS2026-12-13/00001");
+    s.lines = {{QStringLiteral("S2"), money("3"), money("5"), money("15")}, {QStringLiteral("S9"), money("1"), money("5"), money("5")}};
+    s.total = money("20");
+    ASSERT_EQ(sales::postSale(db(), s), sales::PostOutcome::Posted);
+    EXPECT_EQ(db().scalar<Currency>(QStringLiteral("SELECT 消费 FROM 会员资料")), money("7"));  // 5.5 + 3 × 0.5
+    EXPECT_EQ(sales::memberPoints(db(), QStringLiteral("10001")), money("7"));
 }
 
 TEST_F(Posting, ASecondFollowUpOnTheSameDayIsSkippedNotTheSale)
