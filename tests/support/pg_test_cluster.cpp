@@ -10,7 +10,9 @@
 #include "support/server_database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -34,6 +36,21 @@ int main(int argc, char** argv)
             if (!directory.isEmpty())
                 testing_support::PgCluster::stopKept(directory);
             return 0;
+        }
+        // An interrupted run leaves its cluster running and its state file
+        // behind: that cluster is stopped first. Only a folder that is a
+        // test cluster's (the name it is made with, a data folder in it).
+        if (state.open(QIODevice::ReadOnly)) {
+            const QString earlier = QString::fromUtf8(state.readAll()).trimmed();
+            state.close();
+            if (QFileInfo(earlier).fileName().startsWith(QLatin1String("pg_cluster-")) &&
+                QFileInfo::exists(QDir(earlier).filePath(QStringLiteral("data/PG_VERSION")))) {
+                try {
+                    testing_support::PgCluster::stopKept(earlier);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "pg_test_cluster: the earlier cluster in %s: %s\n", qPrintable(earlier), e.what());
+                }
+            }
         }
         testing_support::PgCluster cluster;
         cluster.start();
