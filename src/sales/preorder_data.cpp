@@ -169,13 +169,11 @@ PreorderOutcome writeOnce(db::Database& db, const PreorderEntry& e, PreorderWrit
     if (department.isEmpty() ||
         db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售部门 WHERE 编码 = ?)"), department) == 0)
         return PreorderOutcome::UnknownDepartment;
-    bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
-                                       e.number, department) != 0;
-    if (what == PreorderWrite::Insert && e.numberProposed) {
+    // A proposed number is looked at in this till's turn at the month's numbers.
+    if (what == PreorderWrite::Insert && e.numberProposed)
         db::takeTurn(db, QStringLiteral("销售订单/%1/%2").arg(department, e.numberDay.toString(QStringLiteral("yyyy-MM"))));
-        stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
-                                e.number, department) != 0;
-    }
+    const bool stored = db.scalar<int>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM 销售订单 WHERE 号码 = ? AND 部门 = ?)"),
+                                       e.number, department) != 0;
     if (what == PreorderWrite::Insert && stored) {
         if (!e.numberProposed)
             return PreorderOutcome::Exists;

@@ -328,7 +328,7 @@ int postedCount(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    return int(f.readAll().count("\nposted ") + 0);
+    return int(f.readAll().count("\nposted "));
 }
 
 // What a posting does to the member's account by what the till reported:

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -481,11 +482,11 @@ TEST_F(Posting, TwoTillsAtOnceTakeTurnsOnTheMemberAndTheBillNumber)
     if (db().engine() != db::Engine::Server)
         GTEST_SKIP() << "two connections at once: runs in the server run (@server)";
     db::Database other(db::Database::Server{db().serverConnection()});
-    // Until the other till waits for a lock (a guard, not a clock: a
-    // posting that never waits fails here instead of hanging).
-    const auto waitsForLock = [&] {
+    // Until the other till waits for a lock, or has finished without
+    // waiting (which fails the test; no clock decides).
+    const auto waitsForLock = [&](const std::atomic<bool>& finished) {
         db::Database watch(db::Database::Server{db().serverConnection()});
-        for (int i = 0; i < 6000; ++i) {
+        while (!finished) {
             if (watch.scalar<int>(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                                                  "AND wait_event_type = 'Lock'")) > 0)
                 return true;
@@ -498,9 +499,13 @@ TEST_F(Posting, TwoTillsAtOnceTakeTurnsOnTheMemberAndTheBillNumber)
         db::Transaction first(db());
         ASSERT_TRUE(db::lockMember(db(), QStringLiteral("10001")));
         sales::PostOutcome outcome = sales::PostOutcome::Posted;
-        std::thread second([&] { outcome = sales::postSale(other, sale("XS2026-12-13/00000", "10", "0", "10")); });
+        std::atomic<bool> finished{false};
+        std::thread second([&] {
+            outcome = sales::postSale(other, sale("XS2026-12-13/00000", "10", "0", "10"));
+            finished = true;
+        });
         // The second waits on the member's row; this deposit lands first.
-        EXPECT_TRUE(waitsForLock());
+        EXPECT_TRUE(waitsForLock(finished));
         db().exec(QStringLiteral("INSERT INTO 会员资金 (会员, 流向, 增加, 减少) VALUES ('10001', '存款', 100000, 0)"));
         first.commit();
         second.join();
@@ -516,9 +521,13 @@ TEST_F(Posting, TwoTillsAtOnceTakeTurnsOnTheMemberAndTheBillNumber)
         s.billProposed = true;
         QString stored;
         sales::PostOutcome outcome = sales::PostOutcome::DuplicateBill;
-        std::thread second([&] { outcome = sales::postSale(other, s, &stored); });
+        std::atomic<bool> finished{false};
+        std::thread second([&] {
+            outcome = sales::postSale(other, s, &stored);
+            finished = true;
+        });
         // It waits on the number this till holds, uncommitted.
-        EXPECT_TRUE(waitsForLock());
+        EXPECT_TRUE(waitsForLock(finished));
         first.commit();
         second.join();
         EXPECT_EQ(outcome, sales::PostOutcome::Posted);
