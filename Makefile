@@ -71,6 +71,14 @@ concurrency: build
 crashtest: build
 	$(BUILD_DIR)/tests/crash_test --runs $(RUNS) $(ARGS)
 
+# The same on a throwaway cluster: the shop a server database.
+.PHONY: crashtest-server
+crashtest-server: build
+	state=$(abspath $(BUILD_DIR))/crashtest.state; \
+	$(BUILD_DIR)/tests/pg_test_cluster start $$state || exit 1; \
+	CHENGJI_TEST_SERVER=$$state $(BUILD_DIR)/tests/crash_test --runs $(RUNS) $(ARGS); rc=$$?; \
+	$(BUILD_DIR)/tests/pg_test_cluster stop $$state; exit $$rc
+
 # Fuzzing (libFuzzer, clang-14, AddressSanitizer with leak checks and
 # UndefinedBehaviorSanitizer) of the workbook readers, the branch import,
 # Currency and the query criteria: only chengji_core and tests/fuzz, built

@@ -12,8 +12,10 @@
 #include "masterdata/methods_data.h"
 #include "sales/rebate_data.h"
 #include "sales/sale_data.h"
+#include "support/server_database.h"
 #include "support/workbook_writer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,19 @@ QString inFolder(const QString& folder, const char* name)
 [[noreturn]] void fail(const QString& what)
 {
     throw std::runtime_error(what.toStdString());
+}
+
+// The shop's backup: the encrypted file's copy, or pg_dump's file.
+QString backupFile(const QString& folder)
+{
+    return inFolder(folder, onServer() ? "backup.dump" : "backup.db");
+}
+
+// Runs statements on the cluster's maintenance database.
+void onCluster(const QString& sql)
+{
+    db::Database admin(db::Database::Server{testing_support::serverUrl(QStringLiteral("postgres"))});
+    admin.exec(sql);
 }
 
 // A 50-line sale for a member with money on his account, priced and
@@ -102,7 +117,8 @@ std::vector<Action> makeActions()
 
     list.push_back({QStringLiteral("sale"), QStringLiteral("a 50-line sale posted at the till"), {},
                     [](const QString&, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         const sales::Sale sale = fiftyLineSale(d);
                         start();
                         if (sales::postSale(d, sale) != sales::PostOutcome::Posted)
@@ -112,7 +128,8 @@ std::vector<Action> makeActions()
 
     list.push_back({QStringLiteral("rebate"), QStringLiteral("a points rebate for every member over 100 points"), {},
                     [](const QString&, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         sales::Rebate r;
                         for (const sales::RebateCandidate& c : sales::rebateCandidates(d, Currency::fromInt(100)))
                             r.members << c.code;
@@ -129,7 +146,8 @@ std::vector<Action> makeActions()
     list.push_back({QStringLiteral("methods"), QStringLiteral("two consumption methods given to every member at once"),
                     [](const QString& base) {
                         // Some members have a method of their own already; the batch replaces it.
-                        db::Database d(shopDatabase(base), key());
+                        const auto shop = openShop(base);
+                        db::Database& d = *shop;
                         QStringList some;
                         for (const masterdata::MemberEntry& m : masterdata::allMemberEntries(d))
                             if (some.size() < 300)
@@ -137,7 +155,8 @@ std::vector<Action> makeActions()
                         masterdata::assignMethods(d, some, {{QStringLiteral("充值卡"), QStringLiteral("3%"), QStringLiteral("老会员")}});
                     },
                     [](const QString&, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         QStringList members;
                         for (const masterdata::MemberEntry& m : masterdata::allMemberEntries(d))
                             members << m.code;
@@ -152,7 +171,8 @@ std::vector<Action> makeActions()
     list.push_back({QStringLiteral("import"), QStringLiteral("a worksheet of 5,000 members imported"),
                     [](const QString& base) { writeMemberSheet(inFolder(base, "members.xlsx")); },
                     [](const QString& base, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         start();
                         const auto count = maintenance::importWorkbook(d, maintenance::WorksheetKind::Members,
                                                                        inFolder(base, "members.xlsx"), kToday);
@@ -170,7 +190,8 @@ std::vector<Action> makeActions()
                         b.exec(QStringLiteral("INSERT INTO 用户资料 (用户单位名称) VALUES ('城东分店')"));
                     },
                     [](const QString& base, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         maintenance::BranchFile branch(d, inFolder(base, "branch.db"), key());
                         start();
                         branch.import(QDate(2025, 1, 1), kToday, kToday);
@@ -180,7 +201,8 @@ std::vector<Action> makeActions()
     list.push_back({QStringLiteral("purge"), QStringLiteral("everything older than a year purged, then the file compacted"),
                     {},
                     [](const QString&, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         start();
                         maintenance::purgeBefore(d, kToday.addYears(-1), {true, true, true});
                         maintenance::compact(d);
@@ -190,36 +212,44 @@ std::vector<Action> makeActions()
     list.push_back({QStringLiteral("restore"), QStringLiteral("a backup restored over the shop's database"),
                     [](const QString& base) {
                         // The backup holds the shop as it was after a purge:
-                        // half the sales fewer, so a mix would show. It comes
-                        // from an earlier version, without the table of branch
-                        // imports, so the restore adds that after the rename.
-                        const QString newer = inFolder(base, "newer.db");
-                        QFile::copy(shopDatabase(base), newer);
+                        // half the sales fewer, so a mix would show.
+                        const QString newer = inFolder(base, "newer");
+                        copyShop(base, newer);
                         {
-                            db::Database d(newer, key());
-                            maintenance::purgeBefore(d, kToday.addYears(-1), {true, true, true});
-                            maintenance::backupTo(d, inFolder(base, "backup.db"), key());
+                            const auto shop = openShop(newer);
+                            maintenance::purgeBefore(*shop, kToday.addYears(-1), {true, true, true});
+                            maintenance::backupTo(*shop, backupFile(base), key());
                         }
-                        QFile::remove(newer);
-                        db::Database backup(inFolder(base, "backup.db"), key());
+                        dropShops({newer});
+                        QDir(newer).removeRecursively();
+                        if (onServer())
+                            return;
+                        // A file from an earlier version, without the table of
+                        // branch imports: the restore adds that after the rename.
+                        db::Database backup(backupFile(base), key());
                         backup.exec(QStringLiteral("DROP TABLE 分店导入"));
                     },
                     [](const QString& base, const QString& run, int attempt, const std::function<void()>& start) {
-                        const QString path = shopDatabase(run);
-                        const QString source = inFolder(base, "backup.db");
-                        auto connection = std::make_unique<db::Database>(path, key());
-                        if (maintenance::checkRestoreFile(source, key()))
+                        const QString source = backupFile(base);
+                        std::unique_ptr<db::Database> connection = openShop(run);
+                        if (onServer() ? maintenance::checkServerRestoreFile(source).has_value()
+                                       : maintenance::checkRestoreFile(source, key()).has_value())
                             fail(QStringLiteral("the backup was refused"));
                         // A second try is a later restore: its kept copy has a name of its own.
                         const QDateTime now(kToday, QTime(18, attempt));
                         start();
-                        maintenance::restoreDatabase(connection, path, source, key(), now);
+                        maintenance::restoreDatabase(connection, shopDatabase(run), source, key(), now);
                     },
                     [](const QString& run) {
+                        // The file's copy beside it; on a server, pg_dump's
+                        // file of the database in the data folder.
+                        const QString name = onServer() ? serverDatabase(run) : QFileInfo(shopDatabase(run)).fileName();
                         QStringList kept;
-                        const QString name = QFileInfo(shopDatabase(run)).fileName();
+                        // A ".partial" is a copy the kill cut short; the
+                        // program removes it at its next start.
                         for (const QString& f : QDir(run).entryList({name + QStringLiteral(".before-restore-*")}, QDir::Files))
-                            kept << QDir(run).filePath(f);
+                            if (!f.endsWith(QStringLiteral(".partial")))
+                                kept << QDir(run).filePath(f);
                         return kept;
                     }});
     // Not atomic on purpose: the sale posted as two bills of 25 lines, each
@@ -228,7 +258,8 @@ std::vector<Action> makeActions()
     list.push_back({QStringLiteral("split-sale"), QStringLiteral("a sale posted as two transactions (must be reported)"),
                     {},
                     [](const QString&, const QString& run, int, const std::function<void()>& start) {
-                        db::Database d(shopDatabase(run), key());
+                        const auto shop = openShop(run);
+                        db::Database& d = *shop;
                         sales::Sale first = fiftyLineSale(d);
                         sales::Sale second = first;
                         first.lines.resize(kSaleLines / 2);
@@ -264,12 +295,72 @@ QString shopDatabase(const QString& folder)
     return core::databasePath(folder);
 }
 
-void makeShop(const QString& path)
+bool onServer()
 {
-    db::BuildDatabase(path, key());
-    db::Database d(path, key());
-    bench::generateShop(d, kShop);
-    bench::setUpShop(d, QStringLiteral("管理员"), QStringLiteral("admin123"));
+    return testing_support::serverRun();
+}
+
+QString serverDatabase(const QString& folder)
+{
+    // Letters and digits only: the name goes into statements as it is.
+    const QByteArray digest =
+        QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+    return QStringLiteral("crash_") + QString::fromLatin1(digest);
+}
+
+std::unique_ptr<db::Database> openShop(const QString& folder)
+{
+    if (onServer())
+        return std::make_unique<db::Database>(db::Database::Server{testing_support::serverUrl(serverDatabase(folder))});
+    return std::make_unique<db::Database>(shopDatabase(folder), key());
+}
+
+void makeShop(const QString& folder)
+{
+    QDir().mkpath(folder);
+    if (onServer())
+        onCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(serverDatabase(folder), testing_support::kServerTemplate));
+    else
+        db::BuildDatabase(shopDatabase(folder), key());
+    const auto d = openShop(folder);
+    bench::generateShop(*d, kShop);
+    bench::setUpShop(*d, QStringLiteral("管理员"), QStringLiteral("admin123"));
+}
+
+void copyShop(const QString& from, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    if (onServer()) {
+        // A killed child's session may still hold the old copy.
+        onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase(folder)));
+        onCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(serverDatabase(folder), serverDatabase(from)));
+        return;
+    }
+    if (!QFile::copy(shopDatabase(from), shopDatabase(folder)))
+        fail(QStringLiteral("the shop could not be copied to ") + folder);
+}
+
+void endSessions(const QString& folder)
+{
+    if (!onServer())
+        return;
+    const auto d = openShop(folder);
+    d->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+}
+
+void dropShops(const QStringList& folders) noexcept
+{
+    if (!onServer())
+        return;
+    for (const QString& folder : folders) {
+        try {
+            onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase(folder)));
+        } catch (...) {
+            // The cluster goes at the end of the run, with every database in it.
+        }
+    }
 }
 
 const std::vector<Action>& actions()

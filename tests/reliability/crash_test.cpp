@@ -1,15 +1,18 @@
 // Kills the program's core in the middle of an action and checks what a
 // restart finds: the database opens with the key, passes SQLite's
 // integrity check, and holds the shop either as it was before the action
-// or as the whole action leaves it, never anything between.
+// or as the whole action leaves it, never anything between. On a server
+// run (CHENGJI_TEST_SERVER) the shop is a database of the test cluster and
+// the restart finds what the server kept of the killed till's session.
 //
-// Every action is first run to its end once, counting its file steps (see
-// kill_points.h) and taking the shop it leaves ("all"). Then, for each
-// run, a child process is forked on a fresh copy of the shop and killed
-// with SIGKILL after a random number of file steps, from none to all of
-// them. Of every four runs, one takes its point from the last few steps,
+// Every action is first run to its end once, counting its steps (file
+// writes and statements sent, see kill_points.h) and taking the shop it
+// leaves ("all"). Then, for each run, a child process is forked on a fresh
+// copy of the shop and killed with SIGKILL after a random number of steps,
+// from none to all of them. Of every four runs, one takes its point from the last few steps,
 // where the commit ends, and one kills after a random delay instead (which
-// can also land inside a file copy). A run whose shop is still as before
+// can also land inside a file copy, or inside a server's tool the action
+// runs: the child's whole process group is killed). A run whose shop is still as before
 // repeats the action to its end, as the operator would after the restart.
 //
 //   crash_test [--runs N] [--actions sale,rebate,...] [--seed S] [--kill-at N] [--verbose] [--keep]
@@ -19,9 +22,11 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "support/server_database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -72,6 +77,36 @@ struct TableState {
 };
 using State = std::map<QString, TableState>;
 
+// Every row of the tables, each table as its count and a digest. A
+// server's rowid column is left out, as SELECT * leaves out a file's: the
+// server does not give back the numbers a rolled-back transaction drew, so
+// an action repeated after a kill numbers its rows on from there.
+State tablesOf(db::Database& d, const QStringList& tables)
+{
+    State state;
+    for (const QString& table : tables) {
+        std::vector<QByteArray> rows;
+        auto st = d.prepare(QStringLiteral("SELECT * FROM ") + db::schema::quoted(table));
+        while (st.step()) {
+            QCryptographicHash row(QCryptographicHash::Sha1);
+            for (int c = 0; c < st.columnCount(); ++c) {
+                if (st.columnName(c) == u"rowid")
+                    continue;
+                const QByteArray value = st.isNull(c) ? QByteArray() : st.blob(c);
+                row.addData(QByteArray::number(st.isNull(c) ? -1 : qsizetype(value.size())) + ':');
+                row.addData(value);
+            }
+            rows.push_back(row.result());
+        }
+        std::sort(rows.begin(), rows.end());
+        QCryptographicHash all(QCryptographicHash::Sha1);
+        for (const QByteArray& r : rows)
+            all.addData(r);
+        state[table] = {qint64(rows.size()), all.result()};
+    }
+    return state;
+}
+
 // Opens the file as the program does at its next start (the key, writable,
 // so a journal left behind is rolled back; then the schema brought up to
 // date), checks it and reads every table.
@@ -89,29 +124,61 @@ State readState(const QString& path)
         auto names = d.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (names.step())
             tables << names.text(0);
-        State state;
-        for (const QString& table : tables) {
-            std::vector<QByteArray> rows;
-            auto st = d.prepare(QStringLiteral("SELECT * FROM ") + db::schema::quoted(table));
-            while (st.step()) {
-                QCryptographicHash row(QCryptographicHash::Sha1);
-                for (int c = 0; c < st.columnCount(); ++c) {
-                    const QByteArray value = st.isNull(c) ? QByteArray() : st.blob(c);
-                    row.addData(QByteArray::number(st.isNull(c) ? -1 : qsizetype(value.size())) + ':');
-                    row.addData(value);
-                }
-                rows.push_back(row.result());
-            }
-            std::sort(rows.begin(), rows.end());
-            QCryptographicHash all(QCryptographicHash::Sha1);
-            for (const QByteArray& r : rows)
-                all.addData(r);
-            state[table] = {qint64(rows.size()), all.result()};
-        }
-        return state;
+        return tablesOf(d, tables);
     } catch (const db::Error& e) {
         throw Failure(QStringLiteral("the database does not open with the key: ") + e.message());
     }
+}
+
+// A server database as the program finds it at its next start: connected,
+// the schema brought up to date, every table read.
+State readServerState(const QString& folder)
+{
+    try {
+        const auto d = crash::openShop(folder);
+        db::upgradeSchema(*d);
+        QStringList tables;
+        auto names = d->prepare(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public'"));
+        while (names.step())
+            tables << names.text(0);
+        return tablesOf(*d, tables);
+    } catch (const db::Error& e) {
+        throw Failure(QStringLiteral("the database does not open: ") + e.message());
+    }
+}
+
+// The shop of a folder, on the engine of the run.
+State readShop(const QString& folder)
+{
+    return crash::onServer() ? readServerState(folder) : readState(crash::shopDatabase(folder));
+}
+
+// A copy kept beside the shop: an encrypted file, or pg_dump's file, which
+// is read through a scratch database it is restored into.
+State readKept(const QString& path)
+{
+    if (!crash::onServer())
+        return readState(path);
+    const QString scratch = path + QStringLiteral(".read");
+    crash::dropShops({scratch});
+    {
+        db::Database admin(db::Database::Server{testing_support::serverUrl(QStringLiteral("postgres"))});
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(crash::serverDatabase(scratch)));
+    }
+    QProcess restore;
+    restore.start(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                                                  QStringLiteral("--dbname=") + testing_support::serverUrl(crash::serverDatabase(scratch)),
+                                                  path});
+    restore.waitForFinished(-1);
+    const bool restored = restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0;
+    std::optional<State> state;
+    if (restored)
+        state = readServerState(scratch);
+    crash::dropShops({scratch});
+    if (!state)
+        throw Failure(QStringLiteral("the kept copy %1 does not restore: %2")
+                          .arg(path, QString::fromLocal8Bit(restore.readAllStandardError())));
+    return *state;
 }
 
 // The tables that differ, with their row counts: "商品销售 30000→30050",
@@ -146,12 +213,12 @@ Shared* g_shared = nullptr;
 struct ChildEnd {
     bool killed = false;  // by SIGKILL
     int exitCode = 0;     // when it ended by itself
-    long steps = 0;       // file steps of the whole action (completed runs only)
+    long steps = 0;       // steps of the whole action (completed runs only)
     double seconds = 0;   // the action's own time (completed runs only)
 };
 
 // Forks a child that runs the action on the shop in `run`. It kills itself
-// after `killAfter` file steps (at the latest when the action returns);
+// after `killAfter` steps (at the latest when the action returns);
 // -1 never. With a delay the driver kills it that long after the action
 // started.
 ChildEnd runChild(const Action& a, const QString& base, const QString& run, int attempt, long killAfter,
@@ -168,6 +235,7 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
     if (pid < 0)
         throw Failure(QStringLiteral("fork failed"));
     if (pid == 0) {
+        setpgid(0, 0);
         close(ready[0]);
         int code = 0;
         std::chrono::steady_clock::time_point began;
@@ -193,17 +261,19 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
         // No destructors: the driver's temporary folders belong to the driver.
         _exit(code);
     }
+    setpgid(pid, pid);
     close(ready[1]);
     if (delay) {
         char c;
         if (read(ready[0], &c, 1) == 1) {
             std::this_thread::sleep_for(std::chrono::duration<double>(*delay));
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
         }
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
+    crash::endSessions(run);
     // Open until the child is gone: its one byte never meets a closed pipe.
     close(ready[0]);
     ChildEnd end;
@@ -220,14 +290,6 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
 }
 
 // --- One action ----------------------------------------------------------------
-
-void copyShop(const QString& from, const QString& folder)
-{
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    if (!QFile::copy(crash::shopDatabase(from), crash::shopDatabase(folder)))
-        throw Failure(QStringLiteral("the shop could not be copied to ") + folder);
-}
 
 struct Tally {
     int killed = 0;
@@ -252,22 +314,22 @@ Tally runAction(const Action& a, const QString& shop, const QString& work, const
     Tally tally;
     const QString base = QDir(work).filePath(a.name + QStringLiteral("/base"));
     const QString run = QDir(work).filePath(a.name + QStringLiteral("/run"));
-    copyShop(shop, base);
+    crash::copyShop(shop, base);
     if (a.prepare)
         a.prepare(base);
 
-    copyShop(base, run);
-    const State before = readState(crash::shopDatabase(run));
+    crash::copyShop(base, run);
+    const State before = readShop(run);
     const ChildEnd whole = runChild(a, base, run, 0, -1, std::nullopt);
     if (whole.killed || whole.exitCode != 0)
         throw Failure(QStringLiteral("the action does not complete without a kill"));
     // No steps would mean the hook sees nothing and every kill lands at the end.
     if (whole.steps <= 0)
-        throw Failure(QStringLiteral("the action wrote without a file step being counted"));
-    const State after = readState(crash::shopDatabase(run));
+        throw Failure(QStringLiteral("the action wrote without a step being counted"));
+    const State after = readShop(run);
     if (after == before)
         throw Failure(QStringLiteral("the action changed nothing"));
-    std::printf("%s: %s — %ld file steps, %.2f s; all = %s\n", qPrintable(a.name), qPrintable(a.title), whole.steps,
+    std::printf("%s: %s — %ld steps, %.2f s; all = %s\n", qPrintable(a.name), qPrintable(a.title), whole.steps,
                 whole.seconds, qPrintable(differences(before, after)));
 
     // The same seed gives the same kill points for an action, whichever
@@ -285,17 +347,17 @@ Tally runAction(const Action& a, const QString& shop, const QString& work, const
         else
             killAfter = std::uniform_int_distribution<long>(0, whole.steps)(rng);
         const QString point = delay ? QStringLiteral("after %1 ms").arg(*delay * 1000, 0, 'f', 1)
-                                    : QStringLiteral("after file step %1 of %2").arg(killAfter).arg(whole.steps);
+                                    : QStringLiteral("after step %1 of %2").arg(killAfter).arg(whole.steps);
         QString outcome;
         try {
-            copyShop(base, run);
+            crash::copyShop(base, run);
             const ChildEnd end = runChild(a, base, run, 0, killAfter, delay);
             if (!end.killed && end.exitCode != 0)
                 throw Failure(QStringLiteral("the action failed instead of being killed"));
-            const State state = readState(crash::shopDatabase(run));
+            const State state = readShop(run);
             const QStringList kept = a.keptCopies ? a.keptCopies(run) : QStringList();
             for (const QString& copy : kept)
-                if (!(readState(copy) == before))
+                if (!(readKept(copy) == before))
                     throw Failure(QStringLiteral("the kept copy %1 is not the shop as it was").arg(copy));
             if (state == after) {
                 outcome = end.killed ? QStringLiteral("all written") : QStringLiteral("finished before the kill");
@@ -307,7 +369,7 @@ Tally runAction(const Action& a, const QString& shop, const QString& work, const
                 const ChildEnd again = runChild(a, base, run, 1, -1, std::nullopt);
                 if (again.killed || again.exitCode != 0)
                     throw Failure(QStringLiteral("after the kill the action fails when repeated"));
-                const State repeated = readState(crash::shopDatabase(run));
+                const State repeated = readShop(run);
                 if (!(repeated == after))
                     throw Failure(QStringLiteral("after the kill the repeated action leaves a different shop: ") +
                                   differences(after, repeated));
@@ -350,7 +412,7 @@ void usage()
             std::printf(" %s", qPrintable(a.name));
     std::printf("\n"
                 "  --seed S      the seed of the kill points (default: from the clock; always printed)\n"
-                "  --kill-at N   kill after N file steps in every run instead of at random points\n"
+                "  --kill-at N   kill after N steps in every run instead of at random points\n"
                 "  --verbose     one line per run\n"
                 "  --keep        keep the files when a run fails\n");
 }
@@ -398,13 +460,18 @@ int main(int argc, char** argv)
     }
     g_shared = new (shared) Shared{};
 
-    std::printf("crash_test: seed %" PRIu64 ", %d runs per action\n", o.seed, o.runs);
+    std::printf("crash_test: seed %" PRIu64 ", %d runs per action%s\n", o.seed, o.runs,
+                crash::onServer() ? " on the test cluster" : "");
     QTemporaryDir work;
+    const QString shop = work.filePath(QStringLiteral("shop"));
+    QStringList shops{shop};
+    for (const Action* a : chosen)
+        shops << QDir(work.path()).filePath(a->name + QStringLiteral("/base"))
+              << QDir(work.path()).filePath(a->name + QStringLiteral("/run"));
     int failures = 0;
     try {
-        const QString shop = work.filePath(QStringLiteral("shop"));
         QDir().mkpath(shop);
-        crash::makeShop(crash::shopDatabase(shop));
+        crash::makeShop(shop);
         for (const Action* a : chosen) {
             try {
                 failures += runAction(*a, shop, work.path(), o).failures;
@@ -417,10 +484,12 @@ int main(int argc, char** argv)
         std::printf("FAULT: %s\n", e.what());
         ++failures;
     }
+    if (failures == 0 || !o.keep)
+        crash::dropShops(shops);
     if (failures > 0) {
         work.setAutoRemove(!o.keep);
         std::printf("crash_test: %d faults (seed %" PRIu64 "); %s\n", failures, o.seed,
-                    o.keep ? qPrintable(QStringLiteral("the files are kept in ") + work.path())
+                    o.keep ? qPrintable(QStringLiteral("the files (and the databases named after their folders) are kept in ") + work.path())
                            : "--keep keeps the files");
         return 1;
     }

@@ -132,3 +132,25 @@ extern "C" int link(const char* from, const char* to) noexcept
     static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "link"));
     return real(from, to);
 }
+
+// The statements sent to a server, the same way in front of libpq.
+struct pg_conn;
+struct pg_result;
+
+extern "C" pg_result* PQexec(pg_conn* connection, const char* sql)
+{
+    crash::fileStep();
+    using Call = pg_result* (*)(pg_conn*, const char*);
+    static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "PQexec"));
+    return real(connection, sql);
+}
+
+extern "C" pg_result* PQexecParams(pg_conn* connection, const char* sql, int count, const unsigned int* types,
+                                   const char* const* values, const int* lengths, const int* formats, int resultFormat)
+{
+    crash::fileStep();
+    using Call = pg_result* (*)(pg_conn*, const char*, int, const unsigned int*, const char* const*, const int*,
+                                const int*, int);
+    static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "PQexecParams"));
+    return real(connection, sql, count, types, values, lengths, formats, resultFormat);
+}

@@ -5,7 +5,9 @@
 // points worth killing at are the changes themselves: SQLite's writes,
 // truncations and deletions of its files, and the renames and hard links of
 // the file handling around the database (restore, backup). Each is a "file
-// step"; the process can kill itself (SIGKILL) just before the N-th one.
+// step". On a server the changes are the statements the program sends
+// (libpq's PQexec and PQexecParams): each is a step as well. The process
+// can kill itself (SIGKILL) just before the N-th step.
 namespace crash {
 
 // Puts the step counter in front of SQLite's file calls. Once per process,
