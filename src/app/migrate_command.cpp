@@ -61,8 +61,8 @@ int runMigration(const core::CommandLine& line, const QStringList& args)
     core::log::open(dataDir);
 
     std::unique_ptr<db::Database> from, to;
-    QString newFile;
     try {
+        std::vector<maintenance::TableTally> tallies;
         if (line.action == core::CommandLine::Action::MigrateToServer) {
             const QString file = core::databasePath(dataDir);
             if (!QFileInfo::exists(file))
@@ -74,28 +74,25 @@ int runMigration(const core::CommandLine& line, const QStringList& args)
             to = std::make_unique<db::Database>(db::Database::Server{address.connection});
             db::prepareServerDatabase(*to);
             say(QStringLiteral("把 %1 迁移到数据库服务器 %2 …").arg(file, to->displayName()));
+            tallies = maintenance::copyShop(*from, *to, progress);
         } else {
             const core::DatabaseChoice choice = core::chooseDatabase(args, dataDir);
             if (!choice.refusal.isEmpty())
                 return fail(choice.refusal);
             if (choice.connection.isEmpty())
                 return fail(QStringLiteral("没有指定数据库服务器：请用 --server、环境变量 ROZORE_SERVER 或数据目录中的 server.conf"));
-            newFile = QFileInfo(line.text).absoluteFilePath();
+            const QString newFile = QFileInfo(line.text).absoluteFilePath();
             if (QFileInfo::exists(newFile))
                 return fail(QStringLiteral("文件已经存在，不会覆盖：") + newFile);
             from = std::make_unique<db::Database>(db::Database::Server{choice.connection});
-            db::BuildDatabase(newFile, key);
-            to = std::make_unique<db::Database>(newFile, key);
             say(QStringLiteral("把数据库服务器 %1 迁移到 %2 …").arg(from->displayName(), newFile));
+            tallies = maintenance::copyToNewFile(*from, newFile, key, progress);
         }
-        const auto tallies = maintenance::copyShop(*from, *to, progress);
         say(maintenance::tallyText(tallies));
         say(QStringLiteral("迁移完成：每一行都已核对无误。"));
-        core::log::info({}, QStringLiteral("迁移数据库：%1 → %2，每一行都已核对").arg(from->displayName(), to->displayName()));
+        core::log::info({}, QStringLiteral("迁移数据库：%1 → %2，每一行都已核对")
+                                .arg(from->displayName(), to ? to->displayName() : QFileInfo(line.text).absoluteFilePath()));
     } catch (const db::Error& e) {
-        to.reset();
-        if (!newFile.isEmpty())
-            QFile::remove(newFile);
         return fail(QStringLiteral("迁移没有完成，目标数据库没有改动：") + e.message() +
                     (e.state().isEmpty() ? QString() : QStringLiteral("（SQLSTATE %1）").arg(e.state())));
     }

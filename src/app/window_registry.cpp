@@ -10,6 +10,7 @@
 #include "maintenance/backup_window.h"
 #include "maintenance/purge_window.h"
 #include "maintenance/branch_import_window.h"
+#include "maintenance/migration_window.h"
 #include "maintenance/worksheet_import_window.h"
 #include "masterdata/batch_methods_window.h"
 #include "masterdata/department_window.h"
@@ -172,6 +173,8 @@ std::vector<WindowEntry> buildTable()
          .window = "FrmDele", .make = make<maintenance::FrmDele>},  // maintenance/purge_window.h
         {.name = "XtwhDr", .caption = u"导入分店数据",
          .window = "FrmFjdr", .make = make<maintenance::FrmFjdr>},  // maintenance/branch_import_window.h
+        {.name = "XtwhQy", .caption = u"数据库迁移",
+         .window = "FrmSjqy", .make = make<maintenance::FrmSjqy>},  // maintenance/migration_window.h
         {.place = Separator, .name = "XtLine10"},
         // Also opened at start-up when no operator exists yet.
         {.name = "XtwhPass", .caption = u"密码维护",

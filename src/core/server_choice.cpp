@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace core {
 
@@ -57,6 +58,21 @@ DatabaseChoice chooseDatabase(const QStringList& args, const QString& dataDir)
             parts << t;
     }
     return checked(parts.join(u' '), true, from);
+}
+
+QString writeServerConf(const QString& dataDir, const QString& connection)
+{
+    QSaveFile file(serverConfPath(dataDir));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return file.errorString();
+    // Before a byte is written: the password never stands in a file others can read.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QStringLiteral("# 本店的数据库服务器（由“数据库迁移”写入）。只能由文件的主人读写。\n").toUtf8());
+    file.write((connection + u'\n').toUtf8());
+    if (!file.commit())
+        return file.errorString();
+    QFile::setPermissions(serverConfPath(dataDir), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
 }
 
 }  // namespace core

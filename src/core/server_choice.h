@@ -21,4 +21,9 @@ DatabaseChoice chooseDatabase(const QStringList& args, const QString& dataDir);
 // The file in the data folder that may name the server.
 QString serverConfPath(const QString& dataDir);
 
+// Writes server.conf (readable and writable by its owner only) so that the
+// next start uses the server of `connection`; it may hold the password.
+// Empty on success, otherwise why not.
+QString writeServerConf(const QString& dataDir, const QString& connection);
+
 }  // namespace core

@@ -105,4 +105,11 @@ ToolConnection forTool(const QString& connection)
     return out;
 }
 
+QString withPassword(const QString& connection, const QString& password)
+{
+    if (password.isEmpty())
+        return connection;
+    return connection + u' ' + pair(QStringLiteral("password"), password);
+}
+
 }  // namespace db

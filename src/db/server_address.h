@@ -27,4 +27,8 @@ struct ToolConnection {
 };
 ToolConnection forTool(const QString& connection);
 
+// A checked connection with a password typed by the operator added (none
+// when it is empty), quoted as libpq reads it.
+QString withPassword(const QString& connection, const QString& password);
+
 }  // namespace db

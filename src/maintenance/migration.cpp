@@ -4,6 +4,8 @@
 #include "db/schema.h"
 #include "maintenance/row_copy.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -131,6 +133,21 @@ QString tallyText(const std::vector<TableTally>& tallies)
         lines << line;
     }
     return lines.join(u'\n');
+}
+
+std::vector<TableTally> copyToNewFile(db::Database& from, const QString& newFile, const QByteArray& key,
+                                      const std::function<void(int percent)>& progress)
+{
+    if (QFileInfo::exists(newFile))
+        throw db::FileError(QStringLiteral("文件已经存在，不会覆盖：") + newFile);
+    try {
+        db::BuildDatabase(newFile, key);
+        db::Database to(newFile, key);
+        return copyShop(from, to, progress);
+    } catch (const db::Error&) {
+        QFile::remove(newFile);
+        throw;
+    }
 }
 
 }  // namespace maintenance

@@ -35,6 +35,11 @@ struct TableTally {
 // percent done. Throws db::Error.
 std::vector<TableTally> copyShop(db::Database& from, db::Database& to, const std::function<void(int percent)>& progress = {});
 
+// The shop of `from` into a new encrypted file, e.g. a branch's: refuses a
+// file that exists; the new file goes again when the copy fails.
+std::vector<TableTally> copyToNewFile(db::Database& from, const QString& newFile, const QByteArray& key,
+                                      const std::function<void(int percent)>& progress = {});
+
 // One line per table: "会员资料：2000 行，消费合计 …".
 QString tallyText(const std::vector<TableTally>& tallies);
 
