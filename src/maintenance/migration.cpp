@@ -128,8 +128,8 @@ QString tallyText(const std::vector<TableTally>& tallies)
     for (const TableTally& t : tallies) {
         QString line = QStringLiteral("%1：%2 行").arg(t.table).arg(t.rows);
         for (const TableTally::Sum& s : t.rows > 0 ? t.sums : std::vector<TableTally::Sum>{})
-            line += QStringLiteral("，%1合计 %2")
-                        .arg(s.column, s.money ? Currency::fromUnits(s.units).format(money::kGrouped) : QString::number(s.units));
+            line += QStringLiteral("，%1 %2")
+                        .arg(s.column.endsWith(u"合计") ? s.column : s.column + QStringLiteral("合计"), s.money ? Currency::fromUnits(s.units).format(money::kGrouped) : QString::number(s.units));
         lines << line;
     }
     return lines.join(u'\n');

@@ -121,7 +121,7 @@ void FrmSjqy::showEvent(QShowEvent* event)
 void FrmSjqy::CmdWjlj_Click()
 {
     const QString chosen = ui::file_dialog::saveFileName(this, QStringLiteral("新的数据库文件"),
-                                                         QDir(core::session().dataDir).filePath(QStringLiteral("分店.db")),
+                                                         QDir::home().filePath(QStringLiteral("分店.db")),
                                                          QStringLiteral("数据库文件(*.db);;所有文件(*)"));
     if (chosen.isEmpty())
         return;
