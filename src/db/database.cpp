@@ -214,7 +214,7 @@ Statement Database::prepare(const QString& sql)
 
 void Database::attach(const QString& path, const QString& schema, const QByteArray& key)
 {
-    fileOnly();
+    requireFile();
     if (key.isEmpty()) {
         // A NULL key would make SQLCipher reuse the main key; a plain file
         // needs the empty text.
@@ -264,7 +264,7 @@ void Database::attachWith(const QString& path, const QString& schema, const Key&
 
 void Database::detach(const QString& schema)
 {
-    fileOnly();
+    requireFile();
     Statement st(*this, QStringLiteral("DETACH DATABASE ?"));
     st.bind(1, schema);
     st.exec();
@@ -272,7 +272,7 @@ void Database::detach(const QString& schema)
 
 void Database::backupInto(Database& target)
 {
-    fileOnly();
+    requireFile();
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", handle(), "main");
     if (!backup)
         throwFrom(target.m_db);
@@ -284,7 +284,7 @@ void Database::backupInto(Database& target)
 
 void Database::readFile(const std::function<void(const char* data, std::size_t size)>& write) const
 {
-    fileOnly();
+    requireFile();
     sqlite3_file* file = nullptr;
     const int frc = sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (frc != SQLITE_OK || !file || !file->pMethods)

@@ -191,7 +191,6 @@ private:
     bool serverTableExists(const QString& table, const QString& schema);
     QStringList serverIndexColumns(const QString& index);
     void closeServer();
-    void fileOnly() const { requireFile(); }
     void check(int rc) const;
     // Opens the file and reads its schema with pages of `pageSize` bytes.
     void openWith(const QByteArray& key, int flags, int pageSize);
