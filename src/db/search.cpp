@@ -28,8 +28,13 @@ void runSearch(Database& db, const SearchShape& shape, const QString& typed, Rea
     QStringList columns, pass, match;
     for (int i = 0; i < shape.read.size(); ++i)
         columns += shape.read[i] + QStringLiteral(" AS ") + shape.named[i];
+    // A server's LIKE here is ILIKE, blind to case, which costs it some four
+    // times a plain match on every row. Typed text with no letter that has a
+    // case (a code, a telephone, a Chinese name) matches alike either way, so
+    // the plain match (~~, whose escape is the backslash) serves for it.
+    const bool plain = db.engine() == Engine::Server && typed.toLower() == typed.toUpper();
     for (int i = 0; i < shape.matchOn.size(); ++i) {
-        const QString like = shape.matchOn[i] + QStringLiteral(" LIKE ?1 ESCAPE '\\'");
+        const QString like = shape.matchOn[i] + (plain ? QStringLiteral(" ~~ ?1") : QStringLiteral(" LIKE ?1 ESCAPE '\\'"));
         pass += QStringLiteral("WHEN %1 THEN %2").arg(like).arg(i);
         match += like;
     }

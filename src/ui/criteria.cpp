@@ -12,6 +12,12 @@ QString Criteria::likePattern(const QString& text)
 
 Criteria& Criteria::like(const QString& column, const QString& text)
 {
+    // "%%" passes every value but NULL: said so, a server need not match
+    // each row's text (without regard to case) against it.
+    if (text.isEmpty()) {
+        m_conditions << column + QStringLiteral(" IS NOT NULL");
+        return *this;
+    }
     m_conditions << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
     m_values.emplace_back(likePattern(text));
     return *this;
