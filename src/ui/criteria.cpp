@@ -12,14 +12,14 @@ QString Criteria::likePattern(const QString& text)
 
 Criteria& Criteria::like(const QString& column, const QString& text)
 {
-    // "%%" passes every value but NULL: said so, a server need not match
-    // each row's text (without regard to case) against it.
-    if (text.isEmpty()) {
-        m_conditions << column + QStringLiteral(" IS NOT NULL");
-        return *this;
-    }
-    m_conditions << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    m_values.emplace_back(likePattern(text));
+    // An empty text ("%%") passes every value but NULL. That is asked
+    // first, so that a server (whose LIKE here is a case-blind ILIKE) does
+    // not match each row's text against it; the statement's text stays the
+    // same whatever was typed.
+    m_conditions << QStringLiteral("((? = '%%' AND %1 IS NOT NULL) OR %1 LIKE ? ESCAPE '\\')").arg(column);
+    const QString pattern = likePattern(text);
+    m_values.emplace_back(pattern);
+    m_values.emplace_back(pattern);
     return *this;
 }
 
