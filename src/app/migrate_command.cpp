@@ -59,6 +59,10 @@ int runMigration(const core::CommandLine& line, const QStringList& args)
     if (!lock.tryLock(0))
         return fail(QStringLiteral("本程序正在使用数据目录 %1：请先退出程序再迁移").arg(dataDir));
     core::log::open(dataDir);
+    // Closed on every way out, a refusal too.
+    struct CloseLog {
+        ~CloseLog() { core::log::close(); }
+    } closeLog;
 
     std::unique_ptr<db::Database> from, to;
     try {
@@ -96,7 +100,6 @@ int runMigration(const core::CommandLine& line, const QStringList& args)
         return fail(QStringLiteral("迁移没有完成，目标数据库没有改动：") + e.message() +
                     (e.state().isEmpty() ? QString() : QStringLiteral("（SQLSTATE %1）").arg(e.state())));
     }
-    core::log::close();
     return 0;
 }
 
