@@ -66,12 +66,16 @@ QString writeServerConf(const QString& dataDir, const QString& connection)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return file.errorString();
     // Before a byte is written: the password never stands in a file others can read.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return QStringLiteral("无法只让文件的主人读写：") + file.errorString();
+    }
     file.write(QStringLiteral("# 本店的数据库服务器（由“数据库迁移”写入）。只能由文件的主人读写。\n").toUtf8());
     file.write((connection + u'\n').toUtf8());
     if (!file.commit())
         return file.errorString();
-    QFile::setPermissions(serverConfPath(dataDir), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::setPermissions(serverConfPath(dataDir), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QStringLiteral("无法只让文件的主人读写");
     return {};
 }
 

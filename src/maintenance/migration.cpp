@@ -140,8 +140,10 @@ std::vector<TableTally> copyToNewFile(db::Database& from, const QString& newFile
 {
     if (QFileInfo::exists(newFile))
         throw db::FileError(QStringLiteral("文件已经存在，不会覆盖：") + newFile);
+    // Built under a name of its own and renamed without replacing: a file
+    // someone else put there meanwhile is refused, and never removed here.
+    db::BuildDatabase(newFile, key);
     try {
-        db::BuildDatabase(newFile, key);
         db::Database to(newFile, key);
         return copyShop(from, to, progress);
     } catch (const db::Error&) {

@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,6 +41,19 @@ QLabel* labelFor(QWidget* parent, const QString& caption, QWidget* buddy)
     auto* l = new QLabel(caption, parent);
     l->setBuddy(buddy);
     return l;
+}
+
+// Whether another window of the program is open beside this one.
+bool othersOpen(const QWidget* window)
+{
+    for (QWidget* p = window->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QMdiArea*>(p)) {
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (sub->widget() && sub->widget() != window)
+                    return true;
+            return false;
+        }
+    return false;
 }
 
 }  // namespace
@@ -82,7 +97,7 @@ FrmSjqy::FrmSjqy(QWidget* parent) : QWidget(parent)
     } else {
         LabQysm->setText(QStringLiteral(
             "    此窗口的功能是把本店的数据库文件复制到数据库服务器上一个空的数据库中，以便几台收款台共用。"
-            "复制在一个事务中完成，提交前逐行核对，不成功时服务器上什么也不留下，本机的数据库文件不会改动。\n\n"
+            "复制在一个事务中完成，提交前逐行核对，不成功时服务器上不留下本店的任何资料，本机的数据库文件不会改动。\n\n"
             "   迁移完成后，可以让本程序以后使用数据库服务器（写入数据目录的 server.conf）。"));
         target->addWidget(labelFor(this, QStringLiteral("服务器地址(&A)"), TxtServer), 0, 0);
         target->addWidget(TxtServer, 0, 1);
@@ -154,10 +169,19 @@ void FrmSjqy::CmdQy_Click()
 
 void FrmSjqy::toServer()
 {
-    const db::ServerAddress address = db::checkServerAddress(TxtServer->text(), false);
+    // The password has a box of its own, not shown as it is typed.
+    db::ServerAddress address = db::checkServerAddress(TxtServer->text(), true);
+    if (address.refusal.isEmpty() && !db::checkServerAddress(TxtServer->text(), false).refusal.isEmpty())
+        address.refusal = QStringLiteral("服务器的密码请填在“密码”栏中，不要写在地址里");
     if (!address.refusal.isEmpty()) {
         msgbox::warning(address.refusal);
         TxtServer->setFocus();
+        return;
+    }
+    // After the move the file takes nothing more: what another window has
+    // not saved yet could then be saved nowhere.
+    if (othersOpen(this)) {
+        msgbox::warning(QStringLiteral("请先关闭其他窗口再迁移：迁移后本机的数据库文件只能读取，其他窗口中没有保存的资料将无法保存。"));
         return;
     }
     if (!msgbox::question(QStringLiteral("把本店的数据复制到数据库服务器上吗？目标数据库必须是空的。")))
@@ -166,8 +190,8 @@ void FrmSjqy::toServer()
     db::Database& here = core::session().db();
     std::unique_ptr<db::Database> server;
     std::vector<TableTally> tallies;
+    const QString connection = db::withPassword(address.connection, TxtPass->text());
     try {
-        const QString connection = db::withPassword(address.connection, TxtPass->text());
         {
             WaitCursor wait;
             server = std::make_unique<db::Database>(db::Database::Server{connection});
@@ -179,7 +203,14 @@ void FrmSjqy::toServer()
         copying(false);
         activity.succeeded(QStringLiteral("%1 → %2，每一行都已核对").arg(here.displayName(), server->displayName()));
         wait.release();
-        msgbox::info(tallyText(tallies) + QStringLiteral("\n\n迁移完成：每一行都已核对无误。"));
+    } catch (const db::Error& e) {
+        copying(false);
+        activity.failed(e.message(), e.code());
+        msgbox::warning(QStringLiteral("迁移没有完成，服务器上的数据库中没有写入本店的资料：") + e.message());
+        return;
+    }
+    msgbox::info(tallyText(tallies) + QStringLiteral("\n\n迁移完成：每一行都已核对无误。"));
+    try {
         if (!msgbox::question(QStringLiteral("以后使用数据库服务器 %1 吗？\n\n"
                                              "回答“是”，连接写入数据目录的 server.conf，下次启动时使用服务器；"
                                              "本次运行中本机的数据库文件只能读取，请退出系统后重新启动。")
@@ -193,15 +224,14 @@ void FrmSjqy::toServer()
         core::log::info(objectName(), QStringLiteral("以后使用数据库服务器：%1（写入 server.conf）").arg(server->displayName()));
         // What is entered from here on would stay in the file the shop has
         // left: the file is opened again for reading only.
-        const QString file = here.path();
-        core::session().database.reset();
-        core::session().database = std::make_unique<db::Database>(file, core::databaseKey(), db::Database::Mode::ReadOnly);
+        auto readOnly = std::make_unique<db::Database>(here.path(), core::databaseKey(), db::Database::Mode::ReadOnly);
+        core::session().database = std::move(readOnly);
         msgbox::info(QStringLiteral("已写入 %1。\n请点击“退出系统”，再启动本程序，以后使用数据库服务器。")
                          .arg(core::serverConfPath(core::session().dataDir)));
     } catch (const db::Error& e) {
-        copying(false);
-        activity.failed(e.message(), e.code());
-        msgbox::warning(QStringLiteral("迁移没有完成，服务器上的数据库没有改动：") + e.message());
+        // The copy stands and server.conf names it; only the file stayed writable.
+        msgbox::warning(QStringLiteral("迁移已经完成，server.conf 也已写入，但本机的数据库文件无法改为只读：") + e.message() +
+                        QStringLiteral("\n请立即点击“退出系统”，再启动本程序。"));
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(MigrationWindow, TheFileMovesToAnEmptyServerAndTheNextStartUsesIt)
         // Another machine's server only over TLS; a password only in its box.
         MsgBoxScript script;
         script.expectPrefix(Icon::Warning, s("连接其他电脑上的数据库服务器必须加密"));
-        script.expectPrefix(Icon::Warning, s("数据库服务器的密码不能写在命令行或环境变量中"));
+        script.expectWarning(s("服务器的密码请填在“密码”栏中，不要写在地址里"));
         box(w, "TxtServer")->setText(s("postgresql://db.example.com/shop?sslmode=disable"));
         w->CmdQy_Click();
         box(w, "TxtServer")->setText(s("postgresql://db.example.com/shop?password=secret"));
@@ -85,6 +85,18 @@ TEST_F(MigrationWindow, TheFileMovesToAnEmptyServerAndTheNextStartUsesIt)
     }
     const QString url = testing_support::serverUrl(server);
     box(w, "TxtServer")->setText(url);
+    // The password of its box goes into server.conf, nowhere else.
+    const QString password = s("s3cr'et\\口令");
+    box(w, "TxtPass")->setText(password);
+    {
+        // Another window open could lose what it has not saved: refused.
+        QWidget* other = command("XtwhData", "Frmcopy");
+        ASSERT_NE(other, nullptr);
+        MsgBoxScript script;
+        script.expectPrefix(Icon::Warning, s("请先关闭其他窗口再迁移"));
+        w->CmdQy_Click();
+        exit(other);
+    }
     {
         MsgBoxScript script;
         script.expectQuestion(s("把本店的数据复制到数据库服务器上吗？目标数据库必须是空的。"), true);
@@ -95,6 +107,8 @@ TEST_F(MigrationWindow, TheFileMovesToAnEmptyServerAndTheNextStartUsesIt)
         ASSERT_GE(script.shown().size(), 2u);
         EXPECT_TRUE(script.shown()[1].text.contains(s("会员资金：1 行，增加合计 100.00"))) << script.shown()[1].text.toStdString();
         EXPECT_TRUE(script.shown()[1].text.endsWith(s("迁移完成：每一行都已核对无误。")));
+        for (const ui::msgbox::Box& b : script.shown())
+            EXPECT_FALSE(b.text.contains(s("s3cr"))) << b.text.toStdString();
     }
     db::Database there(db::Database::Server{url});
     const QStringList expected{s("10001:张三:1234500"), s("10002:李四:0")};
@@ -106,6 +120,14 @@ TEST_F(MigrationWindow, TheFileMovesToAnEmptyServerAndTheNextStartUsesIt)
     EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                           QFileDevice::WriteOther),
               QFileDevice::Permissions());
+    QFile confFile(conf);
+    ASSERT_TRUE(confFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(confFile.readAll()).contains(s("password='s3cr\\'et\\\\口令'")));
+    QFile log(QDir(core::session().dataDir).filePath(s("logs/chengji.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(s("迁移到数据库服务器")));
+    EXPECT_FALSE(logged.contains(s("s3cr")));
     const core::DatabaseChoice next = core::chooseDatabase({}, core::session().dataDir);
     ASSERT_TRUE(next.refusal.isEmpty()) << next.refusal.toStdString();
     db::Database nextStart(db::Database::Server{next.connection});
@@ -120,7 +142,7 @@ TEST_F(MigrationWindow, TheFileMovesToAnEmptyServerAndTheNextStartUsesIt)
     {
         MsgBoxScript script;
         script.expectQuestion(s("把本店的数据复制到数据库服务器上吗？目标数据库必须是空的。"), true);
-        script.expectPrefix(Icon::Warning, s("迁移没有完成，服务器上的数据库没有改动：目标数据库的“"));
+        script.expectPrefix(Icon::Warning, s("迁移没有完成，服务器上的数据库中没有写入本店的资料：目标数据库的“"));
         w->CmdQy_Click();
     }
     EXPECT_EQ(members(there), expected);

@@ -346,8 +346,11 @@ void endSessions(const QString& folder)
     if (!onServer())
         return;
     const auto d = openShop(folder);
-    d->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    // Waits for each session to be gone (false only if one outlived the wait).
+    if (!d->scalar<int>(QStringLiteral("SELECT coalesce(bool_and(pg_terminate_backend(pid, 60000)), true)::int "
+                                        "FROM pg_stat_activity WHERE datname = current_database() "
+                                        "AND pid <> pg_backend_pid() AND backend_type = 'client backend'")))
+        fail(QStringLiteral("a killed till's session on the server did not end"));
 }
 
 void dropShops(const QStringList& folders) noexcept

@@ -172,8 +172,13 @@ State readKept(const QString& path)
     restore.waitForFinished(-1);
     const bool restored = restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0;
     std::optional<State> state;
-    if (restored)
-        state = readServerState(scratch);
+    try {
+        if (restored)
+            state = readServerState(scratch);
+    } catch (...) {
+        crash::dropShops({scratch});
+        throw;
+    }
     crash::dropShops({scratch});
     if (!state)
         throw Failure(QStringLiteral("the kept copy %1 does not restore: %2")
@@ -206,6 +211,7 @@ QString differences(const State& from, const State& to)
 // What the child tells the driver, in memory both share.
 struct Shared {
     std::atomic<long> steps;
+    std::atomic<long> statements;
     std::atomic<std::int64_t> nanoseconds;
 };
 Shared* g_shared = nullptr;
@@ -214,6 +220,7 @@ struct ChildEnd {
     bool killed = false;  // by SIGKILL
     int exitCode = 0;     // when it ended by itself
     long steps = 0;       // steps of the whole action (completed runs only)
+    long statements = 0;  // of them, statements sent to a server
     double seconds = 0;   // the action's own time (completed runs only)
 };
 
@@ -228,6 +235,7 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
     if (pipe(ready) != 0)
         throw Failure(QStringLiteral("pipe failed"));
     g_shared->steps = -1;
+    g_shared->statements = 0;
     g_shared->nanoseconds = 0;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -253,6 +261,7 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
             g_shared->nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now() - began).count();
             g_shared->steps = crash::fileSteps();
+            g_shared->statements = crash::statementSteps();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "  the action failed: %s\n", e.what());
             code = 3;
@@ -284,6 +293,7 @@ ChildEnd runChild(const Action& a, const QString& base, const QString& run, int 
     } else {
         end.exitCode = WEXITSTATUS(status);
         end.steps = g_shared->steps;
+        end.statements = g_shared->statements;
         end.seconds = double(g_shared->nanoseconds) / 1e9;
     }
     return end;
@@ -326,6 +336,10 @@ Tally runAction(const Action& a, const QString& shop, const QString& work, const
     // No steps would mean the hook sees nothing and every kill lands at the end.
     if (whole.steps <= 0)
         throw Failure(QStringLiteral("the action wrote without a step being counted"));
+    // On a server the statements are the kill points: none seen means the
+    // hook in front of libpq is not in the way and the kills land elsewhere.
+    if (crash::onServer() && whole.statements <= 0)
+        throw Failure(QStringLiteral("the action sent no statement that was counted"));
     const State after = readShop(run);
     if (after == before)
         throw Failure(QStringLiteral("the action changed nothing"));

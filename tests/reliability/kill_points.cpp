@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<bool> g_armed{false};
 std::atomic<long> g_steps{0};
+std::atomic<long> g_statements{0};
 long g_killAt = 0;
 
 void fileStep()
@@ -24,6 +25,14 @@ void fileStep()
         return;
     if (g_steps.fetch_add(1) + 1 == g_killAt)
         raise(SIGKILL);
+}
+
+// A statement sent to a server: a step, counted apart as well.
+void statementStep()
+{
+    if (g_armed.load(std::memory_order_relaxed))
+        g_statements.fetch_add(1);
+    fileStep();
 }
 
 // SQLite's own calls, as its unix file layer had them before we came.
@@ -99,6 +108,7 @@ void armFileSteps(long killAt)
 {
     g_killAt = killAt;
     g_steps.store(0);
+    g_statements.store(0);
     g_armed.store(true);
 }
 
@@ -111,6 +121,12 @@ long fileSteps()
 {
     return g_steps.load();
 }
+
+long statementSteps()
+{
+    return g_statements.load();
+}
+
 
 }  // namespace crash
 
@@ -139,7 +155,7 @@ struct pg_result;
 
 extern "C" pg_result* PQexec(pg_conn* connection, const char* sql)
 {
-    crash::fileStep();
+    crash::statementStep();
     using Call = pg_result* (*)(pg_conn*, const char*);
     static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "PQexec"));
     return real(connection, sql);
@@ -148,7 +164,7 @@ extern "C" pg_result* PQexec(pg_conn* connection, const char* sql)
 extern "C" pg_result* PQexecParams(pg_conn* connection, const char* sql, int count, const unsigned int* types,
                                    const char* const* values, const int* lengths, const int* formats, int resultFormat)
 {
-    crash::fileStep();
+    crash::statementStep();
     using Call = pg_result* (*)(pg_conn*, const char*, int, const unsigned int*, const char* const*, const int*,
                                 const int*, int);
     static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "PQexecParams"));

@@ -20,5 +20,7 @@ void armFileSteps(long killAt);
 void disarmFileSteps();
 // Steps taken since the last arm.
 long fileSteps();
+// Of those, the statements sent to a server.
+long statementSteps();
 
 }  // namespace crash
