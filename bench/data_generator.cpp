@@ -313,4 +313,30 @@ void setUpShop(db::Database& db, const QString& administrator, const QString& pa
     tx.commit();
 }
 
+void payInFull(db::Database& db, sales::Sale& s)
+{
+    const sales::MemberStanding standing = sales::memberStanding(db, s.member);
+    sales::TillAmounts amounts{standing.balance, standing.arrears, {}, {}};
+    for (const sales::SaleLine& l : s.lines)
+        amounts.total += l.amount;
+    amounts.received = amounts.totals().receivable;
+    sales::setSaleAmounts(s, amounts);
+}
+
+sales::Sale tillSale(db::Database& db, const QString& member, const QDate& date, std::vector<sales::SaleLine> lines)
+{
+    sales::Sale s;
+    s.member = member;
+    s.department = QStringLiteral("0001");
+    s.employee = QStringLiteral("Y0001");
+    s.method = QStringLiteral("0000");
+    s.ratio = QStringLiteral("0%");
+    s.remark = QStringLiteral(" ");
+    s.date = date;
+    s.bill = sales::nextBillNumber(db, date, s.department);
+    s.lines = std::move(lines);
+    payInFull(db, s);
+    return s;
+}
+
 }  // namespace bench

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "sales/sale_data.h"
+
+#include <QDate>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
@@ -49,5 +53,14 @@ std::unique_ptr<db::Database> generatedShop(const QString& dir, const ShopSize& 
 // name and password, the system parameters, the shop's own data and two
 // consumption methods (a sale and a top-up one).
 void setUpShop(db::Database& db, const QString& administrator, const QString& password);
+
+// Sets a sale's amounts from its lines as the till does, on the member's
+// account as it stands now, paid in full.
+void payInFull(db::Database& db, sales::Sale& s);
+
+// A cash sale (method 0000, no discount) of these lines for a member, in
+// department 0001 by employee Y0001, paid in full, under the day's next
+// free bill number: the sale as the till posts it.
+sales::Sale tillSale(db::Database& db, const QString& member, const QDate& date, std::vector<sales::SaleLine> lines);
 
 }  // namespace bench

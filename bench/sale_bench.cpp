@@ -162,26 +162,14 @@ void BM_PostSaleConcurrent(benchmark::State& state)
                 db::Database& c = *connections[size_t(t)];
                 try {
                     for (int i = 0; i < kEach; ++i) {
-                        sales::Sale s;
-                        s.member = QStringLiteral("1%1").arg(500 + t * kEach + i, 6, 10, QLatin1Char('0'));
-                        const sales::MemberStanding standing = sales::memberStanding(c, s.member);
-                        s.remark = QStringLiteral(" ");
-                        s.method = QStringLiteral("0000");
-                        s.ratio = QStringLiteral("0%");
-                        s.department = QStringLiteral("0001");
-                        s.employee = QStringLiteral("Y0001");
-                        s.date = date;
-                        Currency total;
+                        std::vector<sales::SaleLine> lines;
                         for (int l = 0; l < 5; ++l) {
                             const Currency price = Currency::fromInt(1 + l);
-                            s.lines.push_back({QStringLiteral("S%1").arg(l, 6, 10, QLatin1Char('0')), Currency::fromInt(1),
-                                               price, price});
-                            total += price;
+                            lines.push_back({QStringLiteral("S%1").arg(l, 6, 10, QLatin1Char('0')), Currency::fromInt(1),
+                                             price, price});
                         }
-                        sales::TillAmounts amounts{standing.balance, standing.arrears, total, Currency()};
-                        amounts.received = std::max(amounts.totals().receivable, Currency());
-                        sales::setSaleAmounts(s, amounts);
-                        s.bill = sales::nextBillNumber(c, date, s.department);
+                        sales::Sale s = bench::tillSale(
+                            c, QStringLiteral("1%1").arg(500 + t * kEach + i, 6, 10, QLatin1Char('0')), date, std::move(lines));
                         s.billProposed = true;
                         s.postingId = db::newPostingId();
                         const auto begin = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "db/database.h"
 #include "db/schema.h"
+#include "support/server_database.h"
 #include "support/temp_database.h"
 
 #include <QFile>
@@ -334,8 +335,7 @@ TEST(DatabaseServer, ALostConnectionIsToldThenOpenedAgainButNeverInsideATransact
     const auto cut = [&] {
         db::Database admin(db::Database::Server{d.serverConnection()});
         // Waits until the process has gone, so the next statement meets the cut.
-        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        testing_support::endOtherSessions(admin);
     };
     cut();
     try {

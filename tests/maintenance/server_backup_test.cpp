@@ -20,16 +20,6 @@ int run(const QString& program, const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// A client that has closed leaves a server process that ends a moment
-// later; the server waits here for every other session of the database to
-// end (not the test's clock).
-void endOtherSessions(db::Database& d)
-{
-    d.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                          "WHERE datname = current_database() AND pid <> pg_backend_pid() "
-                          "AND backend_type = 'client backend'"));
-}
-
 }  // namespace
 
 // The file's backups are the Backup tests; this is the server's own.
@@ -84,7 +74,7 @@ TEST(ServerBackup, ARestoreWaitsForTheOtherTillsThenPutsTheBackupBackAndKeepsWha
     const QString databasePath = QDir(t.dir()).filePath(QStringLiteral("cjhygl.db"));
     const QDateTime now(QDate(2026, 12, 14), QTime(9, 30));
     auto connection = t.release();
-    endOtherSessions(*connection);  // pg_dump's, which ends a moment after pg_dump
+    testing_support::endOtherSessions(*connection);  // pg_dump's, which ends a moment after pg_dump
     {
         // Another till on the same database: named, and nothing is touched.
         db::Database other(db::Database::Server{connection->serverConnection()});
@@ -99,7 +89,7 @@ TEST(ServerBackup, ARestoreWaitsForTheOtherTillsThenPutsTheBackupBackAndKeepsWha
         }
         EXPECT_EQ(connection->scalar<int>(QStringLiteral("SELECT count(*) FROM 会员资料")), 2);
     }
-    endOtherSessions(*connection);
+    testing_support::endOtherSessions(*connection);
     const QString kept = maintenance::restoreDatabase(connection, databasePath, backup, testing_support::testKey(), now);
     EXPECT_TRUE(kept.endsWith(QStringLiteral(".before-restore-20261214-093000.dump"))) << kept.toStdString();
     EXPECT_EQ(connection->texts(QStringLiteral("SELECT 编码 FROM 会员资料 ORDER BY 编码")), QStringList{QStringLiteral("10001")});

@@ -61,25 +61,13 @@ void onCluster(const QString& sql)
 // totalled as the till does it, with the follow-up contact.
 sales::Sale fiftyLineSale(db::Database& d)
 {
-    sales::Sale s;
-    s.member = QStringLiteral("1000042");
-    s.department = QStringLiteral("0001");
-    s.employee = QStringLiteral("Y0001");
-    s.method = QStringLiteral("0000");
-    s.ratio = QStringLiteral("0%");
-    s.remark = QStringLiteral(" ");
-    s.date = kToday;
-    s.bill = sales::nextBillNumber(d, kToday, s.department);
-    const sales::MemberStanding standing = sales::memberStanding(d, s.member);
-    sales::TillAmounts amounts{standing.balance, standing.arrears, {}, {}};
+    std::vector<sales::SaleLine> lines;
     for (int i = 0; i < kSaleLines; ++i) {
         const Currency quantity = Currency::fromInt(1 + i % 3);
         const Currency price = Currency::fromInt(5 + i);
-        s.lines.push_back({QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')), quantity, price, price * quantity});
-        amounts.total += price * quantity;
+        lines.push_back({QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')), quantity, price, price * quantity});
     }
-    amounts.received = amounts.totals().receivable;  // paid in full
-    sales::setSaleAmounts(s, amounts);
+    sales::Sale s = bench::tillSale(d, QStringLiteral("1000042"), kToday, std::move(lines));
     s.followUp = true;
     return s;
 }
@@ -270,12 +258,7 @@ std::vector<Action> makeActions()
                         sales::postSale(d, first);
                         // The second half as a till would compose it: on the
                         // account the first half left.
-                        const sales::MemberStanding standing = sales::memberStanding(d, second.member);
-                        sales::TillAmounts amounts{standing.balance, standing.arrears, {}, {}};
-                        for (const sales::SaleLine& l : second.lines)
-                            amounts.total += l.amount;
-                        amounts.received = amounts.totals().receivable;
-                        sales::setSaleAmounts(second, amounts);
+                        bench::payInFull(d, second);
                         if (sales::postSale(d, second) != sales::PostOutcome::Posted)
                             fail(QStringLiteral("the second half was not posted"));
                     },
@@ -346,11 +329,7 @@ void endSessions(const QString& folder)
     if (!onServer())
         return;
     const auto d = openShop(folder);
-    // Waits for each session to be gone (false only if one outlived the wait).
-    if (!d->scalar<int>(QStringLiteral("SELECT coalesce(bool_and(pg_terminate_backend(pid, 60000)), true)::int "
-                                        "FROM pg_stat_activity WHERE datname = current_database() "
-                                        "AND pid <> pg_backend_pid() AND backend_type = 'client backend'")))
-        fail(QStringLiteral("a killed till's session on the server did not end"));
+    testing_support::endOtherSessions(*d);
 }
 
 void dropShops(const QStringList& folders) noexcept

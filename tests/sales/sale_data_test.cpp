@@ -5,6 +5,7 @@
 #include "sales/preorder_data.h"
 #include "sales/sale_data.h"
 #include "support/money.h"
+#include "support/server_database.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -544,8 +545,7 @@ TEST_F(Posting, APostingAfterADroppedConnectionIsPostedOnce)
         GTEST_SKIP() << "a server's connection: runs in the server run (@server)";
     {
         db::Database admin(db::Database::Server{db().serverConnection()});
-        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        testing_support::endOtherSessions(admin);
     }
     Sale s = sale("XS2026-12-13/00000", "10", "0", "10");
     s.postingId = db::newPostingId();

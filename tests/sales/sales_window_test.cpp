@@ -107,6 +107,15 @@ protected:
         enter(box());
     }
     void endLines() { QTest::keyClick(box(), Qt::Key_Escape); }
+    // The member chosen and one apple on the bill, with a remark: ready to pay.
+    void oneApple(const char* member)
+    {
+        chooseMember(member);
+        startLines();
+        line("S0001", "1");
+        endLines();
+        edit("TxtXssm")->setText(QStringLiteral("x"));
+    }
     void pay(const char* amount)
     {
         focusSelectAll(edit("TxtZfje"));
@@ -309,11 +318,7 @@ TEST_F(Till, TheAccountShownForMembersInCreditAndInDebt)
 
 TEST_F(Till, TheAmountReceivedIsTakenToTheCentAsShown)
 {
-    chooseMember("10002");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10002");
     // Typed and posted without Enter: stored as the box shows it.
     focusSelectAll(edit("TxtZfje"));
     QTest::keyClicks(edit("TxtZfje"), QStringLiteral("20.005"));
@@ -692,11 +697,7 @@ TEST_F(Till, RefusalsBeforeAnythingIsWritten)
 TEST_F(Till, AFailedPostingWritesNothingAndKeepsTheSale)
 {
     owe("10001", "50");
-    chooseMember("10001");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10001");
     testing_support::refuseWrites(db(), QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), QStringLiteral("会员资金"));
     {
         MsgBoxScript script;
@@ -772,11 +773,7 @@ TEST_F(Till, APostedBillShownAgainReadOnly)
 // an unknown code is refused, another member's loads his account.
 TEST_F(Till, ACodeTypedOverTheChosenMembersIsLookedUpNotCharged)
 {
-    chooseMember("10001");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10001");
     QTest::keyClicks(edit("TxtKhbm"), QStringLiteral("9"));  // 100019, no Enter
     {
         MsgBoxScript script;
@@ -787,11 +784,7 @@ TEST_F(Till, ACodeTypedOverTheChosenMembersIsLookedUpNotCharged)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 商品销售")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 会员资金")), 0);
 
-    chooseMember("10001");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10001");
     edit("TxtKhbm")->setText(QStringLiteral("10002"));
     w->CmdSave_Click();  // no question: the lookup only
     EXPECT_EQ(edit("TxtKhmc")->text(), QStringLiteral("李四"));
@@ -982,11 +975,7 @@ TEST_F(Till, FiftyLinesAtMost)
 TEST_F(Till, WhatAnotherTillDidMeanwhileIsShownBeforeAnythingIsPosted)
 {
     db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 80"));
-    chooseMember("10002");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10002");
     pay("9.50");
     deposit("10002", "20");  // at the other till
     {
@@ -1025,11 +1014,7 @@ TEST_F(Till, BillNumbersPerDepartmentAndThePrintSetting)
     // A bill width the program does not print: posted, not printed, and
     // the window keeps the bill.
     db().exec(QStringLiteral("UPDATE 用户设置 SET 票据 = 80"));
-    chooseMember("10002");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10002");
     pay("9.50");
     {
         MsgBoxScript script;
@@ -1148,11 +1133,7 @@ TEST_F(Till, APostedBillReprinted)
         script.expectInfo(QStringLiteral("用户消费的商品内容尚保存，不能打印"));
         w->CmdPrin_Click();
     }
-    chooseMember("10002");
-    startLines();
-    line("S0001", "1");
-    endLines();
-    edit("TxtXssm")->setText(QStringLiteral("x"));
+    oneApple("10002");
     pay("9.50");
     save(false);
 

@@ -53,6 +53,14 @@ QString createServerDatabase()
     return name;
 }
 
+void endOtherSessions(db::Database& d)
+{
+    if (!d.scalar<int>(QStringLiteral("SELECT coalesce(bool_and(pg_terminate_backend(pid, 60000)), true)::int "
+                                      "FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND pid <> pg_backend_pid() AND backend_type = 'client backend'")))
+        throw std::runtime_error("another session of the database did not end");
+}
+
 void dropServerDatabase(const QString& database) noexcept
 {
     try {

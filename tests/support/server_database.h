@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+class Database;
+}
+
 namespace testing_support {
 
 // The database every server test copies: the shop's tables, no rows.
@@ -17,5 +21,9 @@ QString serverUrl(const QString& database);
 QString createServerDatabase();
 // Drops the copy, even while a connection of this process still holds it.
 void dropServerDatabase(const QString& database) noexcept;
+// Ends every other client session of the database `d` is connected to and
+// waits until each is gone: the server's wait for the sessions' processes,
+// not the test's clock. Throws std::runtime_error if one outlived it.
+void endOtherSessions(db::Database& d);
 
 }  // namespace testing_support
